@@ -1,0 +1,98 @@
+// kivora-cli: checks and rewrites workspace documents without the app, for support staff,
+// scripts and compatibility checks.
+
+#include "models/page_model.h"
+#include "platform/clock.h"
+#include "services/storage_service.h"
+#include "json/format_error.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+namespace {
+
+constexpr const char *usage = "usage: kivora-cli new\n"
+                              "       kivora-cli validate FILE\n"
+                              "       kivora-cli normalize FILE\n"
+                              "FILE may be - for standard input.\n";
+
+// Exit codes: 0 success, 1 the document is not a workspace, 2 usage or input/output failure.
+struct CliError {
+    int code;
+    std::string message;
+};
+
+std::string readInput(const std::string &file)
+{
+    std::ostringstream text;
+    if (file == "-") {
+        text << std::cin.rdbuf();
+        if (std::cin.bad())
+            throw CliError{2, "cannot read standard input"};
+        return std::move(text).str();
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        throw CliError{2, "cannot open " + file};
+    text << in.rdbuf();
+    if (in.bad())
+        throw CliError{2, "cannot read " + file};
+    return std::move(text).str();
+}
+
+kivora::WorkspaceStore readWorkspace(const std::string &file, const kivora::Clock &clock)
+{
+    const std::string text = readInput(file);
+    try {
+        return kivora::WorkspaceStore::fromJsonText(text, clock);
+    } catch (const kivora::json::FormatError &e) {
+        throw CliError{1, e.what()};
+    }
+}
+
+void writeOutput(const std::string &text)
+{
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    if (std::fflush(stdout) != 0)
+        throw CliError{2, "cannot write standard output"};
+}
+
+int run(int argc, char **argv)
+{
+    const std::string command = argc > 1 ? argv[1] : "";
+    const kivora::SystemClock clock;
+    if (command == "new" && argc == 2) {
+        writeOutput(kivora::StorageService::_createDefault(clock).toJsonText());
+        return 0;
+    }
+    if (command == "validate" && argc == 3) {
+        readWorkspace(argv[2], clock);
+        return 0;
+    }
+    if (command == "normalize" && argc == 3) {
+        // Written as the app saves it, but lastSyncedAt keeps the document's own value:
+        // normalising is not a sync.
+        writeOutput(readWorkspace(argv[2], clock).toJsonText());
+        return 0;
+    }
+    throw CliError{2, usage};
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    try {
+        return run(argc, argv);
+    } catch (const CliError &e) {
+        std::cerr << e.message << (e.message.ends_with('\n') ? "" : "\n");
+        return e.code;
+    } catch (const std::exception &e) {
+        std::cerr << "kivora-cli: " << e.what() << '\n';
+        return 2;
+    }
+}

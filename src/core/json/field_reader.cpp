@@ -1,0 +1,140 @@
+#include "json/field_reader.h"
+
+namespace kivora::json {
+
+namespace {
+
+const Object &requireObject(const Value &value, const JsonPath &path)
+{
+    if (!value.isObject())
+        throw FormatError(path, std::string("expected an object, found ") + kindName(value.kind()));
+    return value.asObject();
+}
+
+} // namespace
+
+FieldReader::FieldReader(const Value &value, const JsonPath &path)
+    : m_object(requireObject(value, path)), m_path(path)
+{
+}
+
+const Value *FieldReader::get(std::string_view key) const
+{
+    const Value *v = m_object.find(key);
+    return v && !v->isNull() ? v : nullptr;
+}
+
+void FieldReader::fail(std::string_view key, const std::string &reason) const
+{
+    throw FormatError(m_path.key(key), reason);
+}
+
+void FieldReader::failType(std::string_view key, const char *expected) const
+{
+    const Value *v = m_object.find(key);
+    fail(key, std::string("expected ") + expected + ", found " +
+                  kindName(v ? v->kind() : Value::Kind::Null));
+}
+
+std::string FieldReader::requiredString(std::string_view key) const
+{
+    const Value *v = get(key);
+    if (!v)
+        fail(key, "missing");
+    if (!v->isString())
+        failType(key, "a string");
+    return v->asString();
+}
+
+std::string FieldReader::string(std::string_view key, std::string_view fallback) const
+{
+    const Value *v = get(key);
+    if (!v)
+        return std::string(fallback);
+    if (!v->isString())
+        failType(key, "a string");
+    return v->asString();
+}
+
+std::optional<std::string> FieldReader::optionalString(std::string_view key) const
+{
+    const Value *v = get(key);
+    if (!v)
+        return std::nullopt;
+    if (!v->isString())
+        failType(key, "a string");
+    return v->asString();
+}
+
+bool FieldReader::boolean(std::string_view key, bool fallback) const
+{
+    const Value *v = get(key);
+    if (!v)
+        return fallback;
+    if (!v->isBool())
+        failType(key, "a boolean");
+    return v->asBool();
+}
+
+std::int64_t FieldReader::requiredInteger(std::string_view key) const
+{
+    const Value *v = get(key);
+    if (!v)
+        fail(key, "missing");
+    if (!v->isInt())
+        failType(key, "an integer");
+    return v->asInt();
+}
+
+std::int64_t FieldReader::integer(std::string_view key, std::int64_t fallback) const
+{
+    return get(key) ? requiredInteger(key) : fallback;
+}
+
+std::vector<std::string> FieldReader::stringList(std::string_view key) const
+{
+    const Value *v = get(key);
+    if (!v)
+        return {};
+    if (!v->isArray())
+        failType(key, "an array");
+    std::vector<std::string> out;
+    out.reserve(v->asArray().size());
+    const JsonPath listPath = m_path.key(key);
+    for (const Value &item : v->asArray()) {
+        if (!item.isString())
+            throw FormatError(listPath.index(out.size()),
+                              std::string("expected a string, found ") + kindName(item.kind()));
+        out.push_back(item.asString());
+    }
+    return out;
+}
+
+std::vector<std::int64_t> FieldReader::integerList(std::string_view key) const
+{
+    const Value *v = get(key);
+    if (!v)
+        return {};
+    if (!v->isArray())
+        failType(key, "an array");
+    std::vector<std::int64_t> out;
+    out.reserve(v->asArray().size());
+    const JsonPath listPath = m_path.key(key);
+    for (const Value &item : v->asArray()) {
+        if (!item.isInt())
+            throw FormatError(listPath.index(out.size()),
+                              std::string("expected an integer, found ") + kindName(item.kind()));
+        out.push_back(item.asInt());
+    }
+    return out;
+}
+
+const Value *FieldReader::optionalObject(std::string_view key) const
+{
+    const Value *v = get(key);
+    if (v && !v->isObject())
+        failType(key, "an object");
+    return v;
+}
+
+} // namespace kivora::json

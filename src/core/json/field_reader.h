@@ -1,0 +1,44 @@
+#pragma once
+
+#include "json/format_error.h"
+#include "json/value.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kivora::json {
+
+// Reads the members of one record object by the document's rules: a missing or null member
+// takes the caller's default, a present one must have the expected JSON type, a mandatory one
+// must be present. Every failure is a FormatError naming the member's path.
+class FieldReader {
+public:
+    // Throws when `value` is not an object.
+    FieldReader(const Value &value, const JsonPath &path);
+
+    // The member, or nullptr when it is missing or null.
+    const Value *get(std::string_view key) const;
+
+    std::string requiredString(std::string_view key) const;
+    std::string string(std::string_view key, std::string_view fallback) const;
+    std::optional<std::string> optionalString(std::string_view key) const;
+    bool boolean(std::string_view key, bool fallback) const;
+    std::int64_t requiredInteger(std::string_view key) const;
+    std::int64_t integer(std::string_view key, std::int64_t fallback) const;
+    std::vector<std::string> stringList(std::string_view key) const;
+    std::vector<std::int64_t> integerList(std::string_view key) const;
+    // The member when it is an object; nullptr when missing or null.
+    const Value *optionalObject(std::string_view key) const;
+
+    [[noreturn]] void fail(std::string_view key, const std::string &reason) const;
+    [[noreturn]] void failType(std::string_view key, const char *expected) const;
+    const JsonPath &path() const { return m_path; }
+
+private:
+    const Object &m_object;
+    const JsonPath &m_path;
+};
+
+} // namespace kivora::json

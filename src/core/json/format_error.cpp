@@ -1,0 +1,34 @@
+#include "json/format_error.h"
+
+#include <vector>
+
+namespace kivora::json {
+
+std::string JsonPath::str() const
+{
+    std::vector<const JsonPath *> steps;
+    for (const JsonPath *p = this; p && p->m_parent; p = p->m_parent)
+        steps.push_back(p);
+    std::string out;
+    for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
+        const JsonPath &step = **it;
+        if (step.m_index != npos) {
+            out += '[';
+            out += std::to_string(step.m_index);
+            out += ']';
+        } else {
+            if (!out.empty())
+                out += '.';
+            out += step.m_key;
+        }
+    }
+    return out;
+}
+
+FormatError::FormatError(std::string path, std::string reason)
+    : std::runtime_error(path.empty() ? reason : path + ": " + reason), m_path(std::move(path)),
+      m_reason(std::move(reason))
+{
+}
+
+} // namespace kivora::json

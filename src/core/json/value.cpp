@@ -1,0 +1,53 @@
+#include "json/value.h"
+
+namespace kivora::json {
+
+const Value *Object::find(std::string_view key) const
+{
+    for (const auto &[k, v] : m_members)
+        if (k == key)
+            return &v;
+    return nullptr;
+}
+
+Value *Object::find(std::string_view key)
+{
+    return const_cast<Value *>(std::as_const(*this).find(key));
+}
+
+void Object::set(std::string key, Value value)
+{
+    if (Value *existing = find(key))
+        *existing = std::move(value);
+    else
+        m_members.emplace_back(std::move(key), std::move(value));
+}
+
+void Object::append(std::string key, Value value)
+{
+    m_members.emplace_back(std::move(key), std::move(value));
+}
+
+const char *kindName(Value::Kind kind)
+{
+    switch (kind) {
+    case Value::Kind::Null:
+        return "null";
+    case Value::Kind::Bool:
+        return "a boolean";
+    case Value::Kind::Int:
+        return "an integer";
+    case Value::Kind::Real:
+        return "a number";
+    case Value::Kind::String:
+        return "a string";
+    case Value::Kind::Array:
+        return "an array";
+    case Value::Kind::Object:
+    case Value::Kind::Raw:
+        return "an object";
+    }
+    return "a value";
+}
+
+} // namespace kivora::json

@@ -1,0 +1,263 @@
+#include "models/page_model.h"
+
+#include "models/ids.h"
+#include "models/record_fields.h"
+#include "platform/clock.h"
+#include "json/reader.h"
+#include "json/writer.h"
+
+#include <array>
+
+namespace kivora {
+
+namespace {
+
+constexpr std::array<std::string_view, 4> pageTypeNames = {"note", "board", "erd", "design"};
+
+void writeTimestamp(json::Writer &w, std::string_view key, const std::optional<Timestamp> &t)
+{
+    w.key(key);
+    if (t)
+        w.string(formatTimestamp(*t));
+    else
+        w.null();
+}
+
+} // namespace
+
+std::string_view pageTypeName(PageType type)
+{
+    return pageTypeNames[std::size_t(type)];
+}
+
+PageType pageTypeFromName(std::string_view name)
+{
+    for (std::size_t i = 0; i < pageTypeNames.size(); ++i)
+        if (pageTypeNames[i] == name)
+            return PageType(i);
+    return PageType::note;
+}
+
+PageIcon PageIcon::fromJson(const json::Value &value, const json::JsonPath &path)
+{
+    const json::FieldReader r(value, path);
+    return PageIcon{r.requiredString("type"), r.requiredString("value")};
+}
+
+void PageIcon::writeJson(json::Writer &w) const
+{
+    w.beginObject();
+    w.key("type");
+    w.string(type);
+    w.key("value");
+    w.string(value);
+    w.endObject();
+}
+
+PageRecord PageRecord::create(std::string title, const Clock &clock)
+{
+    PageRecord p;
+    p.id = newId("page_");
+    p.title = std::move(title);
+    p.createdAt = p.updatedAt = clock.now();
+    return p;
+}
+
+PageRecord PageRecord::fromJson(const json::Value &value, const json::JsonPath &path)
+{
+    const json::FieldReader r(value, path);
+    PageRecord p;
+    p.id = r.requiredString("id");
+    p.title = r.string("title", "제목 없음");
+    if (const json::Value *icon = r.optionalObject("icon"))
+        p.icon = PageIcon::fromJson(*icon, path.key("icon"));
+    p.coverImage = r.optionalString("coverImage");
+    p.parentId = r.optionalString("parentId");
+    p.children = r.stringList("children");
+    p.blockIds = r.stringList("blockIds");
+    p.isArchived = r.boolean("isArchived", false);
+    p.isFavorite = r.boolean("isFavorite", false);
+    p.isFullWidth = r.boolean("isFullWidth", false);
+    p.pageType = detail::enumeration(r, "pageType", pageTypeFromName, PageType::note);
+    p.createdAt = detail::requiredTimestamp(r, "createdAt");
+    p.updatedAt = detail::requiredTimestamp(r, "updatedAt");
+    p.lastVisitedAt = detail::optionalTimestamp(r, "lastVisitedAt");
+    return p;
+}
+
+void PageRecord::writeJson(json::Writer &w) const
+{
+    w.beginObject();
+    w.key("id");
+    w.string(id);
+    w.key("title");
+    w.string(title);
+    w.key("icon");
+    if (icon)
+        icon->writeJson(w);
+    else
+        w.null();
+    w.key("coverImage");
+    w.optionalString(coverImage);
+    w.key("parentId");
+    w.optionalString(parentId);
+    w.key("children");
+    w.stringList(children);
+    w.key("blockIds");
+    w.stringList(blockIds);
+    w.key("isArchived");
+    w.boolean(isArchived);
+    w.key("isFavorite");
+    w.boolean(isFavorite);
+    w.key("isFullWidth");
+    w.boolean(isFullWidth);
+    w.key("pageType");
+    w.string(pageTypeName(pageType));
+    writeTimestamp(w, "createdAt", createdAt);
+    writeTimestamp(w, "updatedAt", updatedAt);
+    writeTimestamp(w, "lastVisitedAt", lastVisitedAt);
+    w.endObject();
+}
+
+WorkspaceSettings WorkspaceSettings::fromJson(const json::Value &value, const json::JsonPath &path)
+{
+    const json::FieldReader r(value, path);
+    return WorkspaceSettings{r.string("theme", "system"), r.string("defaultFont", "Inter"),
+                             r.string("timezone", "Asia/Seoul")};
+}
+
+void WorkspaceSettings::writeJson(json::Writer &w) const
+{
+    w.beginObject();
+    w.key("theme");
+    w.string(theme);
+    w.key("defaultFont");
+    w.string(defaultFont);
+    w.key("timezone");
+    w.string(timezone);
+    w.endObject();
+}
+
+WorkspaceStore WorkspaceStore::create(const Clock &clock)
+{
+    WorkspaceStore s;
+    s.workspaceId = newId("ws_");
+    s.lastSyncedAt = clock.now();
+    return s;
+}
+
+WorkspaceStore WorkspaceStore::fromJsonText(std::string_view text, const Clock &clock)
+{
+    return fromJson(json::parse(text, {.rawMembersOf = "blocks"}), clock);
+}
+
+WorkspaceStore WorkspaceStore::fromJson(json::Value root, const Clock &clock)
+{
+    const json::JsonPath rootPath;
+    const json::FieldReader r(root, rootPath);
+    WorkspaceStore s;
+    s.version = r.string("version", "1.0.0");
+    s.workspaceId = r.requiredString("workspaceId");
+    s.workspaceName = r.string("workspaceName", "My Kivora");
+
+    if (const json::Value *pages = r.optionalObject("pages")) {
+        const json::JsonPath pagesPath = rootPath.key("pages");
+        s.pages.reserve(pages->asObject().size());
+        for (const auto &[id, page] : pages->asObject())
+            s.pages.insertOrAssign(id, PageRecord::fromJson(page, pagesPath.key(id)));
+    }
+
+    if (json::Value *blocks = root.asObject().find("blocks"); blocks && !blocks->isNull()) {
+        if (!blocks->isObject())
+            r.failType("blocks", "an object");
+        const json::JsonPath blocksPath = rootPath.key("blocks");
+        s.blocks.reserve(blocks->asObject().size());
+        for (auto &[id, block] : blocks->asObject()) {
+            // The reader left every block object as compact text; anything else is no block.
+            if (!block.isRaw())
+                throw json::FormatError(blocksPath.key(id),
+                                        std::string("expected an object, found ") +
+                                            json::kindName(block.kind()));
+            s.blocks.insertOrAssign(id, RawBlock{std::move(block.asRaw().text)});
+        }
+    }
+
+    s.rootPageIds = r.stringList("rootPageIds");
+
+    if (const json::Value *days = r.optionalObject("calendarSchedules")) {
+        const json::JsonPath daysPath = rootPath.key("calendarSchedules");
+        for (const auto &[dateKey, list] : days->asObject()) {
+            const json::JsonPath dayPath = daysPath.key(dateKey);
+            if (!list.isArray())
+                throw json::FormatError(dayPath, std::string("expected an array, found ") +
+                                                     json::kindName(list.kind()));
+            std::vector<json::Object> schedules;
+            schedules.reserve(list.asArray().size());
+            for (const json::Value &item : list.asArray()) {
+                if (!item.isObject())
+                    throw json::FormatError(dayPath.index(schedules.size()),
+                                            std::string("expected an object, found ") +
+                                                json::kindName(item.kind()));
+                schedules.push_back(item.asObject());
+            }
+            s.calendarSchedules.insertOrAssign(dateKey, std::move(schedules));
+        }
+    }
+
+    if (const json::Value *settings = r.get("settings"))
+        s.settings = WorkspaceSettings::fromJson(*settings, rootPath.key("settings"));
+    s.lastSyncedAt = detail::optionalTimestamp(r, "lastSyncedAt").value_or(clock.now());
+    return s;
+}
+
+std::string WorkspaceStore::toJsonText() const
+{
+    std::size_t blockBytes = 0;
+    for (const auto &[id, block] : blocks)
+        blockBytes += id.size() + block.json.size() + 4;
+    std::string out;
+    out.reserve(blockBytes + pages.size() * 512 + 4096);
+
+    json::Writer w(out);
+    w.beginObject();
+    w.key("version");
+    w.string(version);
+    w.key("workspaceId");
+    w.string(workspaceId);
+    w.key("workspaceName");
+    w.string(workspaceName);
+    w.key("pages");
+    w.beginObject();
+    for (const auto &[id, page] : pages) {
+        w.key(id);
+        page.writeJson(w);
+    }
+    w.endObject();
+    w.key("blocks");
+    w.beginObject();
+    for (const auto &[id, block] : blocks) {
+        w.key(id);
+        w.raw(block.json);
+    }
+    w.endObject();
+    w.key("rootPageIds");
+    w.stringList(rootPageIds);
+    w.key("calendarSchedules");
+    w.beginObject();
+    for (const auto &[dateKey, schedules] : calendarSchedules) {
+        w.key(dateKey);
+        w.beginArray();
+        for (const json::Object &schedule : schedules)
+            w.object(schedule);
+        w.endArray();
+    }
+    w.endObject();
+    w.key("settings");
+    settings.writeJson(w);
+    w.key("lastSyncedAt");
+    w.string(formatTimestamp(lastSyncedAt));
+    w.endObject();
+    return out;
+}
+
+} // namespace kivora

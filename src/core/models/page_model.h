@@ -1,0 +1,100 @@
+#pragma once
+
+#include "models/ordered_map.h"
+#include "models/timestamp.h"
+#include "json/format_error.h"
+#include "json/value.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kivora {
+
+class Clock;
+namespace json {
+class Writer;
+}
+
+enum class PageType { note, board, erd, design };
+
+std::string_view pageTypeName(PageType type);
+// An unknown name reads as `note`.
+PageType pageTypeFromName(std::string_view name);
+
+struct PageIcon {
+    std::string type = "emoji";
+    std::string value;
+
+    static PageIcon fromJson(const json::Value &value, const json::JsonPath &path);
+    void writeJson(json::Writer &w) const;
+    friend bool operator==(const PageIcon &, const PageIcon &) = default;
+};
+
+// One page. Held live in the workspace and changed in place by the controller.
+struct PageRecord {
+    std::string id;
+    std::string title;
+    std::optional<PageIcon> icon;
+    std::optional<std::string> coverImage;
+    std::optional<std::string> parentId;
+    std::vector<std::string> children;
+    std::vector<std::string> blockIds;
+    bool isArchived = false;
+    bool isFavorite = false;
+    bool isFullWidth = false;
+    PageType pageType = PageType::note;
+    Timestamp createdAt;
+    Timestamp updatedAt;
+    std::optional<Timestamp> lastVisitedAt;
+
+    // A new page with a fresh id, created and updated now; other fields at their defaults.
+    static PageRecord create(std::string title, const Clock &clock);
+    static PageRecord fromJson(const json::Value &value, const json::JsonPath &path);
+    void writeJson(json::Writer &w) const;
+
+    friend bool operator==(const PageRecord &, const PageRecord &) = default;
+};
+
+struct WorkspaceSettings {
+    std::string theme = "system";
+    std::string defaultFont = "Inter";
+    std::string timezone = "Asia/Seoul";
+
+    static WorkspaceSettings fromJson(const json::Value &value, const json::JsonPath &path);
+    void writeJson(json::Writer &w) const;
+    friend bool operator==(const WorkspaceSettings &, const WorkspaceSettings &) = default;
+};
+
+// A block as stored: its compact JSON object text, kept exactly as read or last written.
+struct RawBlock {
+    std::string json;
+    friend bool operator==(const RawBlock &, const RawBlock &) = default;
+};
+
+// The whole workspace: the live state the controller owns and the document that is saved.
+struct WorkspaceStore {
+    std::string version = "1.0.0";
+    std::string workspaceId;
+    std::string workspaceName = "My Kivora";
+    OrderedMap<PageRecord> pages;
+    OrderedMap<RawBlock> blocks;
+    std::vector<std::string> rootPageIds;
+    // Date key -> that day's schedule objects in insertion order, kept as read.
+    OrderedMap<std::vector<json::Object>> calendarSchedules;
+    WorkspaceSettings settings;
+    Timestamp lastSyncedAt;
+
+    // An empty workspace with a fresh id, synced "now".
+    static WorkspaceStore create(const Clock &clock);
+    // Reads a whole document. `clock` gives `lastSyncedAt` when the document lacks it.
+    // Throws json::FormatError naming the bad value.
+    static WorkspaceStore fromJsonText(std::string_view text, const Clock &clock);
+    static WorkspaceStore fromJson(json::Value root, const Clock &clock);
+
+    // The compact document text, with the nine keys in record order.
+    std::string toJsonText() const;
+};
+
+} // namespace kivora

@@ -1,0 +1,196 @@
+// Start-up, navigation, recent pages, saving and settings of the controller.
+
+#include "providers/workspace_provider.h"
+
+#include "platform/clock.h"
+#include "platform/preferences_store.h"
+#include "text/trim.h"
+
+#include <algorithm>
+
+namespace kivora {
+
+namespace {
+
+// Pages that are not in the trash and were opened at least once, most recent first.
+std::vector<const PageRecord *> visitedPagesNewestFirst(const WorkspaceStore &store)
+{
+    std::vector<const PageRecord *> pages;
+    for (const auto &[id, page] : store.pages)
+        if (!page.isArchived && page.lastVisitedAt)
+            pages.push_back(&page);
+    std::stable_sort(pages.begin(), pages.end(), [](const PageRecord *a, const PageRecord *b) {
+        return *a->lastVisitedAt > *b->lastVisitedAt;
+    });
+    return pages;
+}
+
+} // namespace
+
+WorkspaceProvider::WorkspaceProvider(Services services)
+    : m_clock(services.clock), m_scheduler(services.scheduler),
+      m_storage(services.preferences, services.clock, services.scheduler,
+                std::move(services.dataDirectory)),
+      m_store(WorkspaceStore::create(services.clock))
+{
+}
+
+WorkspaceProvider::~WorkspaceProvider()
+{
+    dispose();
+}
+
+const PageRecord *WorkspaceProvider::currentPage() const
+{
+    return m_currentPageId ? m_store.pages.find(*m_currentPageId) : nullptr;
+}
+
+WorkspaceProvider::ListenerId WorkspaceProvider::addListener(std::function<void()> listener)
+{
+    const ListenerId id = m_nextListenerId++;
+    m_listeners.emplace_back(id, std::move(listener));
+    return id;
+}
+
+void WorkspaceProvider::removeListener(ListenerId id)
+{
+    std::erase_if(m_listeners, [id](const auto &entry) { return entry.first == id; });
+}
+
+void WorkspaceProvider::notifyListeners()
+{
+    if (m_disposed)
+        return;
+    // A listener may add or remove listeners while it runs.
+    const auto listeners = m_listeners;
+    for (const auto &[id, listener] : listeners)
+        listener();
+}
+
+void WorkspaceProvider::initialize()
+{
+    m_isLoading = true;
+    notifyListeners();
+    try {
+        m_storage.init();
+        LoadResult loaded = m_storage.loadWorkspace();
+        m_store = std::move(loaded.store);
+        m_unreadable = std::move(loaded.unreadable);
+    } catch (const StorageError &e) {
+        // Without its store the workspace cannot be shown or saved safely: stay in the loader
+        // and say why.
+        m_loadError = e.what();
+        notifyListeners();
+        return;
+    }
+    m_loadError.reset();
+
+    m_currentPageId.reset();
+    if (!m_store.rootPageIds.empty()) {
+        const auto visited = visitedPagesNewestFirst(m_store);
+        m_currentPageId = visited.empty() ? m_store.rootPageIds.front() : visited.front()->id;
+    }
+    m_isLoading = false;
+    notifyListeners();
+}
+
+void WorkspaceProvider::navigateToPage(std::string_view pageId)
+{
+    PageRecord *page = m_store.pages.find(pageId);
+    if (!page)
+        return;
+    m_showCalendar = false;
+    m_currentPageId = std::string(pageId);
+    page->lastVisitedAt = m_clock.now();
+    _scheduleAutoSave();
+    notifyListeners();
+}
+
+void WorkspaceProvider::navigateToCalendar()
+{
+    m_showCalendar = true;
+    m_currentPageId.reset();
+    notifyListeners();
+}
+
+std::vector<const PageRecord *> WorkspaceProvider::getRecentPagesList() const
+{
+    auto pages = visitedPagesNewestFirst(m_store);
+    if (pages.size() > recentPagesLimit)
+        pages.resize(recentPagesLimit);
+    return pages;
+}
+
+void WorkspaceProvider::_scheduleAutoSave()
+{
+    if (m_saveTimer)
+        m_scheduler.cancel(*m_saveTimer);
+    m_saveTimer = m_scheduler.startOneShot(autoSaveDelay, [this] {
+        m_saveTimer.reset();
+        _save();
+    });
+}
+
+void WorkspaceProvider::saveNow()
+{
+    if (m_saveTimer) {
+        m_scheduler.cancel(*m_saveTimer);
+        m_saveTimer.reset();
+    }
+    _save();
+}
+
+void WorkspaceProvider::_save()
+{
+    ++m_savesInFlight;
+    notifyListeners();
+    try {
+        std::weak_ptr<WorkspaceProvider *> alive = m_alive;
+        m_storage.saveWorkspace(m_store, [alive](std::optional<std::string> error) {
+            if (auto self = alive.lock())
+                (*self)->_onSaveFinished(std::move(error));
+        });
+    } catch (const std::exception &e) {
+        // Serialising or opening the store failed before anything reached the disk.
+        _onSaveFinished(std::string(e.what()));
+    }
+}
+
+void WorkspaceProvider::_onSaveFinished(std::optional<std::string> error)
+{
+    // With overlapping saves the flag stays up until the last one has finished, so the
+    // screens never claim "saved" while a write is still under way.
+    --m_savesInFlight;
+    m_lastSaveError = std::move(error);
+    notifyListeners();
+}
+
+void WorkspaceProvider::updateWorkspaceName(std::string_view name)
+{
+    const std::string_view cleaned = trimWhitespace(name);
+    m_store.workspaceName = cleaned.empty() ? "My Kivora" : std::string(cleaned);
+    _scheduleAutoSave();
+    notifyListeners();
+}
+
+void WorkspaceProvider::setTheme(std::string theme)
+{
+    m_store.settings.theme = std::move(theme);
+    _scheduleAutoSave();
+    notifyListeners();
+}
+
+void WorkspaceProvider::dispose()
+{
+    if (m_disposed)
+        return;
+    // A change made in the last 600 ms is written now instead of being dropped with the timer.
+    if (m_saveTimer)
+        saveNow();
+    m_storage.waitForWrites();
+    m_disposed = true;
+    m_listeners.clear();
+    m_alive.reset();
+}
+
+} // namespace kivora

@@ -1,0 +1,69 @@
+#include "services/background_writer.h"
+
+#include "platform/preferences_store.h"
+
+namespace kivora {
+
+BackgroundWriter::BackgroundWriter(PreferencesStore &store)
+    : m_store(store), m_thread([this] { run(); })
+{
+}
+
+BackgroundWriter::~BackgroundWriter()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_one();
+    m_thread.join();
+}
+
+void BackgroundWriter::submit(std::string key, std::string value, Done done)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        // A queued document that has not started yet is replaced: the newer one holds it all.
+        m_pending.emplace(std::move(key), std::move(value));
+        m_waiting.push_back(std::move(done));
+    }
+    m_wake.notify_one();
+}
+
+void BackgroundWriter::waitUntilIdle()
+{
+    std::unique_lock lock(m_mutex);
+    m_idle.wait(lock, [this] { return !m_pending && !m_busy; });
+}
+
+void BackgroundWriter::run()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_wake.wait(lock, [this] { return m_pending || m_stopping; });
+        if (!m_pending)
+            return; // stopping with nothing left to write
+        auto [key, value] = std::move(*m_pending);
+        m_pending.reset();
+        std::vector<Done> waiting = std::move(m_waiting);
+        m_waiting.clear();
+        m_busy = true;
+        lock.unlock();
+
+        std::optional<std::string> error;
+        try {
+            m_store.write(key, value);
+        } catch (const std::exception &e) {
+            error = e.what();
+        }
+        for (Done &done : waiting)
+            if (done)
+                done(error);
+
+        lock.lock();
+        m_busy = false;
+        m_idle.notify_all();
+    }
+}
+
+} // namespace kivora

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace kivora {
+
+class PreferencesStore;
+
+// Applies preference writes on one thread of its own, in order, so the UI thread never waits
+// for the disk. Writes that queue up while one is running are folded into the newest (each
+// writes the whole document), and every waiting caller hears the outcome.
+class BackgroundWriter {
+public:
+    using Done = std::function<void(std::optional<std::string> error)>;
+
+    explicit BackgroundWriter(PreferencesStore &store);
+    // Finishes every queued write before returning.
+    ~BackgroundWriter();
+    BackgroundWriter(const BackgroundWriter &) = delete;
+    BackgroundWriter &operator=(const BackgroundWriter &) = delete;
+
+    // `done` runs on the writer's thread after the write.
+    void submit(std::string key, std::string value, Done done);
+    void waitUntilIdle();
+
+private:
+    void run();
+
+    PreferencesStore &m_store;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_idle;
+    std::optional<std::pair<std::string, std::string>> m_pending;
+    std::vector<Done> m_waiting;
+    bool m_busy = false;
+    bool m_stopping = false;
+    std::thread m_thread;
+};
+
+} // namespace kivora

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "models/page_model.h"
+#include "services/background_writer.h"
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kivora {
+
+class Clock;
+class PreferencesStore;
+class Scheduler;
+
+// A stored document that could not be read. The text was copied to `backupPath` before the
+// default workspace took its place, so the first save cannot destroy it.
+struct UnreadableDocument {
+    std::string reason;      // the read error, naming the bad value's path
+    std::string backupPath;  // empty when the copy could not be written
+    std::string backupError; // why the copy could not be written
+};
+
+struct LoadResult {
+    WorkspaceStore store;
+    std::optional<UnreadableDocument> unreadable;
+};
+
+// Keeps the workspace between runs as one JSON document under one preferences key.
+class StorageService {
+public:
+    static constexpr std::string_view storageKey = "kivora_workspace";
+
+    // Called on the UI thread with the write's error, or nothing when it succeeded.
+    using SaveDone = std::function<void(std::optional<std::string> error)>;
+
+    // `backupDirectory` receives copies of unreadable documents (beside the database).
+    StorageService(PreferencesStore &prefs, const Clock &clock, Scheduler &scheduler,
+                   std::filesystem::path backupDirectory);
+
+    // Opens the preferences store. Throws StorageError.
+    void init();
+    // The stored workspace, or the default one when nothing usable is stored. Writes nothing
+    // to the store. Throws StorageError when the store itself fails.
+    LoadResult loadWorkspace();
+    // Stamps `store.lastSyncedAt`, serialises the document on this thread and hands it to the
+    // background writer, so the caller never waits for the disk.
+    void saveWorkspace(WorkspaceStore &store, SaveDone done);
+    // Blocks until every handed-over document is written.
+    void waitForWrites();
+
+    // The first-run workspace: "시작하기" with six welcome blocks, "프로젝트" and "노트".
+    static WorkspaceStore _createDefault(const Clock &clock);
+
+private:
+    void ensureOpen();
+    std::optional<UnreadableDocument> backUpUnreadable(const std::string &text, std::string reason);
+
+    PreferencesStore &m_prefs;
+    const Clock &m_clock;
+    Scheduler &m_scheduler;
+    std::filesystem::path m_backupDirectory;
+    bool m_opened = false;
+    BackgroundWriter m_writer;
+};
+
+} // namespace kivora

@@ -1,0 +1,139 @@
+#include "json/format_error.h"
+#include "json/reader.h"
+#include "json/writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+
+using namespace kivora::json;
+
+namespace {
+
+TEST(Json, RewritesTextInTheDocumentsCompactForm)
+{
+    struct Case {
+        const char *input;
+        const char *output;
+    } cases[] = {
+        {R"( { "b" : 1 , "a" : [ true , false , null ] } )", R"({"b":1,"a":[true,false,null]})"},
+        // Integers and reals stay apart; whole reals keep ".0"; shortest round-trip digits.
+        {"[100, 100.0, 1.5, 0.1, -0.0, 1e2, 123456789012]",
+         "[100,100.0,1.5,0.1,-0.0,100.0,123456789012]"},
+        {"[1e21, 1.5e-7, 1e-6, 123456789012345680000.0, 2.5E+30]",
+         "[1e+21,1.5e-7,0.000001,123456789012345680000.0,2.5e+30]"},
+        // Beyond int64 only a real can hold the number.
+        {"[18446744073709551615]", "[18446744073709552000.0]"},
+        // Escapes: \u and surrogate pairs decode to UTF-8; only what must be escaped is.
+        {R"(["\u00e9\ud83d\ude00\/", "a\"b\\c", "\u001f\b\f\n\r\t"])",
+         "[\"é😀/\",\"a\\\"b\\\\c\",\"\\u001f\\b\\f\\n\\r\\t\"]"},
+        {"\"한글 ✨ 👍🏽\"", "\"한글 ✨ 👍🏽\""},
+        // A repeated key: the last value wins, at the first key's place.
+        {R"({"a":1,"b":2,"a":{"x":3}})", R"({"a":{"x":3},"b":2})"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.input);
+        EXPECT_EQ(toText(parse(c.input)), c.output);
+        EXPECT_EQ(toText(parse(c.output)), c.output) << "the compact form is stable";
+    }
+}
+
+TEST(Json, RepeatedKeysInLargeObjectsAlsoKeepTheLastValue)
+{
+    std::string text = "{";
+    for (int i = 0; i < 40; ++i)
+        text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    text += "\"k3\":\"late\"}";
+    const Value v = parse(text);
+    ASSERT_EQ(v.asObject().size(), 40u);
+    EXPECT_EQ(v.asObject().find("k3")->asString(), "late");
+    EXPECT_EQ((v.asObject().begin() + 3)->first, "k3");
+}
+
+TEST(Json, RefusesWhatIsNotOneWholeJsonValue)
+{
+    const std::string deep = std::string(600, '[') + std::string(600, ']');
+    const std::string cases[] = {
+        "",          "   ",         "[1] x",        "{\"a\":}",   "[1,]", "nul",
+        "{\"a\" 1}", "\"\\ud800\"", "\"\xff\xfe\"", "[\"a\nb\"]", deep,
+    };
+    for (const std::string &text : cases) {
+        SCOPED_TRACE(text.substr(0, 20));
+        try {
+            parse(text);
+            ADD_FAILURE() << "accepted";
+        } catch (const FormatError &e) {
+            EXPECT_EQ(e.path(), "");
+            EXPECT_FALSE(e.reason().empty());
+        }
+    }
+    const std::string allowed = std::string(500, '[') + std::string(500, ']');
+    EXPECT_NO_THROW(parse(allowed));
+}
+
+TEST(Json, KeepsTheMembersOfTheNamedMapAsCompactText)
+{
+    const Value v = parse(R"({"blocks":{"b1":{ "id" : "b1", "n": 1.0, "id": "B" , "x":[ 1 ]},
+                              "b2": 7}, "other": {"b3": {"k": 1}}})",
+                          {.rawMembersOf = "blocks"});
+    const Object &blocks = v.asObject().find("blocks")->asObject();
+    ASSERT_TRUE(blocks.find("b1")->isRaw());
+    EXPECT_EQ(blocks.find("b1")->asRaw().text, R"({"id":"B","n":1.0,"x":[1]})");
+    EXPECT_TRUE(blocks.find("b2")->isInt()) << "only objects are kept as text";
+    EXPECT_TRUE(v.asObject().find("other")->asObject().find("b3")->isObject());
+    EXPECT_EQ(toText(v),
+              R"({"blocks":{"b1":{"id":"B","n":1.0,"x":[1]},"b2":7},"other":{"b3":{"k":1}}})");
+}
+
+TEST(Json, EveryFiniteDoubleSurvivesWriteAndRead)
+{
+    std::mt19937_64 random(7);
+    std::uniform_int_distribution<std::uint64_t> bits;
+    int checked = 0;
+    while (checked < 20000) {
+        const std::uint64_t b = bits(random);
+        double d;
+        std::memcpy(&d, &b, sizeof d);
+        if (!std::isfinite(d))
+            continue;
+        const std::string text = toText(Value(d));
+        const Value back = parse(text);
+        ASSERT_TRUE(back.isReal()) << text;
+        ASSERT_EQ(back.asReal(), d) << text;
+        ++checked;
+    }
+}
+
+TEST(Json, WriterPlacesCommasAndWritesNonFiniteRealsAsNull)
+{
+    std::string out;
+    Writer w(out);
+    w.beginObject();
+    w.key("a");
+    w.beginArray();
+    w.integer(1);
+    w.real(std::nan(""));
+    w.beginObject();
+    w.endObject();
+    w.endArray();
+    w.key("b");
+    w.raw(R"({"x":1})");
+    w.key("c");
+    w.optionalString(std::nullopt);
+    w.endObject();
+    EXPECT_EQ(out, R"({"a":[1,null,{}],"b":{"x":1},"c":null})");
+}
+
+TEST(JsonPath, NamesKeysAndIndexes)
+{
+    const JsonPath root;
+    EXPECT_EQ(root.str(), "");
+    EXPECT_EQ(root.key("pages").key("page_x").key("createdAt").str(), "pages.page_x.createdAt");
+    EXPECT_EQ(root.key("calendarSchedules").key("2025-03-07").index(2).key("title").str(),
+              "calendarSchedules.2025-03-07[2].title");
+    EXPECT_EQ(FormatError(root.key("a"), "bad").what(), std::string("a: bad"));
+}
+
+} // namespace
