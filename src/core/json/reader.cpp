@@ -133,7 +133,8 @@ void writeCompact(std::string &out, dom::element e)
     case dom::element_type::ARRAY: {
         out += '[';
         bool first = true;
-        for (dom::element item : e.get_array().value_unsafe()) {
+        const dom::array array = e.get_array().value_unsafe();
+        for (dom::element item : array) {
             if (!first)
                 out += ',';
             first = false;
