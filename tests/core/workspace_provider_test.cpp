@@ -204,6 +204,16 @@ TEST_F(ProviderFixture, DisposeWritesAChangeMadeJustBeforeQuitting)
     EXPECT_EQ(notifications, after) << "no notification after dispose";
 }
 
+TEST_F(ProviderFixture, AFailedLastWriteOnQuitIsStillReported)
+{
+    provider->initialize();
+    prefs.failWrites = true;
+    provider->updateWorkspaceName("저장 안 됨");
+    provider->dispose();
+    finishWrites();
+    EXPECT_EQ(provider->lastSaveError(), "disk full");
+}
+
 TEST_F(ProviderFixture, AFailedSaveKeepsTheWorkspaceReportsTheErrorAndTheNextChangeRetries)
 {
     provider->initialize();

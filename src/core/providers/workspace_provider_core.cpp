@@ -190,7 +190,8 @@ void WorkspaceProvider::dispose()
     m_storage.waitForWrites();
     m_disposed = true;
     m_listeners.clear();
-    m_alive.reset();
+    // The last write's outcome still arrives through the scheduler and is recorded in
+    // lastSaveError(), so the host can tell the user when the final save failed.
 }
 
 } // namespace kivora

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,9 +50,10 @@ void SqlitePreferencesStore::open()
     // journal files the database file's mode.
     const int fd = ::open(m_file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0 || ::fchmod(fd, 0600) != 0) {
+        const std::string reason = std::strerror(errno);
         if (fd >= 0)
             ::close(fd);
-        fail("cannot create");
+        throw StorageError("cannot create " + m_file.string() + ": " + reason);
     }
     ::close(fd);
 

@@ -94,8 +94,10 @@ std::optional<UnreadableDocument> StorageService::backUpUnreadable(const std::st
     UnreadableDocument result{std::move(reason), {}, {}};
     // Two failures in the same second must not overwrite the first copy.
     for (int attempt = 1; attempt <= 100; ++attempt) {
-        const std::string name =
-            base + (attempt == 1 ? "" : "-" + std::to_string(attempt)) + ".json";
+        std::string name = base;
+        if (attempt > 1)
+            name += '-' + std::to_string(attempt);
+        name += ".json";
         const std::filesystem::path path = m_backupDirectory / name;
         const std::optional<std::string> error = writeNewPrivateFile(path, text);
         if (!error) {

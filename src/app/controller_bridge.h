@@ -1,0 +1,27 @@
+#pragma once
+
+#include "providers/workspace_provider.h"
+
+#include <QObject>
+
+// The controller seen from Qt. The controller may notify many times while one user action runs;
+// views only need to re-sync once, so the notifications of one event-loop turn fold into a
+// single `changed()`, emitted on the next turn, as a frame would.
+class ControllerBridge final : public QObject {
+    Q_OBJECT
+public:
+    explicit ControllerBridge(kivora::WorkspaceProvider &provider, QObject *parent = nullptr);
+    ~ControllerBridge() override;
+
+    kivora::WorkspaceProvider &provider() const { return m_provider; }
+
+signals:
+    void changed();
+
+private:
+    void onNotified();
+
+    kivora::WorkspaceProvider &m_provider;
+    kivora::WorkspaceProvider::ListenerId m_listenerId = 0;
+    bool m_emissionQueued = false;
+};
