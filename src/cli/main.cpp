@@ -46,9 +46,9 @@ std::string readInput(const std::string &file)
 
 kivora::WorkspaceStore readWorkspace(const std::string &file, const kivora::Clock &clock)
 {
-    const std::string text = readInput(file);
+    std::string text = readInput(file);
     try {
-        return kivora::WorkspaceStore::fromJsonText(text, clock);
+        return kivora::WorkspaceStore::fromJsonText(std::move(text), clock);
     } catch (const kivora::json::FormatError &e) {
         throw CliError{1, e.what()};
     }

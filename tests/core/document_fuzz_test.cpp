@@ -1,11 +1,11 @@
 // Damaged and hostile documents must be refused cleanly (a FormatError), never crash, hang
 // or be half-read. Random mutations of a real document probe the reader and the records.
 
-#include "json/format_error.h"
 #include "models/block_model.h"
 #include "models/page_model.h"
 #include "services/storage_service.h"
 #include "support/fakes.h"
+#include "json/format_error.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +47,7 @@ TEST(DocumentFuzz, MutatedDocumentsAreReadOrRefusedWithAFormatError)
             EXPECT_EQ(WorkspaceStore::fromJsonText(written, clock).toJsonText(), written);
             for (const auto &[id, block] : s.blocks) {
                 try {
-                    BlockModel::fromJsonText(block.json);
+                    BlockModel::fromJsonText(block.json());
                 } catch (const json::FormatError &) {
                 }
             }

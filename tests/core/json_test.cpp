@@ -1,3 +1,4 @@
+#include "json/canonical.h"
 #include "json/format_error.h"
 #include "json/reader.h"
 #include "json/writer.h"
@@ -75,16 +76,82 @@ TEST(Json, RefusesWhatIsNotOneWholeJsonValue)
 
 TEST(Json, KeepsTheMembersOfTheNamedMapAsCompactText)
 {
-    const Value v = parse(R"({"blocks":{"b1":{ "id" : "b1", "n": 1.0, "id": "B" , "x":[ 1 ]},
-                              "b2": 7}, "other": {"b3": {"k": 1}}})",
-                          {.rawMembersOf = "blocks"});
-    const Object &blocks = v.asObject().find("blocks")->asObject();
+    // Compact input: the objects are slices of the text, not copies.
+    const std::string compact = R"({"blocks":{"b1":{"id":"b1","n":1.0,"x":[1]}},"o":{"k":1}})";
+    const Value fast = parse(compact, {.rawMembersOf = "blocks"});
+    const RawText &slice = fast.asObject().find("blocks")->asObject().find("b1")->asRaw();
+    EXPECT_TRUE(slice.isSlice());
+    EXPECT_EQ(slice.text(), R"({"id":"b1","n":1.0,"x":[1]})");
+    EXPECT_GE(slice.text().data(), compact.data());
+    EXPECT_EQ(toText(fast), compact);
+
+    // Anything else is rewritten into the compact form it will be saved in.
+    const Value slow = parse(R"({"blocks":{"b1":{ "id" : "b1", "n": 1.0, "id": "B" , "x":[ 1 ]},
+                               "b2": 7}, "other": {"b3": {"k": 1}}})",
+                             {.rawMembersOf = "blocks"});
+    const Object &blocks = slow.asObject().find("blocks")->asObject();
     ASSERT_TRUE(blocks.find("b1")->isRaw());
-    EXPECT_EQ(blocks.find("b1")->asRaw().text, R"({"id":"B","n":1.0,"x":[1]})");
+    EXPECT_EQ(blocks.find("b1")->asRaw().text(), R"({"id":"B","n":1.0,"x":[1]})");
     EXPECT_TRUE(blocks.find("b2")->isInt()) << "only objects are kept as text";
-    EXPECT_TRUE(v.asObject().find("other")->asObject().find("b3")->isObject());
-    EXPECT_EQ(toText(v),
-              R"({"blocks":{"b1":{"id":"B","n":1.0,"x":[1]},"b2":7},"other":{"b3":{"k":1}}})");
+    EXPECT_TRUE(slow.asObject().find("other")->asObject().find("b3")->isObject());
+}
+
+TEST(Json, OnlyTheWritersOwnFormIsTakenAsCompact)
+{
+    const char *canonical[] = {
+        R"({"a":[1,-2,1.5,100.0,1e+21,1.5e-7,true,false,null,{}],"b":"\\\"\n\u001f한"})",
+        "[]",
+        R"("")",
+        "0",
+        "-1.0",
+    };
+    for (const char *text : canonical) {
+        EXPECT_TRUE(isCanonicalCompact(text, 512)) << text;
+        EXPECT_EQ(toText(parse(text)), text);
+    }
+    const char *other[] = {
+        R"({"a":1,"a":2})",
+        R"({ "a":1})",
+        R"(["\/"])",
+        R"(["\u00e9"])",
+        R"(["\u000a"])",
+        "[1e2]",
+        "[1E+21]",
+        "[01]",
+        "[-0]",
+        "[1.50]",
+        "[9223372036854775808]",
+        "[1,]",
+        R"({"a"})",
+        R"(["a)",
+        "tru",
+        "[\"\x01\"]",
+        "[1]]",
+    };
+    for (const char *text : other)
+        EXPECT_FALSE(isCanonicalCompact(text, 512)) << text;
+    EXPECT_FALSE(isCanonicalCompact("[[[]]]", 2)) << "deeper than allowed";
+}
+
+TEST(Json, WhatTheCompactCheckAcceptsIsValidAndRewritesToItself)
+{
+    const std::string seed =
+        R"({"id":"b","t":"a\"b\\c\nd","n":[0,-12,3.25,1e-7,100.0],"o":{"x":null,"y":true}})";
+    const std::string alphabet = R"({}[]\":,0123456789.-e+ntrufals )";
+    std::mt19937 random(99);
+    for (int round = 0; round < 20000; ++round) {
+        std::string text = seed;
+        for (int edits = 1 + int(random() % 3); edits > 0; --edits) {
+            const std::size_t at = random() % text.size();
+            if (random() % 2)
+                text[at] = alphabet[random() % alphabet.size()];
+            else
+                text.erase(at, 1);
+        }
+        if (!isCanonicalCompact(text, 512))
+            continue;
+        ASSERT_EQ(toText(parse(text)), text) << "accepted as compact but rewrites differently";
+    }
 }
 
 TEST(Json, EveryFiniteDoubleSurvivesWriteAndRead)

@@ -150,7 +150,7 @@ TEST(WorkspaceStore, WritesEveryKeyInRecordOrderAndReadsItBackUnchanged)
     EXPECT_EQ(back.lastSyncedAt, s.lastSyncedAt);
     EXPECT_EQ(back.calendarSchedules.find("2025-03-07")->front(),
               s.calendarSchedules.find("2025-03-07")->front());
-    EXPECT_EQ(BlockModel::fromJsonText(back.blocks.find(block.id)->json), block);
+    EXPECT_EQ(BlockModel::fromJsonText(back.blocks.find(block.id)->json()), block);
 
     const std::string parentJson =
         R"({"id":")" + parent.id +
@@ -181,8 +181,8 @@ TEST(WorkspaceStore, BlockAndScheduleObjectsKeepUnknownKeysAndTheirOrder)
         R"("lastSyncedAt":"2025-03-07T09:05:02.123"})";
     const WorkspaceStore s = WorkspaceStore::fromJsonText(document, clock);
     EXPECT_EQ(s.toJsonText(), document) << "blocks are not checked or rewritten on load";
-    EXPECT_EQ(BlockModel::fromJsonText(s.blocks.find("b1")->json).type, BlockType::text);
-    EXPECT_THROW(BlockModel::fromJsonText(s.blocks.find("b2")->json), json::FormatError)
+    EXPECT_EQ(BlockModel::fromJsonText(s.blocks.find("b1")->json()).type, BlockType::text);
+    EXPECT_THROW(BlockModel::fromJsonText(s.blocks.find("b2")->json()), json::FormatError)
         << "a damaged block fails only when it is used";
 }
 

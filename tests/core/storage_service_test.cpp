@@ -77,20 +77,20 @@ TEST_F(StorageFixture, AnEmptyStoreGivesTheWelcomeWorkspaceAndWritesNothing)
     ASSERT_EQ(welcome.blockIds.size(), 6u);
     ASSERT_EQ(s.blocks.size(), 6u);
     for (std::size_t i = 0; i < 6; ++i) {
-        const BlockModel b = BlockModel::fromJsonText(s.blocks.find(welcome.blockIds[i])->json);
+        const BlockModel b = BlockModel::fromJsonText(s.blocks.find(welcome.blockIds[i])->json());
         EXPECT_EQ(b.type, expected[i].type) << i;
         EXPECT_EQ(b.checked, expected[i].checked) << i;
         EXPECT_EQ(b.order, std::int64_t(i));
         EXPECT_EQ(b.pageId, welcome.id);
         EXPECT_EQ(b.emoji, "💡");
     }
-    const BlockModel heading = BlockModel::fromJsonText(s.blocks.find(welcome.blockIds[0])->json);
+    const BlockModel heading = BlockModel::fromJsonText(s.blocks.find(welcome.blockIds[0])->json());
     EXPECT_EQ(heading.text, "Kivora에 오신 것을 환영합니다! 🎉");
-    const BlockModel intro = BlockModel::fromJsonText(s.blocks.find(welcome.blockIds[1])->json);
+    const BlockModel intro = BlockModel::fromJsonText(s.blocks.find(welcome.blockIds[1])->json());
     EXPECT_EQ(std::count(intro.text.begin(), intro.text.end(), '\n'), 3);
     EXPECT_TRUE(
         intro.text.ends_with("\nKivora는 블록 기반의 노트 앱입니다.\n아래 기능을 사용해보세요."));
-    EXPECT_EQ(BlockModel::fromJsonText(s.blocks.find(welcome.blockIds[5])->json).text,
+    EXPECT_EQ(BlockModel::fromJsonText(s.blocks.find(welcome.blockIds[5])->json()).text,
               "팁: / 를 입력하면 블록 타입을 선택할 수 있습니다.");
 
     EXPECT_EQ(prefs.writes(), 0);

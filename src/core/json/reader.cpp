@@ -1,5 +1,6 @@
 #include "json/reader.h"
 
+#include "json/canonical.h"
 #include "json/format_error.h"
 #include "json/writer.h"
 
@@ -8,6 +9,7 @@
 #include <charconv>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <unordered_map>
 
 namespace kivora::json {
@@ -101,125 +103,12 @@ Value convert(dom::element e)
     }
 }
 
-bool hasRepeatedKeys(dom::object object)
-{
-    const std::size_t n = object.size();
-    if (n < 2)
-        return false;
-    std::vector<std::string_view> keys;
-    keys.reserve(n);
-    for (dom::key_value_pair member : object)
-        keys.push_back(member.key);
-    if (n > smallObject) {
-        std::unordered_map<std::string_view, bool> seen;
-        seen.reserve(n);
-        for (auto k : keys)
-            if (!seen.emplace(k, true).second)
-                return true;
-        return false;
-    }
-    for (std::size_t i = 1; i < n; ++i)
-        for (std::size_t j = 0; j < i; ++j)
-            if (keys[i].size() == keys[j].size() && keys[i] == keys[j])
-                return true;
-    return false;
-}
+// Small texts (one block, one diagram, the pages of a workspace) reuse a parser per thread,
+// whose buffers stay mapped: on this kind of machine touching fresh memory costs more than
+// parsing it.
+constexpr std::size_t reusableParserLimit = 64 << 20;
 
-// Writes an element straight from the parser's tape as compact text, exactly as the Writer
-// would write the converted value, without building the tree in between.
-void writeCompact(std::string &out, dom::element e)
-{
-    switch (e.type()) {
-    case dom::element_type::ARRAY: {
-        out += '[';
-        bool first = true;
-        const dom::array array = e.get_array().value_unsafe();
-        for (dom::element item : array) {
-            if (!first)
-                out += ',';
-            first = false;
-            writeCompact(out, item);
-        }
-        out += ']';
-        return;
-    }
-    case dom::element_type::OBJECT: {
-        dom::object object = e.get_object().value_unsafe();
-        if (hasRepeatedKeys(object)) {
-            Writer(out).value(convert(e));
-            return;
-        }
-        out += '{';
-        bool first = true;
-        for (dom::key_value_pair member : object) {
-            if (!first)
-                out += ',';
-            first = false;
-            appendEscapedString(out, member.key);
-            out += ':';
-            writeCompact(out, member.value);
-        }
-        out += '}';
-        return;
-    }
-    case dom::element_type::STRING:
-        appendEscapedString(out, e.get_string().value_unsafe());
-        return;
-    case dom::element_type::BOOL:
-        out += e.get_bool().value_unsafe() ? "true" : "false";
-        return;
-    case dom::element_type::NULL_VALUE:
-        out += "null";
-        return;
-    case dom::element_type::INT64: {
-        char buf[24];
-        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, e.get_int64().value_unsafe());
-        (void)ec;
-        out.append(buf, end);
-        return;
-    }
-    case dom::element_type::UINT64:
-        appendReal(out, double(e.get_uint64().value_unsafe()));
-        return;
-    case dom::element_type::DOUBLE:
-        appendReal(out, e.get_double().value_unsafe());
-        return;
-    }
-}
-
-Value convertKeepingRawMembers(dom::object root, std::string_view rawMembersOf)
-{
-    Object out;
-    MemberSink sink(out, root.size());
-    for (dom::key_value_pair member : root) {
-        if (member.key != rawMembersOf || !member.value.is_object()) {
-            sink.add(member.key, convert(member.value));
-            continue;
-        }
-        dom::object map = member.value.get_object().value_unsafe();
-        Object rawMap;
-        MemberSink rawSink(rawMap, map.size());
-        for (dom::key_value_pair entry : map) {
-            if (!entry.value.is_object()) {
-                rawSink.add(entry.key, convert(entry.value));
-                continue;
-            }
-            RawText raw;
-            writeCompact(raw.text, entry.value);
-            rawSink.add(entry.key, std::move(raw));
-        }
-        sink.add(member.key, std::move(rawMap));
-    }
-    return out;
-}
-
-// Small texts (one block, one diagram) reuse a parser per thread; a whole workspace gets its
-// own, so its large buffers are given back as soon as it is read.
-constexpr std::size_t reusableParserLimit = 1 << 20;
-
-} // namespace
-
-Value parse(std::string_view text, const ParseOptions &options)
+Value parseWithDom(std::string_view text)
 {
     thread_local dom::parser shared;
     dom::parser local;
@@ -232,9 +121,142 @@ Value parse(std::string_view text, const ParseOptions &options)
     dom::element root;
     if (auto error = parser.parse(text.data(), text.size()).get(root))
         throw FormatError("", std::string("not valid JSON: ") + simdjson::error_message(error));
-    if (!options.rawMembersOf.empty() && root.is_object())
-        return convertKeepingRawMembers(root.get_object().value_unsafe(), options.rawMembersOf);
     return convert(root);
+}
+
+// The fast path for documents the app wrote itself: one pass checks that the document is in
+// the Writer's compact form and cuts the named map's objects out of it as slices; only the
+// other members are parsed into trees. A large workspace is mostly that map, so most of its
+// bytes are read once and copied never. Returns nothing for any other document.
+std::optional<Value> parseCompactKeepingRawMembers(std::string_view text,
+                                                   const ParseOptions &options)
+{
+    const std::string_view rawMembersOf = options.rawMembersOf;
+    if (text.empty() || text.front() != '{' || !simdjson::validate_utf8(text.data(), text.size()))
+        return std::nullopt;
+    constexpr std::size_t npos = std::string_view::npos;
+    // A key with an escape in it is left to the full parser, which decodes it.
+    auto readKey = [&](std::size_t &at, std::string_view &key) {
+        if (at >= text.size() || text[at] != '"')
+            return false;
+        const std::size_t end = canonicalValueEnd(text, at, 0);
+        if (end == npos || end >= text.size() || text[end] != ':')
+            return false;
+        key = text.substr(at + 1, end - at - 2);
+        if (key.find('\\') != npos)
+            return false;
+        at = end + 1;
+        return true;
+    };
+    // After a member: true with `at` past a comma (`closed` false) or the closing brace.
+    auto next = [&](std::size_t &at, char close, bool &closed) {
+        if (at >= text.size())
+            return false;
+        closed = text[at] == close;
+        if (!closed && text[at] != ',')
+            return false;
+        ++at;
+        return true;
+    };
+
+    Object out;
+    MemberSink sink(out, 0);
+    std::vector<
+        std::pair<std::string_view, std::vector<std::pair<std::string_view, std::string_view>>>>
+        rawMaps;
+    std::size_t at = 1;
+    bool closed = at < text.size() && text[at] == '}';
+    if (closed)
+        ++at;
+    while (!closed) {
+        std::string_view key;
+        if (!readKey(at, key))
+            return std::nullopt;
+        if (key == rawMembersOf && at < text.size() && text[at] == '{') {
+            // Handed over only once the whole document is known to be compact.
+            std::vector<std::pair<std::string_view, std::string_view>> slices;
+            ++at;
+            bool mapClosed = at < text.size() && text[at] == '}';
+            if (mapClosed)
+                ++at;
+            while (!mapClosed) {
+                std::string_view entryKey;
+                if (!readKey(at, entryKey) || at >= text.size() || text[at] != '{')
+                    return std::nullopt;
+                const std::size_t end = canonicalValueEnd(text, at, maxNestingDepth - 2);
+                if (end == npos)
+                    return std::nullopt;
+                slices.emplace_back(entryKey, text.substr(at, end - at));
+                at = end;
+                if (!next(at, '}', mapClosed))
+                    return std::nullopt;
+            }
+            rawMaps.push_back({key, std::move(slices)});
+            sink.add(key, Object()); // keeps the member's place; filled in below
+        } else {
+            const std::size_t end = canonicalValueEnd(text, at, maxNestingDepth - 1);
+            if (end == npos)
+                return std::nullopt;
+            sink.add(key, parseWithDom(text.substr(at, end - at)));
+            at = end;
+        }
+        if (!next(at, '}', closed))
+            return std::nullopt;
+    }
+    if (at != text.size())
+        return std::nullopt;
+    for (auto &[key, slices] : rawMaps) {
+        if (options.onRawMembers) {
+            ParseOptions::RawMembers members;
+            members.reserve(slices.size());
+            for (const auto &[entryKey, slice] : slices)
+                members.emplace_back(entryKey, RawText::slice(slice));
+            options.onRawMembers(std::move(members));
+            continue;
+        }
+        Object map;
+        MemberSink mapSink(map, slices.size());
+        for (const auto &[entryKey, slice] : slices)
+            mapSink.add(entryKey, RawText::slice(slice));
+        *out.find(key) = std::move(map);
+    }
+    return out;
+}
+
+// Any other document: parsed whole, then the map's objects written out in compact form.
+Value parseKeepingRawMembers(std::string_view text, const ParseOptions &options)
+{
+    if (std::optional<Value> compact = parseCompactKeepingRawMembers(text, options))
+        return std::move(*compact);
+    Value root = parseWithDom(text);
+    if (!root.isObject())
+        return root;
+    Value *map = root.asObject().find(options.rawMembersOf);
+    if (!map || !map->isObject())
+        return root;
+    Object kept;
+    ParseOptions::RawMembers handed;
+    for (auto &[key, member] : map->asObject()) {
+        if (!member.isObject())
+            kept.append(key, std::move(member));
+        else if (options.onRawMembers)
+            handed.emplace_back(key, RawText(toText(member)));
+        else
+            kept.append(key, RawText(toText(member)));
+    }
+    if (options.onRawMembers)
+        options.onRawMembers(std::move(handed));
+    *map = std::move(kept);
+    return root;
+}
+
+} // namespace
+
+Value parse(std::string_view text, const ParseOptions &options)
+{
+    if (!options.rawMembersOf.empty())
+        return parseKeepingRawMembers(text, options);
+    return parseWithDom(text);
 }
 
 } // namespace kivora::json

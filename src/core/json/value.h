@@ -41,10 +41,27 @@ private:
 
 using Array = std::vector<Value>;
 
-// Compact JSON text of a subtree that was deliberately left unparsed (see ParseOptions).
-struct RawText {
-    std::string text;
-    friend bool operator==(const RawText &, const RawText &) = default;
+// Compact JSON text of a subtree that was deliberately left unparsed (see ParseOptions):
+// either a slice of the parsed document, which must outlive it, or text of its own.
+class RawText {
+public:
+    RawText() = default;
+    explicit RawText(std::string owned) : m_owned(std::move(owned)) {}
+    static RawText slice(std::string_view inDocument)
+    {
+        RawText r;
+        r.m_slice = inDocument;
+        r.m_isSlice = true;
+        return r;
+    }
+    std::string_view text() const { return m_isSlice ? m_slice : std::string_view(m_owned); }
+    bool isSlice() const { return m_isSlice; }
+    friend bool operator==(const RawText &a, const RawText &b) { return a.text() == b.text(); }
+
+private:
+    std::string m_owned;
+    std::string_view m_slice;
+    bool m_isSlice = false;
 };
 
 // One JSON value. Integers and reals are distinct kinds, so 100 and 100.0 survive a round trip.

@@ -230,7 +230,7 @@ void Writer::value(const Value &v)
     case Value::Kind::String:
         return string(v.asString());
     case Value::Kind::Raw:
-        return raw(v.asRaw().text);
+        return raw(v.asRaw().text());
     case Value::Kind::Array:
         beginArray();
         for (const auto &item : v.asArray())

@@ -146,16 +146,40 @@ WorkspaceStore WorkspaceStore::create(const Clock &clock)
     return s;
 }
 
-WorkspaceStore WorkspaceStore::fromJsonText(std::string_view text, const Clock &clock)
+namespace {
+
+WorkspaceStore readWorkspace(json::Value root, WorkspaceStore s, const Clock &clock);
+
+} // namespace
+
+WorkspaceStore WorkspaceStore::fromJsonText(std::string text, const Clock &clock)
 {
-    return fromJson(json::parse(text, {.rawMembersOf = "blocks"}), clock);
+    return fromJsonText(std::make_shared<const std::string>(std::move(text)), clock);
 }
 
-WorkspaceStore WorkspaceStore::fromJson(json::Value root, const Clock &clock)
+WorkspaceStore WorkspaceStore::fromJsonText(std::shared_ptr<const std::string> text,
+                                            const Clock &clock)
+{
+    // Blocks go straight into the store's map, which keeps the last of repeated ids at the
+    // first one's place, as the reader would.
+    WorkspaceStore s;
+    auto takeBlocks = [&s](json::ParseOptions::RawMembers blocks) {
+        s.blocks.reserve(blocks.size());
+        for (auto &[id, raw] : blocks)
+            s.blocks.insertOrAssign(std::string(id), RawBlock(std::move(raw)));
+    };
+    json::Value root = json::parse(*text, {.rawMembersOf = "blocks", .onRawMembers = takeBlocks});
+    s = readWorkspace(std::move(root), std::move(s), clock);
+    s.sourceDocument = std::move(text);
+    return s;
+}
+
+namespace {
+
+WorkspaceStore readWorkspace(json::Value root, WorkspaceStore s, const Clock &clock)
 {
     const json::JsonPath rootPath;
     const json::FieldReader r(root, rootPath);
-    WorkspaceStore s;
     s.version = r.string("version", "1.0.0");
     s.workspaceId = r.requiredString("workspaceId");
     s.workspaceName = r.string("workspaceName", "My Kivora");
@@ -178,7 +202,7 @@ WorkspaceStore WorkspaceStore::fromJson(json::Value root, const Clock &clock)
                 throw json::FormatError(blocksPath.key(id),
                                         std::string("expected an object, found ") +
                                             json::kindName(block.kind()));
-            s.blocks.insertOrAssign(id, RawBlock{std::move(block.asRaw().text)});
+            s.blocks.insertOrAssign(id, RawBlock(std::move(block.asRaw())));
         }
     }
 
@@ -210,14 +234,39 @@ WorkspaceStore WorkspaceStore::fromJson(json::Value root, const Clock &clock)
     return s;
 }
 
+// A little more than the document will take, so writing it never grows the buffer: growing a
+// buffer of a hundred megabytes copies it and touches twice the memory.
+std::size_t estimatedDocumentSize(const WorkspaceStore &s)
+{
+    std::size_t bytes = 4096;
+    for (const auto &[id, page] : s.pages) {
+        bytes += 2 * id.size() + page.title.size() + 400;
+        for (const auto &list : {&page.children, &page.blockIds})
+            for (const std::string &item : *list)
+                bytes += item.size() + 3;
+        if (page.icon)
+            bytes += page.icon->value.size();
+    }
+    for (const auto &[id, block] : s.blocks)
+        bytes += id.size() + block.json().size() + 4;
+    for (const std::string &id : s.rootPageIds)
+        bytes += id.size() + 3;
+    // Titles and schedules may need escapes; a rare grow costs less than a tighter count.
+    return bytes + bytes / 64;
+}
+
+} // namespace
+
 std::string WorkspaceStore::toJsonText() const
 {
-    std::size_t blockBytes = 0;
-    for (const auto &[id, block] : blocks)
-        blockBytes += id.size() + block.json.size() + 4;
     std::string out;
-    out.reserve(blockBytes + pages.size() * 512 + 4096);
+    appendJsonText(out);
+    return out;
+}
 
+void WorkspaceStore::appendJsonText(std::string &out) const
+{
+    out.reserve(out.size() + estimatedDocumentSize(*this));
     json::Writer w(out);
     w.beginObject();
     w.key("version");
@@ -237,7 +286,7 @@ std::string WorkspaceStore::toJsonText() const
     w.beginObject();
     for (const auto &[id, block] : blocks) {
         w.key(id);
-        w.raw(block.json);
+        w.raw(block.json());
     }
     w.endObject();
     w.key("rootPageIds");
@@ -257,7 +306,6 @@ std::string WorkspaceStore::toJsonText() const
     w.key("lastSyncedAt");
     w.string(formatTimestamp(lastSyncedAt));
     w.endObject();
-    return out;
 }
 
 } // namespace kivora

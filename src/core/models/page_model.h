@@ -5,6 +5,7 @@
 #include "json/format_error.h"
 #include "json/value.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -68,9 +69,16 @@ struct WorkspaceSettings {
 };
 
 // A block as stored: its compact JSON object text, kept exactly as read or last written.
-struct RawBlock {
-    std::string json;
+// A block read with its document is a slice of that document, which the store keeps alive.
+class RawBlock {
+public:
+    explicit RawBlock(std::string json) : m_text(std::move(json)) {}
+    explicit RawBlock(json::RawText text) : m_text(std::move(text)) {}
+    std::string_view json() const { return m_text.text(); }
     friend bool operator==(const RawBlock &, const RawBlock &) = default;
+
+private:
+    json::RawText m_text;
 };
 
 // The whole workspace: the live state the controller owns and the document that is saved.
@@ -86,15 +94,21 @@ struct WorkspaceStore {
     WorkspaceSettings settings;
     Timestamp lastSyncedAt;
 
+    // The document the blocks were read from: their text is sliced out of it, not copied.
+    std::shared_ptr<const std::string> sourceDocument;
+
     // An empty workspace with a fresh id, synced "now".
     static WorkspaceStore create(const Clock &clock);
-    // Reads a whole document. `clock` gives `lastSyncedAt` when the document lacks it.
-    // Throws json::FormatError naming the bad value.
-    static WorkspaceStore fromJsonText(std::string_view text, const Clock &clock);
-    static WorkspaceStore fromJson(json::Value root, const Clock &clock);
+    // Reads a whole document, keeping `text` as the blocks' source. `clock` gives
+    // `lastSyncedAt` when the document lacks it. Throws json::FormatError naming the bad value.
+    static WorkspaceStore fromJsonText(std::string text, const Clock &clock);
+    static WorkspaceStore fromJsonText(std::shared_ptr<const std::string> text, const Clock &clock);
 
     // The compact document text, with the nine keys in record order.
     std::string toJsonText() const;
+    // The same, appended to `out`: a caller that keeps one buffer for every save spares the
+    // memory system a fresh allocation of the whole document each time.
+    void appendJsonText(std::string &out) const;
 };
 
 } // namespace kivora

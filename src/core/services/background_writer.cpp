@@ -2,6 +2,8 @@
 
 #include "platform/preferences_store.h"
 
+#include <utility>
+
 namespace kivora {
 
 BackgroundWriter::BackgroundWriter(PreferencesStore &store)
@@ -36,6 +38,12 @@ void BackgroundWriter::waitUntilIdle()
     m_idle.wait(lock, [this] { return !m_pending && !m_busy; });
 }
 
+std::string BackgroundWriter::takeSpareBuffer()
+{
+    std::lock_guard lock(m_mutex);
+    return std::exchange(m_spare, {});
+}
+
 void BackgroundWriter::run()
 {
     std::unique_lock lock(m_mutex);
@@ -61,6 +69,8 @@ void BackgroundWriter::run()
                 done(error);
 
         lock.lock();
+        value.clear();
+        m_spare = std::move(value);
         m_busy = false;
         m_idle.notify_all();
     }

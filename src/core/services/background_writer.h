@@ -28,6 +28,9 @@ public:
     // `done` runs on the writer's thread after the write.
     void submit(std::string key, std::string value, Done done);
     void waitUntilIdle();
+    // The buffer of the last finished write, emptied, for the next document: reusing it spares
+    // the memory system a fresh allocation of the whole document on every save.
+    std::string takeSpareBuffer();
 
 private:
     void run();
@@ -38,6 +41,7 @@ private:
     std::condition_variable m_idle;
     std::optional<std::pair<std::string, std::string>> m_pending;
     std::vector<Done> m_waiting;
+    std::string m_spare;
     bool m_busy = false;
     bool m_stopping = false;
     std::thread m_thread;

@@ -70,11 +70,12 @@ void StorageService::ensureOpen()
 LoadResult StorageService::loadWorkspace()
 {
     ensureOpen();
-    const std::optional<std::string> text = m_prefs.read(storageKey);
-    if (!text)
+    std::optional<std::string> stored = m_prefs.read(storageKey);
+    if (!stored)
         return {_createDefault(m_clock), std::nullopt};
+    const auto text = std::make_shared<const std::string>(std::move(*stored));
     try {
-        return {WorkspaceStore::fromJsonText(*text, m_clock), std::nullopt};
+        return {WorkspaceStore::fromJsonText(text, m_clock), std::nullopt};
     } catch (const json::FormatError &e) {
         // The default workspace takes over, as on a first start, but the unreadable text is
         // copied aside first: the next save would otherwise overwrite the only copy.
@@ -117,7 +118,9 @@ void StorageService::saveWorkspace(WorkspaceStore &store, SaveDone done)
     ensureOpen();
     store.lastSyncedAt = m_clock.now();
     Scheduler &scheduler = m_scheduler;
-    m_writer.submit(std::string(storageKey), store.toJsonText(),
+    std::string document = m_writer.takeSpareBuffer();
+    store.appendJsonText(document);
+    m_writer.submit(std::string(storageKey), std::move(document),
                     [&scheduler, done = std::move(done)](std::optional<std::string> error) {
                         scheduler.post([done, error = std::move(error)] { done(error); });
                     });

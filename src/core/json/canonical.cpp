@@ -1,0 +1,234 @@
+#include "json/canonical.h"
+
+#include "json/writer.h"
+
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kivora::json {
+
+namespace {
+
+class CanonicalScanner {
+public:
+    CanonicalScanner(std::string_view text, std::size_t from, std::size_t maxDepth)
+        : m_text(text), m_maxDepth(maxDepth), m_at(from)
+    {
+    }
+
+    std::size_t run() { return value(0) ? m_at : std::string_view::npos; }
+
+private:
+    bool more() const { return m_at < m_text.size(); }
+    char peek() const { return m_text[m_at]; }
+
+    bool literal(std::string_view word)
+    {
+        if (m_text.substr(m_at, word.size()) != word)
+            return false;
+        m_at += word.size();
+        return true;
+    }
+
+    bool value(std::size_t depth)
+    {
+        if (!more())
+            return false;
+        switch (peek()) {
+        case '{':
+            return object(depth + 1);
+        case '[':
+            return array(depth + 1);
+        case '"':
+            return string();
+        case 't':
+            return literal("true");
+        case 'f':
+            return literal("false");
+        case 'n':
+            return literal("null");
+        default:
+            return number();
+        }
+    }
+
+    bool object(std::size_t depth)
+    {
+        if (depth > m_maxDepth)
+            return false;
+        ++m_at; // '{'
+        if (more() && peek() == '}') {
+            ++m_at;
+            return true;
+        }
+        // Keys in canonical form are equal exactly when their texts are equal.
+        std::vector<std::string_view> keys;
+        for (;;) {
+            const std::size_t keyStart = m_at;
+            if (!more() || peek() != '"' || !string())
+                return false;
+            const std::string_view key = m_text.substr(keyStart, m_at - keyStart);
+            for (std::string_view seen : keys)
+                if (seen == key)
+                    return false;
+            keys.push_back(key);
+            if (!more() || peek() != ':')
+                return false;
+            ++m_at;
+            if (!value(depth))
+                return false;
+            if (!more())
+                return false;
+            if (peek() == '}') {
+                ++m_at;
+                return true;
+            }
+            if (peek() != ',')
+                return false;
+            ++m_at;
+        }
+    }
+
+    bool array(std::size_t depth)
+    {
+        if (depth > m_maxDepth)
+            return false;
+        ++m_at; // '['
+        if (more() && peek() == ']') {
+            ++m_at;
+            return true;
+        }
+        for (;;) {
+            if (!value(depth) || !more())
+                return false;
+            if (peek() == ']') {
+                ++m_at;
+                return true;
+            }
+            if (peek() != ',')
+                return false;
+            ++m_at;
+        }
+    }
+
+    bool string()
+    {
+        ++m_at; // '"'
+        for (;;) {
+            // The long runs of plain text are the hot loop of loading a workspace.
+            while (more() && !special[static_cast<unsigned char>(peek())])
+                ++m_at;
+            if (!more())
+                return false;
+            const char c = peek();
+            if (c == '"') {
+                ++m_at;
+                return true;
+            }
+            if (c != '\\')
+                return false; // a raw control character
+            if (!escape())
+                return false;
+        }
+    }
+
+    // Only the escapes the Writer produces: the short ones, and \u00xx for other controls.
+    bool escape()
+    {
+        if (m_at + 1 >= m_text.size())
+            return false;
+        switch (m_text[m_at + 1]) {
+        case '"':
+        case '\\':
+        case 'b':
+        case 'f':
+        case 'n':
+        case 'r':
+        case 't':
+            m_at += 2;
+            return true;
+        case 'u': {
+            if (m_at + 6 > m_text.size() || m_text.substr(m_at + 2, 2) != "00")
+                return false;
+            const auto hexDigit = [](char h) {
+                return h >= '0' && h <= '9' ? h - '0' : h >= 'a' && h <= 'f' ? h - 'a' + 10 : -1;
+            };
+            const int hi = hexDigit(m_text[m_at + 4]), lo = hexDigit(m_text[m_at + 5]);
+            if (hi < 0 || lo < 0)
+                return false;
+            const int code = hi * 16 + lo;
+            if (code >= 0x20 || code == '\b' || code == '\f' || code == '\n' || code == '\r' ||
+                code == '\t')
+                return false;
+            m_at += 6;
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+    bool number()
+    {
+        const std::size_t start = m_at;
+        if (more() && peek() == '-')
+            ++m_at;
+        const std::size_t digitsStart = m_at;
+        while (more() && peek() >= '0' && peek() <= '9')
+            ++m_at;
+        if (m_at == digitsStart)
+            return false;
+        bool real = false;
+        while (more() && (peek() == '.' || peek() == 'e' || peek() == 'E' || peek() == '+' ||
+                          peek() == '-' || (peek() >= '0' && peek() <= '9'))) {
+            real = true;
+            ++m_at;
+        }
+        const std::string_view text = m_text.substr(start, m_at - start);
+        if (!real) {
+            // An integer is canonical when it fits int64 and has no leading zero or "-0".
+            if ((text.size() > 1 && m_text[digitsStart] == '0') || text == "-0")
+                return false;
+            std::int64_t n;
+            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+            return ec == std::errc() && end == text.data() + text.size();
+        }
+        double d;
+        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), d);
+        if (ec != std::errc() || end != text.data() + text.size())
+            return false;
+        std::string written;
+        appendReal(written, d);
+        return written == text;
+    }
+
+    static constexpr std::array<bool, 256> special = [] {
+        std::array<bool, 256> table{};
+        for (int c = 0; c < 0x20; ++c)
+            table[c] = true;
+        table['"'] = true;
+        table['\\'] = true;
+        return table;
+    }();
+
+    std::string_view m_text;
+    std::size_t m_maxDepth;
+    std::size_t m_at;
+};
+
+} // namespace
+
+bool isCanonicalCompact(std::string_view text, std::size_t maxDepth)
+{
+    return canonicalValueEnd(text, 0, maxDepth) == text.size();
+}
+
+std::size_t canonicalValueEnd(std::string_view text, std::size_t from, std::size_t maxDepth)
+{
+    return CanonicalScanner(text, from, maxDepth).run();
+}
+
+} // namespace kivora::json
