@@ -1,5 +1,6 @@
 #include "json/canonical.h"
 
+#include "json/escaping.h"
 #include "json/writer.h"
 
 #include <array>
@@ -119,7 +120,7 @@ private:
         ++m_at; // '"'
         for (;;) {
             // The long runs of plain text are the hot loop of loading a workspace.
-            while (more() && !special[static_cast<unsigned char>(peek())])
+            while (more() && !needsEscape[static_cast<unsigned char>(peek())])
                 ++m_at;
             if (!more())
                 return false;
@@ -205,14 +206,6 @@ private:
         return written == text;
     }
 
-    static constexpr std::array<bool, 256> special = [] {
-        std::array<bool, 256> table{};
-        for (int c = 0; c < 0x20; ++c)
-            table[c] = true;
-        table['"'] = true;
-        table['\\'] = true;
-        return table;
-    }();
 
     std::string_view m_text;
     std::size_t m_maxDepth;

@@ -1,25 +1,13 @@
 #include "json/writer.h"
 
+#include "json/escaping.h"
+
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 
 namespace kivora::json {
-
-namespace {
-
-// 1 for bytes that cannot stand in a JSON string as they are.
-constexpr auto needsEscape = [] {
-    std::array<bool, 256> table{};
-    for (int c = 0; c < 0x20; ++c)
-        table[c] = true;
-    table['"'] = true;
-    table['\\'] = true;
-    return table;
-}();
-
-} // namespace
 
 void appendEscapedString(std::string &out, std::string_view s)
 {
