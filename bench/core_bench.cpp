@@ -29,28 +29,29 @@ using SteadyClock = std::chrono::steady_clock;
 
 constexpr double bytesPerMB = 1e6;
 
+// One value per workspace size, made on first use and kept for the process.
 template <class T> struct PerSize {
     std::array<std::unique_ptr<T>, 3> slots;
-    std::unique_ptr<T> &at(WorkspaceSize size) { return slots[static_cast<std::size_t>(size)]; }
+    template <class Make> const T &get(WorkspaceSize size, Make make)
+    {
+        auto &slot = slots[static_cast<std::size_t>(size)];
+        if (!slot)
+            slot = std::make_unique<T>(make());
+        return *slot;
+    }
 };
 
 // Generating the large document takes seconds, so each size is made once per process.
 const std::string &document(WorkspaceSize size)
 {
     static PerSize<std::string> cache;
-    auto &slot = cache.at(size);
-    if (!slot)
-        slot = std::make_unique<std::string>(generateWorkspace(size));
-    return *slot;
+    return cache.get(size, [&] { return generateWorkspace(size); });
 }
 
 const simdjson::padded_string &paddedDocument(WorkspaceSize size)
 {
     static PerSize<simdjson::padded_string> cache;
-    auto &slot = cache.at(size);
-    if (!slot)
-        slot = std::make_unique<simdjson::padded_string>(document(size));
-    return *slot;
+    return cache.get(size, [&] { return simdjson::padded_string(document(size)); });
 }
 
 const FixedClock fixedClock;
@@ -58,11 +59,8 @@ const FixedClock fixedClock;
 const WorkspaceStore &loadedStore(WorkspaceSize size)
 {
     static PerSize<WorkspaceStore> cache;
-    auto &slot = cache.at(size);
-    if (!slot)
-        slot = std::make_unique<WorkspaceStore>(
-            WorkspaceStore::fromJsonText(document(size), fixedClock));
-    return *slot;
+    return cache.get(size,
+                     [&] { return WorkspaceStore::fromJsonText(document(size), fixedClock); });
 }
 
 double seconds(SteadyClock::duration d)
