@@ -4,14 +4,44 @@
 #include "json/writer.h"
 
 #include <array>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <charconv>
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace kivora::json {
 
 namespace {
+
+// The first byte at or after `at` that needs an escape, or the end. The long runs of plain text
+// in block texts are the hot loop of loading a workspace: sixteen bytes are tested at a time
+// where the processor allows (SSE2 is part of every x86-64).
+std::size_t skipPlainText(std::string_view text, std::size_t at)
+{
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i lastControl = _mm_set1_epi8(0x1F);
+    while (at + 16 <= text.size()) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text.data() + at));
+        // A byte is a control character when max(byte, 0x1F) is 0x1F (unsigned).
+        const __m128i special = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
+            _mm_cmpeq_epi8(_mm_max_epu8(bytes, lastControl), lastControl));
+        const int mask = _mm_movemask_epi8(special);
+        if (mask != 0)
+            return at + std::size_t(__builtin_ctz(unsigned(mask)));
+        at += 16;
+    }
+#endif
+    while (at < text.size() && !needsEscape[static_cast<unsigned char>(text[at])])
+        ++at;
+    return at;
+}
 
 class CanonicalScanner {
 public:
@@ -66,16 +96,26 @@ private:
             return true;
         }
         // Keys in canonical form are equal exactly when their texts are equal.
-        std::vector<std::string_view> keys;
+        // Records have a handful of keys; maps (pages by id) have thousands, which a pairwise
+        // comparison would make quadratic.
+        std::array<std::string_view, 16> keys;
+        std::size_t keyCount = 0;
+        std::unordered_set<std::string_view> manyKeys;
         for (;;) {
             const std::size_t keyStart = m_at;
             if (!more() || peek() != '"' || !string())
                 return false;
             const std::string_view key = m_text.substr(keyStart, m_at - keyStart);
-            for (std::string_view seen : keys)
-                if (seen == key)
-                    return false;
-            keys.push_back(key);
+            if (keyCount < keys.size()) {
+                for (std::size_t k = 0; k < keyCount; ++k)
+                    if (keys[k] == key)
+                        return false;
+                keys[keyCount++] = key;
+                if (keyCount == keys.size())
+                    manyKeys.insert(keys.begin(), keys.end());
+            } else if (!manyKeys.insert(key).second) {
+                return false;
+            }
             if (!more() || peek() != ':')
                 return false;
             ++m_at;
@@ -119,9 +159,7 @@ private:
     {
         ++m_at; // '"'
         for (;;) {
-            // The long runs of plain text are the hot loop of loading a workspace.
-            while (more() && !needsEscape[static_cast<unsigned char>(peek())])
-                ++m_at;
+            m_at = skipPlainText(m_text, m_at);
             if (!more())
                 return false;
             const char c = peek();
@@ -205,7 +243,6 @@ private:
         appendReal(written, d);
         return written == text;
     }
-
 
     std::string_view m_text;
     std::size_t m_maxDepth;

@@ -161,9 +161,7 @@ std::optional<Value> parseCompactKeepingRawMembers(std::string_view text,
 
     Object out;
     MemberSink sink(out, 0);
-    std::vector<
-        std::pair<std::string_view, std::vector<std::pair<std::string_view, std::string_view>>>>
-        rawMaps;
+    std::vector<std::pair<std::string_view, ParseOptions::RawMembers>> rawMaps;
     std::size_t at = 1;
     bool closed = at < text.size() && text[at] == '}';
     if (closed)
@@ -174,7 +172,7 @@ std::optional<Value> parseCompactKeepingRawMembers(std::string_view text,
             return std::nullopt;
         if (key == rawMembersOf && at < text.size() && text[at] == '{') {
             // Handed over only once the whole document is known to be compact.
-            std::vector<std::pair<std::string_view, std::string_view>> slices;
+            ParseOptions::RawMembers slices;
             ++at;
             bool mapClosed = at < text.size() && text[at] == '}';
             if (mapClosed)
@@ -186,7 +184,7 @@ std::optional<Value> parseCompactKeepingRawMembers(std::string_view text,
                 const std::size_t end = canonicalValueEnd(text, at, maxNestingDepth - 2);
                 if (end == npos)
                     return std::nullopt;
-                slices.emplace_back(entryKey, text.substr(at, end - at));
+                slices.emplace_back(entryKey, RawText::slice(text.substr(at, end - at)));
                 at = end;
                 if (!next(at, '}', mapClosed))
                     return std::nullopt;
@@ -207,17 +205,13 @@ std::optional<Value> parseCompactKeepingRawMembers(std::string_view text,
         return std::nullopt;
     for (auto &[key, slices] : rawMaps) {
         if (options.onRawMembers) {
-            ParseOptions::RawMembers members;
-            members.reserve(slices.size());
-            for (const auto &[entryKey, slice] : slices)
-                members.emplace_back(entryKey, RawText::slice(slice));
-            options.onRawMembers(std::move(members));
+            options.onRawMembers(std::move(slices));
             continue;
         }
         Object map;
         MemberSink mapSink(map, slices.size());
-        for (const auto &[entryKey, slice] : slices)
-            mapSink.add(entryKey, RawText::slice(slice));
+        for (auto &[entryKey, slice] : slices)
+            mapSink.add(entryKey, std::move(slice));
         *out.find(key) = std::move(map);
     }
     return out;

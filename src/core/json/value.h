@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -42,26 +43,43 @@ private:
 using Array = std::vector<Value>;
 
 // Compact JSON text of a subtree that was deliberately left unparsed (see ParseOptions):
-// either a slice of the parsed document, which must outlive it, or text of its own.
+// either a slice of the parsed document, which must outlive it, or text of its own. Small on
+// purpose: a large workspace holds hundreds of thousands of these.
 class RawText {
 public:
     RawText() = default;
-    explicit RawText(std::string owned) : m_owned(std::move(owned)) {}
+    explicit RawText(std::string owned)
+        : m_owned(std::make_unique<std::string>(std::move(owned))), m_view(*m_owned)
+    {
+    }
     static RawText slice(std::string_view inDocument)
     {
         RawText r;
-        r.m_slice = inDocument;
-        r.m_isSlice = true;
+        r.m_view = inDocument;
         return r;
     }
-    std::string_view text() const { return m_isSlice ? m_slice : std::string_view(m_owned); }
-    bool isSlice() const { return m_isSlice; }
+    RawText(const RawText &other)
+        : m_owned(other.m_owned ? std::make_unique<std::string>(*other.m_owned) : nullptr),
+          m_view(m_owned ? std::string_view(*m_owned) : other.m_view)
+    {
+    }
+    RawText &operator=(const RawText &other)
+    {
+        if (this != &other)
+            *this = RawText(other);
+        return *this;
+    }
+    // Moving keeps the owned string where it is, so the view stays valid.
+    RawText(RawText &&) noexcept = default;
+    RawText &operator=(RawText &&) noexcept = default;
+
+    std::string_view text() const { return m_view; }
+    bool isSlice() const { return !m_owned; }
     friend bool operator==(const RawText &a, const RawText &b) { return a.text() == b.text(); }
 
 private:
-    std::string m_owned;
-    std::string_view m_slice;
-    bool m_isSlice = false;
+    std::unique_ptr<std::string> m_owned;
+    std::string_view m_view;
 };
 
 // One JSON value. Integers and reals are distinct kinds, so 100 and 100.0 survive a round trip.

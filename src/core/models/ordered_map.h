@@ -1,52 +1,59 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace kivora {
 
 // A map from text keys that iterates in insertion order and finds by key in O(1).
+// Entries live in one vector; the index is an open-addressing table of positions in it, so
+// each key is stored once and a large workspace (200,000 blocks) costs few allocations.
 // Erasing leaves a hole that later compaction removes, so erase is O(1) amortised too.
 // Pointers to values stay valid until the next insertion or erasure.
 template <class V> class OrderedMap {
 public:
     using Entry = std::pair<std::string, V>;
 
-    std::size_t size() const { return m_index.size(); }
-    bool empty() const { return m_index.empty(); }
-    bool contains(std::string_view key) const { return m_index.contains(key); }
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    bool contains(std::string_view key) const { return slotOf(key) != npos; }
 
     V *find(std::string_view key)
     {
-        auto it = m_index.find(key);
-        return it == m_index.end() ? nullptr : &m_entries[it->second]->second;
+        const std::size_t slot = slotOf(key);
+        return slot == npos ? nullptr : &m_entries[m_slots[slot] - 1]->second;
     }
     const V *find(std::string_view key) const { return const_cast<OrderedMap *>(this)->find(key); }
 
     // A new key is appended; an existing key keeps its place and gets the new value.
     V &insertOrAssign(std::string key, V value)
     {
-        auto [it, inserted] = m_index.try_emplace(key, m_entries.size());
-        if (!inserted)
-            return m_entries[it->second]->second = std::move(value);
+        if (V *existing = find(key))
+            return *existing = std::move(value);
+        reserveSlots(m_size + 1);
         m_entries.emplace_back(Entry{std::move(key), std::move(value)});
+        place(m_entries.size() - 1);
+        ++m_size;
         return m_entries.back()->second;
     }
 
     bool erase(std::string_view key)
     {
-        auto it = m_index.find(key);
-        if (it == m_index.end())
+        const std::size_t slot = slotOf(key);
+        if (slot == npos)
             return false;
-        m_entries[it->second].reset();
-        m_index.erase(it);
-        if (m_entries.size() > 64 && m_entries.size() > 2 * m_index.size())
+        m_entries[m_slots[slot] - 1].reset();
+        m_slots[slot] = tombstone;
+        ++m_tombstones;
+        --m_size;
+        if (m_entries.size() > 64 && m_entries.size() > 2 * m_size)
             compact();
         return true;
     }
@@ -54,7 +61,7 @@ public:
     void reserve(std::size_t n)
     {
         m_entries.reserve(n);
-        m_index.reserve(n);
+        reserveSlots(n);
     }
 
     class const_iterator {
@@ -82,36 +89,74 @@ public:
     const_iterator begin() const { return {m_entries.begin(), m_entries.end()}; }
     const_iterator end() const { return {m_entries.end(), m_entries.end()}; }
 
-    // Visits entries in order with mutable values.
-    template <class F> void forEach(F &&f)
+private:
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+    static constexpr std::uint32_t vacant = 0; // slots hold an entry position + 1
+    static constexpr std::uint32_t tombstone = UINT32_MAX;
+
+    static std::size_t hash(std::string_view key) { return std::hash<std::string_view>{}(key); }
+
+    // The slot that holds `key`, or npos.
+    std::size_t slotOf(std::string_view key) const
     {
-        for (auto &slot : m_entries)
-            if (slot)
-                f(std::as_const(slot->first), slot->second);
+        if (m_slots.empty())
+            return npos;
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = hash(key) & mask;; i = (i + 1) & mask) {
+            const std::uint32_t s = m_slots[i];
+            if (s == vacant)
+                return npos;
+            if (s != tombstone && m_entries[s - 1]->first == key)
+                return i;
+        }
     }
 
-private:
+    void place(std::size_t position)
+    {
+        const std::size_t mask = m_slots.size() - 1;
+        std::size_t i = hash(m_entries[position]->first) & mask;
+        while (m_slots[i] != vacant && m_slots[i] != tombstone)
+            i = (i + 1) & mask;
+        if (m_slots[i] == tombstone)
+            --m_tombstones;
+        m_slots[i] = std::uint32_t(position + 1);
+    }
+
+    // Keeps the table at most 70 % full, counting tombstones, which lengthen probes too.
+    void reserveSlots(std::size_t entries)
+    {
+        if ((entries + m_tombstones) * 10 < m_slots.size() * 7)
+            return;
+        std::size_t capacity = 16;
+        while (entries * 10 >= capacity * 7)
+            capacity *= 2;
+        rebuildSlots(std::max(capacity, m_slots.size()));
+    }
+
+    void rebuildSlots(std::size_t capacity)
+    {
+        m_slots.assign(capacity, vacant);
+        m_tombstones = 0;
+        for (std::size_t p = 0; p < m_entries.size(); ++p)
+            if (m_entries[p])
+                place(p);
+    }
+
     void compact()
     {
         std::vector<std::optional<Entry>> kept;
-        kept.reserve(m_index.size());
-        for (auto &slot : m_entries)
-            if (slot) {
-                m_index[slot->first] = kept.size();
-                kept.push_back(std::move(slot));
-            }
+        kept.reserve(m_size);
+        for (auto &entry : m_entries)
+            if (entry)
+                kept.push_back(std::move(entry));
         m_entries = std::move(kept);
+        rebuildSlots(m_slots.size());
     }
 
     std::vector<std::optional<Entry>> m_entries;
-    struct KeyHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const
-        {
-            return std::hash<std::string_view>{}(s);
-        }
-    };
-    std::unordered_map<std::string, std::size_t, KeyHash, std::equal_to<>> m_index;
+    std::vector<std::uint32_t> m_slots;
+    std::size_t m_size = 0;
+    std::size_t m_tombstones = 0;
 };
 
 } // namespace kivora
