@@ -1,7 +1,10 @@
 #pragma once
 
+#include "models/block_model.h"
 #include "models/page_model.h"
 #include "platform/scheduler.h"
+#include "providers/workspace_error.h"
+#include "search/search_index.h"
 #include "services/storage_service.h"
 
 #include <cstdint>
@@ -16,6 +19,7 @@
 namespace kivora {
 
 class Clock;
+class FileDialogs;
 class PreferencesStore;
 
 // The one controller of the application: owns the live workspace, performs every change to
@@ -29,6 +33,7 @@ public:
         const Clock &clock;
         Scheduler &scheduler;
         std::filesystem::path dataDirectory; // where unreadable documents are backed up
+        FileDialogs *fileDialogs = nullptr;  // the native open and save dialogs, if any
     };
 
     static constexpr auto autoSaveDelay = std::chrono::milliseconds(600);
@@ -70,7 +75,76 @@ public:
     // Writes a pending change and waits for every write, then stops notifying. Call on quit.
     void dispose();
 
+    // --- pages (workspace_provider_pages.cpp). Unknown ids make every operation a no-op.
+    // The returned page lives in the store until the next change of the page map.
+    const PageRecord &createPage(PageType type, std::optional<std::string> parentId = {});
+    void updatePageTitle(std::string_view pageId, std::string title);
+    void updatePageIcon(std::string_view pageId, std::string emoji);
+    void toggleFavorite(std::string_view pageId);
+    void archivePage(std::string_view pageId);
+    void restorePage(std::string_view pageId);
+    void deletePermanently(std::string_view pageId);
+    std::vector<const PageRecord *> rootPages() const;
+    std::vector<const PageRecord *> favoritePages() const;
+    std::vector<const PageRecord *> archivedPages() const;
+    // The page's ancestors from the top down, ending with the page itself.
+    std::vector<const PageRecord *> breadcrumb(std::string_view pageId) const;
+
+    // --- blocks (workspace_provider_blocks.cpp)
+    // The stored block parsed, or nothing when no block has that id.
+    std::optional<BlockModel> block(std::string_view blockId) const;
+    // Throws WorkspaceError "Page not found: <id>".
+    BlockModel createBlock(std::string_view pageId, std::optional<std::string_view> afterBlockId = {});
+    void deleteBlock(std::string_view blockId);
+    void convertBlockType(std::string_view blockId, BlockType type);
+    void reorderBlocks(std::string_view pageId, std::size_t from, std::size_t to);
+    // Schedules the save but does not notify: typing must not rebuild the screens.
+    void updateBlockText(std::string_view blockId, std::string text);
+    void toggleTodo(std::string_view blockId);
+
+    // --- boards (workspace_provider_boards.cpp)
+    // Throws WorkspaceError "Page not found: <id>".
+    BlockModel createBoardColumn(std::string_view pageId);
+    std::vector<BlockModel> getBoardColumns(std::string_view pageId) const;
+    std::vector<BlockModel> getColumnCards(std::string_view columnId) const;
+    // Throws WorkspaceError "Column not found: <id>".
+    BlockModel createBoardCard(std::string_view pageId, std::string_view columnId,
+                               std::string title);
+    void moveCard(std::string_view cardId, std::string_view columnId, std::int64_t index);
+    void deleteBoardCard(std::string_view cardId);
+    void deleteBoardColumn(std::string_view columnId);
+    void updateBoardCardTitle(std::string_view cardId, std::string title);
+    void updateBoardCardEmoji(std::string_view cardId, std::string emoji);
+
+    // --- diagrams and designs (workspace_provider_erd.cpp, workspace_provider_design.cpp).
+    // Canvas edits schedule the save but do not notify: the canvas already shows them.
+    std::optional<BlockModel> getErdCanvasBlock(std::string_view pageId) const;
+    void updateErdCanvasData(std::string_view pageId, std::string text);
+    std::optional<BlockModel> getDesignCanvasBlock(std::string_view pageId) const;
+    void updateDesignCanvasData(std::string_view pageId, std::string text);
+
+    // --- calendar (workspace_provider_calendar.cpp)
+    void addCalendarSchedule(const std::string &dateKey, json::Object schedule);
+    void deleteCalendarSchedule(const std::string &dateKey, std::string_view scheduleId);
+
+    // --- search (workspace_provider_search.cpp): at most 20 results, best first.
+    std::vector<SearchResult> search(std::string_view query) const;
+
+    // --- files (workspace_provider_files.cpp)
+    // The path written, or nothing when the user cancelled. Throws FileError.
+    std::optional<std::string> exportToJsonFile();
+    // True when a workspace was loaded, false when the user chose no file. A file that is not
+    // a workspace throws json::FormatError and changes nothing; a read failure throws FileError.
+    bool importFromJsonFile();
+
 private:
+    // Every block write goes through here, so derived data (the search cache) stays current.
+    void _putBlock(const BlockModel &block);
+    void _removeBlock(std::string_view blockId);
+    void _deleteCardAndContentPage(std::string_view cardId);
+    // Replaces the whole store (start-up, import).
+    void _replaceStore(WorkspaceStore store);
+
     void _scheduleAutoSave();
     void _save();
     void _onSaveFinished(std::optional<std::string> error);
@@ -89,6 +163,9 @@ private:
     std::optional<UnreadableDocument> m_unreadable;
     std::optional<std::string> m_lastSaveError;
     bool m_disposed = false;
+    FileDialogs *m_fileDialogs;
+    // Lower-cased block texts for search, filled on first use and dropped per block on writes.
+    mutable SearchIndex m_searchIndex;
 
     std::vector<std::pair<ListenerId, std::function<void()>>> m_listeners;
     ListenerId m_nextListenerId = 1;

@@ -31,7 +31,7 @@ WorkspaceProvider::WorkspaceProvider(Services services)
     : m_clock(services.clock), m_scheduler(services.scheduler),
       m_storage(services.preferences, services.clock, services.scheduler,
                 std::move(services.dataDirectory)),
-      m_store(WorkspaceStore::create(services.clock))
+      m_store(WorkspaceStore::create(services.clock)), m_fileDialogs(services.fileDialogs)
 {
 }
 
@@ -74,7 +74,7 @@ void WorkspaceProvider::initialize()
     try {
         m_storage.init();
         LoadResult loaded = m_storage.loadWorkspace();
-        m_store = std::move(loaded.store);
+        _replaceStore(std::move(loaded.store));
         m_unreadable = std::move(loaded.unreadable);
     } catch (const StorageError &e) {
         // Without its store the workspace cannot be shown or saved safely: stay in the loader
@@ -92,6 +92,12 @@ void WorkspaceProvider::initialize()
     }
     m_isLoading = false;
     notifyListeners();
+}
+
+void WorkspaceProvider::_replaceStore(WorkspaceStore store)
+{
+    m_store = std::move(store);
+    m_searchIndex.clear();
 }
 
 void WorkspaceProvider::navigateToPage(std::string_view pageId)
