@@ -40,6 +40,7 @@ Timestamp generatorBaseTime();
 class FixedClock final : public Clock {
 public:
     Timestamp now() const override { return m_now; }
+    std::int64_t epochMicros() const override { return m_now.micros; }
 
 private:
     Timestamp m_now = generatorBaseTime();

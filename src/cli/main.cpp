@@ -1,6 +1,7 @@
 // kivora-cli: checks and rewrites workspace documents without the app, for support staff,
 // scripts and compatibility checks.
 
+#include "erd/sql_generator.h"
 #include "models/page_model.h"
 #include "platform/clock.h"
 #include "services/storage_service.h"
@@ -12,13 +13,18 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
-constexpr const char *usage = "usage: kivora-cli new\n"
-                              "       kivora-cli validate FILE\n"
-                              "       kivora-cli normalize FILE\n"
-                              "FILE may be - for standard input.\n";
+constexpr const char *usage =
+    "usage: kivora-cli new\n"
+    "       kivora-cli validate FILE\n"
+    "       kivora-cli normalize FILE\n"
+    "       kivora-cli search FILE QUERY [--json]\n"
+    "       kivora-cli sql FILE PAGE --dialect mysql|postgresql|sqlite|oracle|sqlserver\n"
+    "       kivora-cli sql --erd FILE --dialect DIALECT\n"
+    "FILE may be - for standard input. PAGE is a diagram page's id or title.\n";
 
 // Exit codes: 0 success, 1 the document is not a workspace, 2 usage or input/output failure.
 struct CliError {
@@ -61,8 +67,51 @@ void writeOutput(const std::string &text)
         throw CliError{2, "cannot write standard output"};
 }
 
+kivora::SqlDbType dialectArgument(const std::vector<std::string> &args, std::size_t at)
+{
+    if (args.size() != at + 2 || args[at] != "--dialect")
+        throw CliError{2, usage};
+    if (const auto dialect = kivora::sqlDbTypeFromName(args[at + 1]))
+        return *dialect;
+    throw CliError{2, "unknown dialect: " + args[at + 1] + "\n" + usage};
+}
+
+// The SQL of a diagram page, found by id or title, the first match in page order.
+int sql(const std::vector<std::string> &args, const kivora::Clock &clock)
+{
+    if (args.size() > 2 && args[2] == "--erd") {
+        const kivora::SqlDbType dialect = dialectArgument(args, 4);
+        try {
+            writeOutput(kivora::generateSqlFromErdText(readInput(args[3]), dialect));
+        } catch (const kivora::json::FormatError &e) {
+            throw CliError{1, e.what()};
+        }
+        return 0;
+    }
+    if (args.size() < 4)
+        throw CliError{2, usage};
+    const kivora::SqlDbType dialect = dialectArgument(args, 4);
+    const kivora::WorkspaceStore store = readWorkspace(args[2], clock);
+    const std::string &wanted = args[3];
+    for (const auto &[id, page] : store.pages) {
+        if (id != wanted && page.title != wanted)
+            continue;
+        const auto canvas = store.firstBlockOfType(id, kivora::BlockType::erdCanvas);
+        if (!canvas)
+            throw CliError{1, "not a diagram page: " + wanted};
+        try {
+            writeOutput(kivora::generateSqlFromErdText(canvas->text, dialect));
+        } catch (const kivora::json::FormatError &e) {
+            throw CliError{1, "the diagram of " + wanted + " cannot be read: " + e.what()};
+        }
+        return 0;
+    }
+    throw CliError{1, "no page with that id or title: " + wanted};
+}
+
 int run(int argc, char **argv)
 {
+    const std::vector<std::string> args(argv, argv + argc);
     const std::string command = argc > 1 ? argv[1] : "";
     const kivora::SystemClock clock;
     if (command == "new" && argc == 2) {
@@ -79,6 +128,8 @@ int run(int argc, char **argv)
         writeOutput(readWorkspace(argv[2], clock).toJsonText());
         return 0;
     }
+    if (command == "sql")
+        return sql(args, clock);
     throw CliError{2, usage};
 }
 

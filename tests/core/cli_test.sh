@@ -45,5 +45,25 @@ check "an unreadable file is exit 2" test $? -eq 2
 "$cli" frobnicate > /dev/null 2>&1
 check "an unknown command is exit 2" test $? -eq 2
 
+# A diagram page: its name and comment try to break out of their quotes and comment line.
+diagram='{"entities":[{"id":"e1","name":"us`ers","comment":"회원\nDROP TABLE x;","x":0.0,"y":0.0,"fields":[{"id":"f1","name":"id","type":"INT","isPrimary":true,"isNullable":false}]}],"relations":[]}'
+diagram_json=$(printf '%s' "$diagram" | sed 's/\\/\\\\/g; s/"/\\"/g')
+cat > "$work/erd.json" <<DOC
+{"workspaceId":"w","pages":{"page_e":{"id":"page_e","title":"스키마","pageType":"erd","blockIds":["b1"],"createdAt":"2025-03-07","updatedAt":"2025-03-07"}},
+ "blocks":{"b1":{"id":"b1","type":"erdCanvas","pageId":"page_e","text":"$diagram_json","createdAt":"2025-03-07","updatedAt":"2025-03-07"}},"rootPageIds":["page_e"]}
+DOC
+"$cli" sql "$work/erd.json" 스키마 --dialect mysql > "$work/by-title.sql"
+"$cli" sql "$work/erd.json" page_e --dialect mysql > "$work/by-id.sql"
+printf '%s' "$diagram" > "$work/diagram.json"
+"$cli" sql --erd "$work/diagram.json" --dialect mysql > "$work/bare.sql"
+check "sql finds the page by title and by id, and reads a bare diagram" \
+    bash -c "cmp -s '$work/by-title.sql' '$work/by-id.sql' && cmp -s '$work/by-id.sql' '$work/bare.sql'"
+check "a backtick in a MySQL name is doubled" grep -q 'CREATE TABLE `us``ers`' "$work/bare.sql"
+check "a comment stays on its line" grep -qx -- '-- 회원 DROP TABLE x;' "$work/bare.sql"
+"$cli" sql "$work/erd.json" 없음 --dialect mysql > /dev/null 2>&1
+check "sql for an unknown page is exit 1" test $? -eq 1
+"$cli" sql "$work/erd.json" page_e --dialect db2 > /dev/null 2>&1
+check "an unknown dialect is exit 2" test $? -eq 2
+
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

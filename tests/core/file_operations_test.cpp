@@ -1,1 +1,149 @@
-// (being written)
+#include "platform/file_dialogs.h"
+#include "services/file_io.h"
+#include "support/provider_fixture.h"
+#include "json/format_error.h"
+
+#include <fstream>
+#include <sstream>
+
+using namespace kivora;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Dialogs answered by the test: the next path, or a cancel.
+struct ScriptedDialogs final : FileDialogs {
+    std::optional<std::string> answer;
+    std::string lastTitle, lastSuggestion;
+    int asked = 0;
+    std::optional<std::string> saveFile(std::string_view title, std::string_view suggestedName,
+                                        const std::vector<std::string> &) override
+    {
+        ++asked;
+        lastTitle = title;
+        lastSuggestion = suggestedName;
+        return answer;
+    }
+    std::optional<std::string> openFile(const std::vector<std::string> &) override
+    {
+        ++asked;
+        return answer;
+    }
+};
+
+std::string slurp(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct FileOperations : kivora::testing::ProviderTest {
+    ScriptedDialogs dialogs;
+    void SetUp() override { start(&dialogs); }
+    std::string file(const char *name) const { return (dir.path() / name).string(); }
+    void write(const std::string &path, const std::string &text) const
+    {
+        std::ofstream(path, std::ios::binary) << text;
+    }
+};
+
+TEST_F(FileOperations, SuggestsTheDatedNameAndRoundTripsTheWorkspace)
+{
+    struct Case {
+        DateTimeFields day;
+        const char *name;
+    } cases[] = {{{2025, 3, 7, 23, 59, 0, 0}, "kivora_20250307.json"},
+                 {{2025, 12, 1, 0, 0, 0, 0}, "kivora_20251201.json"}};
+    for (const Case &c : cases) {
+        clock.set(fromFields(c.day));
+        dialogs.answer = std::nullopt;
+        EXPECT_EQ(provider->exportToJsonFile(), std::nullopt) << "cancelled: nothing written";
+        EXPECT_EQ(dialogs.lastSuggestion, c.name);
+        EXPECT_EQ(dialogs.lastTitle, "Kivora 데이터 내보내기");
+    }
+
+    provider->createPage(PageType::board);
+    provider->addCalendarSchedule("2025-03-07", json::Object{});
+    dialogs.answer = file("export.json");
+    ASSERT_EQ(provider->exportToJsonFile(), dialogs.answer);
+    const std::string exported = slurp(*dialogs.answer);
+    EXPECT_EQ(exported, store().toJsonText());
+
+    provider->updateWorkspaceName("바뀐 뒤");
+    provider->navigateToPage(idOf("노트"));
+    EXPECT_TRUE(provider->importFromJsonFile());
+    EXPECT_EQ(store().toJsonText().substr(0, 200), exported.substr(0, 200));
+    EXPECT_EQ(store().workspaceName, "My Kivora");
+    EXPECT_EQ(provider->currentPageId(), std::nullopt);
+    scheduler.runPosted();
+    EXPECT_EQ(WorkspaceStore::fromJsonText(*prefs.value("kivora_workspace"), clock).pages.size(),
+              store().pages.size())
+        << "an import is saved at once";
+}
+
+TEST_F(FileOperations, ARefusedImportSaysWhyAndChangesNothing)
+{
+    struct Case {
+        std::string text;
+        std::string path;
+    } cases[] = {{"[1,2]", ""},
+                 {R"({"version":"1.0.0"})", "workspaceId"},
+                 {R"({"workspaceId":"w","pages":{"p":{"id":"p"}}})", "pages.p.createdAt"}};
+    const std::string before = store().toJsonText();
+    for (const Case &c : cases) {
+        write(file("bad.json"), c.text);
+        dialogs.answer = file("bad.json");
+        try {
+            provider->importFromJsonFile();
+            ADD_FAILURE() << "accepted " << c.text;
+        } catch (const json::FormatError &e) {
+            EXPECT_EQ(e.path(), c.path);
+        }
+        EXPECT_EQ(store().toJsonText(), before);
+    }
+    dialogs.answer = std::nullopt;
+    EXPECT_FALSE(provider->importFromJsonFile());
+    dialogs.answer = file("missing.json");
+    EXPECT_THROW(provider->importFromJsonFile(), FileError);
+    EXPECT_EQ(store().toJsonText(), before);
+    EXPECT_EQ(prefs.writes(), 0);
+}
+
+TEST_F(FileOperations, AFailedExportLeavesTheOldFileWhole)
+{
+    const std::string target = file("kept.json");
+    write(target, "old content");
+    dialogs.answer = (dir.path() / "no-such-folder" / "x.json").string();
+    EXPECT_THROW(provider->exportToJsonFile(), FileError);
+
+    // A file standing where the temporary would go cannot stop the rename, and a directory as
+    // the target makes the write fail without touching it.
+    dialogs.answer = dir.path().string();
+    EXPECT_THROW(provider->exportToJsonFile(), FileError);
+    EXPECT_EQ(slurp(target), "old content");
+    dialogs.answer = target;
+    provider->exportToJsonFile();
+    EXPECT_EQ(slurp(target), store().toJsonText());
+    std::size_t leftovers = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(dir.path()))
+        leftovers += entry.path().filename().string().starts_with("kept.json.");
+    EXPECT_EQ(leftovers, 0u) << "no temporary file is left behind";
+}
+
+TEST(FileIo, WithoutADialogServiceTheExportGoesToTheHomeFolder)
+{
+    kivora::testing::TempDir home;
+    const char *old = std::getenv("HOME");
+    const std::string saved = old ? old : "";
+    ::setenv("HOME", home.path().c_str(), 1);
+    ::unsetenv("USERPROFILE");
+    const auto path = saveJsonFile(nullptr, "kivora_20250307.json", "{}");
+    ::setenv("HOME", saved.c_str(), 1);
+    ASSERT_TRUE(path);
+    EXPECT_EQ(*path, (home.path() / "kivora_20250307.json").string());
+    EXPECT_EQ(slurp(*path), "{}");
+}
+
+} // namespace

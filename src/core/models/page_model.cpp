@@ -257,6 +257,26 @@ std::size_t estimatedDocumentSize(const WorkspaceStore &s)
 
 } // namespace
 
+std::optional<BlockModel> WorkspaceStore::firstBlockOfType(std::string_view pageId,
+                                                           BlockType type) const
+{
+    const PageRecord *page = pages.find(pageId);
+    if (!page)
+        return std::nullopt;
+    for (const std::string &blockId : page->blockIds) {
+        const RawBlock *raw = blocks.find(blockId);
+        if (!raw)
+            continue;
+        try {
+            BlockModel block = BlockModel::fromJsonText(raw->json());
+            if (block.type == type)
+                return block;
+        } catch (const json::FormatError &) {
+        }
+    }
+    return std::nullopt;
+}
+
 std::string WorkspaceStore::toJsonText() const
 {
     std::string out;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/block_model.h"
 #include "models/ordered_map.h"
 #include "models/timestamp.h"
 #include "json/format_error.h"
@@ -103,6 +104,11 @@ struct WorkspaceStore {
     // `lastSyncedAt` when the document lacks it. Throws json::FormatError naming the bad value.
     static WorkspaceStore fromJsonText(std::string text, const Clock &clock);
     static WorkspaceStore fromJsonText(std::shared_ptr<const std::string> text, const Clock &clock);
+
+    // The first block of that type in the page's list, skipping ids without a block and blocks
+    // that cannot be read: a damaged neighbour must not cost a page its canvas. Nothing when
+    // the page is unknown or has no such block.
+    std::optional<BlockModel> firstBlockOfType(std::string_view pageId, BlockType type) const;
 
     // The compact document text, with the nine keys in record order.
     std::string toJsonText() const;

@@ -94,7 +94,8 @@ public:
     // The stored block parsed, or nothing when no block has that id.
     std::optional<BlockModel> block(std::string_view blockId) const;
     // Throws WorkspaceError "Page not found: <id>".
-    BlockModel createBlock(std::string_view pageId, std::optional<std::string_view> afterBlockId = {});
+    BlockModel createBlock(std::string_view pageId,
+                           std::optional<std::string_view> afterBlockId = {});
     void deleteBlock(std::string_view blockId);
     void convertBlockType(std::string_view blockId, BlockType type);
     void reorderBlocks(std::string_view pageId, std::size_t from, std::size_t to);
@@ -116,7 +117,7 @@ public:
     void updateBoardCardTitle(std::string_view cardId, std::string title);
     void updateBoardCardEmoji(std::string_view cardId, std::string emoji);
 
-    // --- diagrams and designs (workspace_provider_erd.cpp, workspace_provider_design.cpp).
+    // --- diagrams and designs (workspace_provider_canvas.cpp).
     // Canvas edits schedule the save but do not notify: the canvas already shows them.
     std::optional<BlockModel> getErdCanvasBlock(std::string_view pageId) const;
     void updateErdCanvasData(std::string_view pageId, std::string text);
@@ -141,6 +142,8 @@ private:
     // Every block write goes through here, so derived data (the search cache) stays current.
     void _putBlock(const BlockModel &block);
     void _removeBlock(std::string_view blockId);
+    // Stores a canvas page's whole document; no notification, the canvas shows it already.
+    void _updateCanvasText(std::string_view pageId, BlockType type, std::string text);
     void _deleteCardAndContentPage(std::string_view cardId);
     // Replaces the whole store (start-up, import).
     void _replaceStore(WorkspaceStore store);

@@ -1,1 +1,109 @@
-// (being written)
+// Block operations of the controller. A block is changed by parsing its stored text, deriving
+// the new record with copyWith and storing that record's text under the same id.
+
+#include "providers/workspace_provider.h"
+
+#include "platform/clock.h"
+
+#include <algorithm>
+
+namespace kivora {
+
+std::optional<BlockModel> WorkspaceProvider::block(std::string_view blockId) const
+{
+    const RawBlock *raw = m_store.blocks.find(blockId);
+    if (!raw)
+        return std::nullopt;
+    return BlockModel::fromJsonText(raw->json());
+}
+
+void WorkspaceProvider::_putBlock(const BlockModel &block)
+{
+    m_store.blocks.insertOrAssign(block.id, RawBlock(block.toJsonText()));
+    m_searchIndex.forget(block.id);
+}
+
+void WorkspaceProvider::_removeBlock(std::string_view blockId)
+{
+    m_store.blocks.erase(blockId);
+    m_searchIndex.forget(blockId);
+}
+
+BlockModel WorkspaceProvider::createBlock(std::string_view pageId,
+                                          std::optional<std::string_view> afterBlockId)
+{
+    PageRecord *page = m_store.pages.find(pageId);
+    if (!page)
+        throw WorkspaceError("Page not found: " + std::string(pageId));
+    BlockModel created = BlockModel::create(page->id, BlockType::text, m_clock);
+    auto at = page->blockIds.end();
+    if (afterBlockId) {
+        auto after = std::find(page->blockIds.begin(), page->blockIds.end(), *afterBlockId);
+        if (after != page->blockIds.end())
+            at = after + 1;
+    }
+    page->blockIds.insert(at, created.id);
+    _putBlock(created);
+    _scheduleAutoSave();
+    notifyListeners();
+    return created;
+}
+
+void WorkspaceProvider::deleteBlock(std::string_view blockId)
+{
+    const std::optional<BlockModel> found = block(blockId);
+    if (!found)
+        return;
+    if (PageRecord *page = m_store.pages.find(found->pageId)) {
+        auto at = std::find(page->blockIds.begin(), page->blockIds.end(), blockId);
+        if (at != page->blockIds.end())
+            page->blockIds.erase(at);
+    }
+    _removeBlock(blockId);
+    _scheduleAutoSave();
+    notifyListeners();
+}
+
+void WorkspaceProvider::convertBlockType(std::string_view blockId, BlockType type)
+{
+    const std::optional<BlockModel> found = block(blockId);
+    if (!found)
+        return;
+    _putBlock(found->copyWith({.type = type}, m_clock));
+    _scheduleAutoSave();
+    notifyListeners();
+}
+
+void WorkspaceProvider::reorderBlocks(std::string_view pageId, std::size_t from, std::size_t to)
+{
+    PageRecord *page = m_store.pages.find(pageId);
+    // Positions outside the list are the caller's mistake; refusing them keeps the list whole.
+    if (!page || from >= page->blockIds.size() || to >= page->blockIds.size())
+        return;
+    std::string moved = std::move(page->blockIds[from]);
+    page->blockIds.erase(page->blockIds.begin() + std::ptrdiff_t(from));
+    page->blockIds.insert(page->blockIds.begin() + std::ptrdiff_t(to), std::move(moved));
+    _scheduleAutoSave();
+    notifyListeners();
+}
+
+void WorkspaceProvider::updateBlockText(std::string_view blockId, std::string text)
+{
+    const std::optional<BlockModel> found = block(blockId);
+    if (!found)
+        return;
+    _putBlock(found->copyWith({.text = std::move(text)}, m_clock));
+    _scheduleAutoSave();
+}
+
+void WorkspaceProvider::toggleTodo(std::string_view blockId)
+{
+    const std::optional<BlockModel> found = block(blockId);
+    if (!found)
+        return;
+    _putBlock(found->copyWith({.checked = !found->checked}, m_clock));
+    _scheduleAutoSave();
+    notifyListeners();
+}
+
+} // namespace kivora

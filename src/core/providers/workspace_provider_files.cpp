@@ -1,1 +1,35 @@
-// (being written)
+// Export of the workspace to a file of the user's choice, and import from one.
+
+#include "providers/workspace_provider.h"
+
+#include "platform/clock.h"
+#include "services/file_io.h"
+
+#include <cstdio>
+
+namespace kivora {
+
+std::optional<std::string> WorkspaceProvider::exportToJsonFile()
+{
+    const DateTimeFields today = toFields(m_clock.now());
+    char name[48];
+    std::snprintf(name, sizeof name, "kivora_%d%02d%02d.json", today.year, today.month, today.day);
+    return saveJsonFile(m_fileDialogs, name, m_store.toJsonText());
+}
+
+bool WorkspaceProvider::importFromJsonFile()
+{
+    std::optional<std::string> text = pickAndReadJsonFile(m_fileDialogs);
+    if (!text)
+        return false;
+    // Read completely before anything changes: a file that is no workspace throws here and
+    // leaves the live workspace as it was.
+    WorkspaceStore imported = WorkspaceStore::fromJsonText(std::move(*text), m_clock);
+    _replaceStore(std::move(imported));
+    m_currentPageId.reset();
+    saveNow();
+    notifyListeners();
+    return true;
+}
+
+} // namespace kivora

@@ -1,1 +1,233 @@
-// (being written)
+// Page operations of the controller: creating, renaming, favourites, trash and deletion, and
+// the lists the sidebar shows.
+
+#include "providers/workspace_provider.h"
+
+#include "platform/clock.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace kivora {
+
+namespace {
+
+PageIcon iconFor(PageType type)
+{
+    switch (type) {
+    case PageType::board:
+        return {"emoji", "📋"};
+    case PageType::erd:
+        return {"emoji", "🗃️"};
+    case PageType::design:
+        return {"emoji", "🎨"};
+    case PageType::note:
+        break;
+    }
+    return {"emoji", "📄"};
+}
+
+template <class Keep>
+std::vector<const PageRecord *> pagesWhere(const WorkspaceStore &store, Keep keep)
+{
+    std::vector<const PageRecord *> out;
+    for (const auto &[id, page] : store.pages)
+        if (keep(page))
+            out.push_back(&page);
+    return out;
+}
+
+} // namespace
+
+const PageRecord &WorkspaceProvider::createPage(PageType type, std::optional<std::string> parentId)
+{
+    PageRecord page = PageRecord::create("제목 없음", m_clock);
+    page.icon = iconFor(type);
+    page.pageType = type;
+    page.parentId = parentId;
+    const std::string id = page.id;
+
+    PageRecord *parent = parentId ? m_store.pages.find(*parentId) : nullptr;
+    if (parent)
+        parent->children.push_back(id);
+    else
+        m_store.rootPageIds.push_back(id);
+
+    auto addBlock = [&](BlockType blockType, const char *text) {
+        BlockModel block = BlockModel::create(id, blockType, m_clock);
+        block.text = text;
+        page.blockIds.push_back(block.id);
+        _putBlock(block);
+    };
+    switch (type) {
+    case PageType::board:
+        for (const char *column : {"할 일", "진행 중", "완료"})
+            addBlock(BlockType::boardColumn, column);
+        break;
+    case PageType::erd:
+        addBlock(BlockType::erdCanvas, "");
+        break;
+    case PageType::design:
+        addBlock(BlockType::designCanvas, "");
+        break;
+    case PageType::note:
+        break;
+    }
+    // Inserting may move the parent record: it is not touched after this point.
+    const PageRecord &stored = m_store.pages.insertOrAssign(id, std::move(page));
+
+    m_showCalendar = false;
+    m_currentPageId = id;
+    _scheduleAutoSave();
+    notifyListeners();
+    return stored;
+}
+
+void WorkspaceProvider::updatePageTitle(std::string_view pageId, std::string title)
+{
+    PageRecord *page = m_store.pages.find(pageId);
+    if (!page)
+        return;
+    page->title = std::move(title);
+    page->updatedAt = m_clock.now();
+    _scheduleAutoSave();
+    notifyListeners();
+}
+
+void WorkspaceProvider::updatePageIcon(std::string_view pageId, std::string emoji)
+{
+    PageRecord *page = m_store.pages.find(pageId);
+    if (!page)
+        return;
+    page->icon = PageIcon{"emoji", std::move(emoji)};
+    page->updatedAt = m_clock.now();
+    _scheduleAutoSave();
+    notifyListeners();
+}
+
+void WorkspaceProvider::toggleFavorite(std::string_view pageId)
+{
+    PageRecord *page = m_store.pages.find(pageId);
+    if (!page)
+        return;
+    page->isFavorite = !page->isFavorite;
+    _scheduleAutoSave();
+    notifyListeners();
+}
+
+void WorkspaceProvider::archivePage(std::string_view pageId)
+{
+    if (!m_store.pages.contains(pageId))
+        return;
+    // Depth first through the children. A damaged document may make a page its own
+    // descendant; each page is visited once, so such a loop ends instead of hanging.
+    std::unordered_set<std::string> visited;
+    std::vector<std::string> pending{std::string(pageId)};
+    while (!pending.empty()) {
+        std::string id = std::move(pending.back());
+        pending.pop_back();
+        PageRecord *page = m_store.pages.find(id);
+        if (!page || !visited.insert(id).second)
+            continue;
+        page->isArchived = true;
+        for (auto child = page->children.rbegin(); child != page->children.rend(); ++child)
+            pending.push_back(*child);
+    }
+
+    if (m_currentPageId == pageId) {
+        m_currentPageId.reset();
+        for (const std::string &rootId : m_store.rootPageIds) {
+            const PageRecord *root = m_store.pages.find(rootId);
+            if (root && !root->isArchived) {
+                m_currentPageId = rootId;
+                break;
+            }
+        }
+    }
+    _scheduleAutoSave();
+    notifyListeners();
+}
+
+void WorkspaceProvider::restorePage(std::string_view pageId)
+{
+    PageRecord *page = m_store.pages.find(pageId);
+    if (!page)
+        return;
+    page->isArchived = false;
+    _scheduleAutoSave();
+    notifyListeners();
+}
+
+void WorkspaceProvider::deletePermanently(std::string_view pageId)
+{
+    const PageRecord *found = m_store.pages.find(pageId);
+    if (!found)
+        return;
+    const PageRecord page = *found;
+    for (const std::string &blockId : page.blockIds) {
+        if (const std::optional<BlockModel> column = block(blockId);
+            column && column->type == BlockType::boardColumn) {
+            for (const std::string &cardId : column->children)
+                _deleteCardAndContentPage(cardId);
+        }
+        _removeBlock(blockId);
+    }
+    if (!page.parentId) {
+        std::erase(m_store.rootPageIds, page.id);
+    } else if (PageRecord *parent = m_store.pages.find(*page.parentId)) {
+        std::erase(parent->children, page.id);
+    }
+    m_store.pages.erase(page.id);
+    _scheduleAutoSave();
+    notifyListeners();
+}
+
+void WorkspaceProvider::_deleteCardAndContentPage(std::string_view cardId)
+{
+    const std::optional<BlockModel> card = block(cardId);
+    if (!card)
+        return;
+    if (card->linkedPageId) {
+        if (const PageRecord *content = m_store.pages.find(*card->linkedPageId)) {
+            const std::vector<std::string> blockIds = content->blockIds;
+            for (const std::string &id : blockIds)
+                _removeBlock(id);
+            m_store.pages.erase(*card->linkedPageId);
+        }
+    }
+    _removeBlock(cardId);
+}
+
+std::vector<const PageRecord *> WorkspaceProvider::rootPages() const
+{
+    std::vector<const PageRecord *> out;
+    for (const std::string &id : m_store.rootPageIds)
+        if (const PageRecord *page = m_store.pages.find(id); page && !page->isArchived)
+            out.push_back(page);
+    return out;
+}
+
+std::vector<const PageRecord *> WorkspaceProvider::favoritePages() const
+{
+    return pagesWhere(m_store, [](const PageRecord &p) { return p.isFavorite && !p.isArchived; });
+}
+
+std::vector<const PageRecord *> WorkspaceProvider::archivedPages() const
+{
+    return pagesWhere(m_store, [](const PageRecord &p) { return p.isArchived; });
+}
+
+std::vector<const PageRecord *> WorkspaceProvider::breadcrumb(std::string_view pageId) const
+{
+    std::vector<const PageRecord *> chain;
+    const PageRecord *page = m_store.pages.find(pageId);
+    // A parent chain that loops (a damaged document) stops at the first page already shown.
+    while (page && std::find(chain.begin(), chain.end(), page) == chain.end()) {
+        chain.push_back(page);
+        page = page->parentId ? m_store.pages.find(*page->parentId) : nullptr;
+    }
+    std::reverse(chain.begin(), chain.end());
+    return chain;
+}
+
+} // namespace kivora

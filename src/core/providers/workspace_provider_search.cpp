@@ -1,1 +1,13 @@
-// (being written)
+// The workspace search over page titles and block texts.
+
+#include "providers/workspace_provider.h"
+
+namespace kivora {
+
+std::vector<SearchResult> WorkspaceProvider::search(std::string_view query) const
+{
+    // Reads only; the index it fills is a cache of what the store already says.
+    return m_searchIndex.search(m_store, query);
+}
+
+} // namespace kivora

@@ -28,6 +28,8 @@ public:
     {
     }
     Timestamp now() const override { return m_now; }
+    // The fake's local time doubles as UTC: only differences between ids matter to tests.
+    std::int64_t epochMicros() const override { return m_now.micros; }
     void set(Timestamp t) { m_now = t; }
     void advance(std::chrono::microseconds d) { m_now.micros += d.count(); }
 

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "design/design_element.h"
+
+#include <array>
+#include <span>
+
+namespace kivora {
+
+// The view of a design canvas: where the canvas origin sits on the screen and how many pixels
+// one canvas unit takes. Never stored; every page opens at zoom 1 with the origin top-left.
+struct CanvasTransform {
+    static constexpr double minZoom = 0.1;
+    static constexpr double maxZoom = 10;
+
+    DesignPoint panOffset;
+    double zoom = 1;
+
+    DesignPoint _toScreen(DesignPoint canvas) const
+    {
+        return {canvas.x * zoom + panOffset.x, canvas.y * zoom + panOffset.y};
+    }
+    DesignPoint _toCanvas(DesignPoint screen) const
+    {
+        return {(screen.x - panOffset.x) / zoom, (screen.y - panOffset.y) / zoom};
+    }
+    // The element's stored box on the screen (not normalised: what the painter draws).
+    DesignRect _screenRect(const DesignElement &e) const;
+};
+
+// The eight grips of a screen box: 0 top-left, 1 top-centre, 2 top-right, 3 middle-left,
+// 4 middle-right, 5 bottom-left, 6 bottom-centre, 7 bottom-right.
+std::array<DesignPoint, 8> _handles(const DesignRect &screenRect);
+
+// The grip of the element under the screen point `s`, or -1. Lines have no grips; otherwise
+// the first grip, in index order, whose centre is closer than 10 pixels wins.
+int _hitHandle(const DesignElement &e, const CanvasTransform &view, DesignPoint s);
+
+// The top-most visible, unlocked element that contains the canvas point, or nullptr.
+const DesignElement *_hitTest(std::span<const DesignElement> elements, DesignPoint canvasPoint);
+
+// The box after dragging grip `handle` from `resizeStart` to `s` (screen pixels), starting
+// from `origin` (canvas units). Width and height never fall below 4; the position is not
+// corrected for that, so a grip dragged past the opposite edge carries the box along with it.
+// An index outside 0..7 leaves the box as it was.
+DesignRect _doResize(int handle, const DesignRect &origin, DesignPoint resizeStart, DesignPoint s,
+                     double zoom);
+
+// How a drag with a drawing tool ends.
+struct DrawOutcome {
+    enum class Kind {
+        nothing,   // the drag made nothing (a line too short, or not a drawing tool)
+        create,    // create the element over `box`
+        askForText // ask for a text, then place it with `textBoxAt(anchor)`
+    };
+    Kind kind = Kind::nothing;
+    DesignRect box;
+    DesignPoint anchor; // canvas point where the drag began
+};
+
+// The box a finished drag from `drawStart` to `drawCurrent` (screen pixels) makes. A box
+// smaller than 4 units either way becomes the 120 x 80 default centred on the drag's start, so
+// a click-like drag still gives a usable shape; a line shorter than 2 units both ways is none.
+DrawOutcome _finishDraw(DesignTool tool, const CanvasTransform &view, DesignPoint drawStart,
+                        DesignPoint drawCurrent);
+
+// The raw dragged box or line shown while drawing, without the size rules of `_finishDraw`.
+DesignRect _previewBox(DesignTool tool, const CanvasTransform &view, DesignPoint drawStart,
+                       DesignPoint drawCurrent);
+
+// Where a text element asked for at `anchor` is placed: 60 units left of and 12 above it.
+DesignRect textBoxAt(DesignPoint anchor);
+
+// The view after one wheel step with the pointer at `pointer` (screen pixels): zooms out by
+// 0.9 when scrolling down, else in by 1.1, within 0.1..10, keeping the canvas point under the
+// pointer where it was.
+CanvasTransform _zoomAtPointer(const CanvasTransform &view, DesignPoint pointer,
+                               double scrollDeltaY);
+
+} // namespace kivora

@@ -1,0 +1,38 @@
+// Diagram and design pages keep their whole document as one JSON text in one canvas block.
+
+#include "providers/workspace_provider.h"
+
+namespace kivora {
+
+std::optional<BlockModel> WorkspaceProvider::getErdCanvasBlock(std::string_view pageId) const
+{
+    return m_store.firstBlockOfType(pageId, BlockType::erdCanvas);
+}
+
+void WorkspaceProvider::updateErdCanvasData(std::string_view pageId, std::string text)
+{
+    _updateCanvasText(pageId, BlockType::erdCanvas, std::move(text));
+}
+
+std::optional<BlockModel> WorkspaceProvider::getDesignCanvasBlock(std::string_view pageId) const
+{
+    return m_store.firstBlockOfType(pageId, BlockType::designCanvas);
+}
+
+void WorkspaceProvider::updateDesignCanvasData(std::string_view pageId, std::string text)
+{
+    _updateCanvasText(pageId, BlockType::designCanvas, std::move(text));
+}
+
+void WorkspaceProvider::_updateCanvasText(std::string_view pageId, BlockType type, std::string text)
+{
+    const std::optional<BlockModel> canvas = m_store.firstBlockOfType(pageId, type);
+    if (!canvas)
+        return;
+    _putBlock(canvas->copyWith({.text = std::move(text)}, m_clock));
+    // Called after every completed edit on the canvas, which already shows it: notifying
+    // would rebuild the screens for nothing.
+    _scheduleAutoSave();
+}
+
+} // namespace kivora

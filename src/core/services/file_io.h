@@ -1,0 +1,26 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kivora {
+
+class FileDialogs;
+
+// Asks for a place with the save dialog ("Kivora 데이터 내보내기", .json only) and writes
+// `content` there. Without a dialog service the file goes to the home folder (USERPROFILE, then
+// HOME, then the temporary folder). Returns the path written, or nothing when the user
+// cancelled. The file is replaced atomically: a failed write leaves the old file whole.
+// Throws FileError.
+std::optional<std::string> saveJsonFile(FileDialogs *dialogs, std::string_view fileName,
+                                        std::string_view content);
+
+// Asks for a .json file with the open dialog and returns its text, or nothing when the user
+// cancelled. Throws FileError when the file cannot be read.
+std::optional<std::string> pickAndReadJsonFile(FileDialogs *dialogs);
+
+// Writes `content` to `path` through a temporary file beside it and a rename.
+void writeFileAtomically(const std::string &path, std::string_view content);
+
+} // namespace kivora
