@@ -1,9 +1,29 @@
 #pragma once
 
+#include "platform/scheduler.h"
+
+#include <chrono>
+#include <functional>
+
 #include <cstddef>
 #include <filesystem>
 
 namespace kivora::bench {
+
+// Timers never fire (a benchmark measures the operation, not the save it schedules); hand-offs
+// run at once, on whichever thread posts them, which is enough to count completed saves.
+class InlineScheduler final : public Scheduler {
+public:
+    TimerId startOneShot(std::chrono::milliseconds, std::function<void()>) override
+    {
+        return ++m_lastTimer;
+    }
+    void cancel(TimerId) override {}
+    void post(std::function<void()> callback) override { callback(); }
+
+private:
+    TimerId m_lastTimer = 0;
+};
 
 // A fresh private directory under the system's temporary directory, removed with everything
 // in it when the object goes away.

@@ -198,21 +198,6 @@ private:
     std::atomic<SteadyClock::rep> m_lastWriteEnd = 0;
 };
 
-// Timers never fire (nothing here schedules one); hand-offs run at once, on whichever thread
-// posts them, which is enough to count completed saves.
-class InlineScheduler final : public Scheduler {
-public:
-    TimerId startOneShot(std::chrono::milliseconds, std::function<void()>) override
-    {
-        return ++m_lastTimer;
-    }
-    void cancel(TimerId) override {}
-    void post(std::function<void()> callback) override { callback(); }
-
-private:
-    TimerId m_lastTimer = 0;
-};
-
 void BM_SaveHandOff(benchmark::State &state, WorkspaceSize size)
 {
     TempDir dir;

@@ -4,9 +4,12 @@
 #include "erd/sql_generator.h"
 #include "models/page_model.h"
 #include "platform/clock.h"
+#include "search/search_index.h"
 #include "services/storage_service.h"
 #include "json/format_error.h"
+#include "json/writer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -76,6 +79,52 @@ kivora::SqlDbType dialectArgument(const std::vector<std::string> &args, std::siz
     throw CliError{2, "unknown dialect: " + args[at + 1] + "\n" + usage};
 }
 
+// The controller's search over a workspace file; one line per hit, or a JSON array.
+int search(const std::vector<std::string> &args, const kivora::Clock &clock)
+{
+    const bool asJson = args.size() == 5 && args[4] == "--json";
+    if (args.size() != 4 && !asJson)
+        throw CliError{2, usage};
+    const kivora::WorkspaceStore store = readWorkspace(args[2], clock);
+    kivora::SearchIndex index;
+    const std::vector<kivora::SearchResult> results = index.search(store, args[3]);
+    std::string out;
+    if (asJson) {
+        kivora::json::Writer w(out);
+        w.beginArray();
+        for (const kivora::SearchResult &r : results) {
+            w.beginObject();
+            w.key("pageId");
+            w.string(r.pageId);
+            w.key("title");
+            w.string(r.title);
+            w.key("icon");
+            w.optionalString(r.icon);
+            w.key("snippet");
+            w.optionalString(r.snippet);
+            w.key("matchType");
+            w.string(r.matchType);
+            w.key("score");
+            w.integer(r.score);
+            w.endObject();
+        }
+        w.endArray();
+        out += '\n';
+    } else {
+        // One line per hit: line breaks and tabs inside a snippet become spaces.
+        for (const kivora::SearchResult &r : results) {
+            std::string snippet = r.snippet.value_or("");
+            std::replace_if(
+                snippet.begin(), snippet.end(),
+                [](char c) { return c == '\n' || c == '\t' || c == '\r'; }, ' ');
+            out += std::to_string(r.score) + '\t' + r.matchType + '\t' + r.pageId + '\t' + r.title +
+                   '\t' + snippet + '\n';
+        }
+    }
+    writeOutput(out);
+    return 0;
+}
+
 // The SQL of a diagram page, found by id or title, the first match in page order.
 int sql(const std::vector<std::string> &args, const kivora::Clock &clock)
 {
@@ -130,6 +179,8 @@ int run(int argc, char **argv)
     }
     if (command == "sql")
         return sql(args, clock);
+    if (command == "search")
+        return search(args, clock);
     throw CliError{2, usage};
 }
 

@@ -177,7 +177,7 @@ TEST(CalendarView, ToolbarAndDayClicks)
     EXPECT_FALSE(view.selectedDate());
 }
 
-TEST(MonthPickerTest, MonthAndYearModes)
+TEST(CalendarMonthPicker, MonthAndYearModes)
 {
     MonthPicker picker({2025, 3, 1});
     EXPECT_EQ(picker.headerText(), "2025년");
@@ -210,7 +210,7 @@ TEST(MonthPickerTest, MonthAndYearModes)
     EXPECT_EQ(MonthPicker({2015, 1, 1}).firstYear(), 2004);
 }
 
-TEST(ScheduleFormTest, BuildsTheStoredSchedule)
+TEST(CalendarScheduleForm, BuildsTheStoredSchedule)
 {
     ScheduleForm form;
     form.title = " \u3000 \t";
@@ -250,7 +250,7 @@ TEST(ScheduleFormTest, BuildsTheStoredSchedule)
     EXPECT_TRUE(form.title.empty());
 }
 
-TEST(ScheduleFormTest, TimeLineOfARow)
+TEST(CalendarScheduleForm, TimeLineOfARow)
 {
     CalendarSchedule s;
     EXPECT_EQ(scheduleTimeText(s), "");

@@ -65,5 +65,13 @@ check "sql for an unknown page is exit 1" test $? -eq 1
 "$cli" sql "$work/erd.json" page_e --dialect db2 > /dev/null 2>&1
 check "an unknown dialect is exit 2" test $? -eq 2
 
+"$cli" search "$work/new.json" "페이지" --json > "$work/search.json"
+check "search --json lists the hits with every key in order" grep -q \
+    '^\[{"pageId":"page_[0-9a-f]*","title":"시작하기","icon":"👋","snippet":"첫 번째 페이지 만들기","matchType":"content","score":50},' \
+    "$work/search.json"
+"$cli" search "$work/new.json" "노트" > "$work/search.txt"
+check "search prints one line per hit, best first" \
+    bash -c "[ \$(wc -l < '$work/search.txt') -eq 2 ] && head -1 '$work/search.txt' | grep -q \$'^100\ttitle\t'"
+
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -133,6 +133,17 @@ TEST(Json, OnlyTheWritersOwnFormIsTakenAsCompact)
     EXPECT_FALSE(isCanonicalCompact("[[[]]]", 2)) << "deeper than allowed";
 }
 
+TEST(Json, AStringMemberIsCutOutOfCompactTextAndDecoded)
+{
+    const std::string block =
+        R"({"id":"b","meta":{"text":"inner"},"text":"줄\n\"인용\" \\ \u001f","n":1})";
+    EXPECT_EQ(compactStringMember(block, "text"), "줄\n\"인용\" \\ \x1f");
+    EXPECT_EQ(compactStringMember(block, "id"), "b");
+    EXPECT_EQ(compactStringMember(block, "n"), std::nullopt) << "not a string";
+    EXPECT_EQ(compactStringMember(block, "missing"), std::nullopt);
+    EXPECT_EQ(compactStringMember(R"({ "text":"a"})", "text"), std::nullopt) << "not compact";
+}
+
 TEST(Json, WhatTheCompactCheckAcceptsIsValidAndRewritesToItself)
 {
     const std::string seed =

@@ -17,6 +17,9 @@ namespace kivora::json {
 
 namespace {
 
+// Deep enough for any block; deeper text is refused, not scanned.
+constexpr std::size_t maxCompactDepth = 512;
+
 // The first byte at or after `at` that needs an escape, or the end. The long runs of plain text
 // in block texts are the hot loop of loading a workspace: sixteen bytes are tested at a time
 // where the processor allows (SSE2 is part of every x86-64).
@@ -259,6 +262,81 @@ bool isCanonicalCompact(std::string_view text, std::size_t maxDepth)
 std::size_t canonicalValueEnd(std::string_view text, std::size_t from, std::size_t maxDepth)
 {
     return CanonicalScanner(text, from, maxDepth).run();
+}
+
+namespace {
+
+int hexValue(char h)
+{
+    return h >= '0' && h <= '9' ? h - '0' : h - 'a' + 10;
+}
+
+// Decodes a string in the Writer's form (its quotes included), whose only escapes are the short
+// ones and \u00xx.
+std::string decodeCompactString(std::string_view quoted)
+{
+    std::string out;
+    out.reserve(quoted.size());
+    for (std::size_t i = 1; i + 1 < quoted.size(); ++i) {
+        const char c = quoted[i];
+        if (c != '\\') {
+            out += c;
+            continue;
+        }
+        const char e = quoted[++i];
+        switch (e) {
+        case 'b':
+            out += '\b';
+            break;
+        case 'f':
+            out += '\f';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case 'u':
+            out += char(hexValue(quoted[i + 3]) * 16 + hexValue(quoted[i + 4]));
+            i += 4;
+            break;
+        default: // '"' and '\\'
+            out += e;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::optional<std::string> compactStringMember(std::string_view object, std::string_view key)
+{
+    constexpr std::size_t npos = std::string_view::npos;
+    if (object.size() < 2 || object.front() != '{')
+        return std::nullopt;
+    std::size_t at = 1;
+    while (at < object.size() && object[at] == '"') {
+        const std::size_t keyEnd = canonicalValueEnd(object, at, 0);
+        if (keyEnd == npos || keyEnd >= object.size() || object[keyEnd] != ':')
+            return std::nullopt;
+        const std::size_t valueStart = keyEnd + 1;
+        const std::size_t valueEnd = canonicalValueEnd(object, valueStart, maxCompactDepth);
+        if (valueEnd == npos)
+            return std::nullopt;
+        if (object.substr(at + 1, keyEnd - at - 2) == key) {
+            if (object[valueStart] != '"')
+                return std::nullopt;
+            return decodeCompactString(object.substr(valueStart, valueEnd - valueStart));
+        }
+        if (valueEnd >= object.size() || object[valueEnd] != ',')
+            return std::nullopt;
+        at = valueEnd + 1;
+    }
+    return std::nullopt;
 }
 
 } // namespace kivora::json

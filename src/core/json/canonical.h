@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace kivora::json {
@@ -11,6 +13,11 @@ namespace kivora::json {
 // `text` must be valid UTF-8 (the caller's parser checked it); everything else is checked here,
 // so a `true` also means the text is valid JSON.
 bool isCanonicalCompact(std::string_view text, std::size_t maxDepth);
+
+// The decoded string value of the top-level member `key` of an object in that compact form,
+// found without parsing the rest: nothing when `object` is not such an object, or the member is
+// missing or not a string.
+std::optional<std::string> compactStringMember(std::string_view object, std::string_view key);
 
 // The end of the canonical value that starts at `from` in `text`, or std::string_view::npos
 // when no canonical value starts there.

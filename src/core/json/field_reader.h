@@ -38,7 +38,7 @@ public:
 
 private:
     const Object &m_object;
-    const JsonPath &m_path;
+    JsonPath m_path; // a copy: callers often pass a temporary root
 };
 
 } // namespace kivora::json

@@ -7,7 +7,7 @@ namespace kivora::json {
 std::string JsonPath::str() const
 {
     std::vector<const JsonPath *> steps;
-    for (const JsonPath *p = this; p && p->m_parent; p = p->m_parent)
+    for (const JsonPath *p = stepOrNull(); p; p = p->m_parent)
         steps.push_back(p);
     std::string out;
     for (auto it = steps.rbegin(); it != steps.rend(); ++it) {

@@ -1,5 +1,7 @@
 #include "search/search_index.h"
 
+#include "json/canonical.h"
+
 #include "models/block_model.h"
 #include "models/page_model.h"
 #include "text/lowercase.h"
@@ -18,6 +20,10 @@ constexpr std::size_t snippetContext = 20;
 // The block's stored text, or nothing when the stored object is not a block.
 std::optional<std::string> blockText(std::string_view blockJson)
 {
+    // Stored blocks are in the writer's compact form, so the text can be cut out without
+    // decoding the whole block; anything unusual takes the full reader.
+    if (std::optional<std::string> text = json::compactStringMember(blockJson, "text"))
+        return text;
     try {
         return BlockModel::fromJsonText(blockJson).text;
     } catch (const json::FormatError &) {

@@ -4,6 +4,7 @@
 #include <unicode/ustring.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
@@ -86,15 +87,16 @@ void toLowerCase(std::string_view utf8, std::string &out)
     // only kind the full mapping can change (its special and context rules, like "İ" and the
     // final sigma, all start from such a character), so text without one is lowered here
     // byte by byte, and any other text goes through ICU whole.
-    out.clear();
-    out.reserve(utf8.size());
+    // The fast path never changes the length, so it writes into place.
+    out.resize(utf8.size());
+    char *dest = out.data();
     const auto *bytes = reinterpret_cast<const uint8_t *>(utf8.data());
     const int32_t length = checkedLength(utf8.size());
     int32_t i = 0;
     while (i < length) {
         const uint8_t b = bytes[i];
         if (b < 0x80) {
-            out.push_back(b >= 'A' && b <= 'Z' ? char(b + ('a' - 'A')) : char(b));
+            dest[i] = b >= 'A' && b <= 'Z' ? char(b + ('a' - 'A')) : char(b);
             ++i;
             continue;
         }
@@ -105,7 +107,7 @@ void toLowerCase(std::string_view utf8, std::string &out)
             fullLowerCase(utf8, out);
             return;
         }
-        out.append(utf8.data() + start, std::size_t(i - start));
+        std::copy(utf8.data() + start, utf8.data() + i, dest + start);
     }
 }
 
