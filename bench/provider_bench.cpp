@@ -54,9 +54,12 @@ LargeWorkspace &large()
 void BM_UpdateBlockText(benchmark::State &state)
 {
     LargeWorkspace &w = large();
-    std::string text = "Kivora 한글 입력 테스트 ✨";
+    // A paragraph of about 120 characters whose last letter changes, as typing does.
+    std::string text = "Kivora 한글 입력 테스트 ✨ 오늘 회의에서 나온 아이디어를 정리합니다. "
+                       "Next steps: review the schema and ship the draft. ";
+    int typed = 0;
     for (auto _ : state) {
-        text.push_back('a' + char(text.size() % 26));
+        text.back() = char('a' + typed++ % 26);
         w.provider.updateBlockText(w.notePageBlock, text);
     }
 }
