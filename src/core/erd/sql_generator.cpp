@@ -1,5 +1,7 @@
 #include "erd/sql_generator.h"
 
+#include "text/lowercase.h"
+
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
@@ -49,22 +51,6 @@ std::string upper(std::string_view s)
     std::string out;
     icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<std::int32_t>(s.size())))
         .toUpper(icu::Locale::getRoot())
-        .toUTF8String(out);
-    return out;
-}
-
-std::string lower(std::string_view s)
-{
-    if (isAscii(s)) {
-        std::string out(s);
-        for (char &c : out)
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c - 'A' + 'a');
-        return out;
-    }
-    std::string out;
-    icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<std::int32_t>(s.size())))
-        .toLower(icu::Locale::getRoot())
         .toUTF8String(out);
     return out;
 }
@@ -260,8 +246,8 @@ void SqlWriter::joinTable(const ErdEntity &a, const ErdEntity &b)
         const auto key = std::find_if(e.fields.begin(), e.fields.end(),
                                       [](const ErdField &f) { return f.isPrimary; });
         if (key == e.fields.end())
-            return Side{lower(e.name) + "_id", "BIGINT", "id"};
-        return Side{lower(e.name) + "_" + lower(key->name), key->type, key->name};
+            return Side{toLowerCase(e.name) + "_id", "BIGINT", "id"};
+        return Side{toLowerCase(e.name) + "_" + toLowerCase(key->name), key->type, key->name};
     };
     const Side sa = sideOf(a);
     const Side sb = sideOf(b);
