@@ -21,7 +21,7 @@ DesignElement box(std::string type, double x, double y, double w, double h)
     return e;
 }
 
-void expectNear(DesignPoint actual, DesignPoint expected, const std::string &what)
+void expectNear(Point actual, Point expected, const std::string &what)
 {
     EXPECT_NEAR(actual.x, expected.x, 1e-9) << what;
     EXPECT_NEAR(actual.y, expected.y, 1e-9) << what;
@@ -30,17 +30,17 @@ void expectNear(DesignPoint actual, DesignPoint expected, const std::string &wha
 TEST(CanvasMapping, ScreenAndCanvasPointsMapBothWays)
 {
     const CanvasTransform view{{-30, 50}, 2};
-    EXPECT_EQ(view._toScreen({10, 20}), (DesignPoint{-10, 90}));
-    EXPECT_EQ(view._toCanvas({-10, 90}), (DesignPoint{10, 20}));
+    EXPECT_EQ(view._toScreen({10, 20}), (Point{-10, 90}));
+    EXPECT_EQ(view._toCanvas({-10, 90}), (Point{10, 20}));
     // The screen box is the stored box scaled, not normalised.
-    EXPECT_EQ(view._screenRect(box("line", 10, 20, -5, 6)), (DesignRect{-10, 90, -10, 12}));
+    EXPECT_EQ(view._screenRect(box("line", 10, 20, -5, 6)), (Rect{-10, 90, -10, 12}));
 }
 
 TEST(CanvasGrips, GripsAreTheCornersAndEdgeMidpointsInOrder)
 {
     const auto grips = _handles({10, 20, 100, 50});
-    const DesignPoint expected[8] = {{10, 20},  {60, 20}, {110, 20}, {10, 45},
-                                     {110, 45}, {10, 70}, {60, 70},  {110, 70}};
+    const Point expected[8] = {{10, 20},  {60, 20}, {110, 20}, {10, 45},
+                               {110, 45}, {10, 70}, {60, 70},  {110, 70}};
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(grips[i], expected[i]) << "grip " << i;
 }
@@ -51,7 +51,7 @@ TEST(CanvasGrips, AGripIsHitWithinTenPixelsWhateverTheZoom)
     const CanvasTransform view{{100, 0}, 2};
     const DesignElement rect = box("rect", 0, 0, 50, 40);
     const struct {
-        DesignPoint s;
+        Point s;
         int grip;
     } cases[] = {
         {{100, 0}, 0},  {{109.9, 0}, 0}, {{110, 0}, -1}, // exactly 10 away misses
@@ -91,10 +91,10 @@ TEST(CanvasHitTest, TheTopMostVisibleUnlockedElementWins)
 TEST(CanvasResize, EachGripMovesItsOwnEdges)
 {
     // A drag of (+20, +40) pixels at zoom 2 is (+10, +20) canvas units.
-    const DesignRect origin{100, 100, 50, 60};
+    const Rect origin{100, 100, 50, 60};
     const struct {
         int grip;
-        DesignRect result;
+        Rect result;
     } cases[] = {
         {0, {110, 120, 40, 40}},
         {1, {100, 120, 50, 40}},
@@ -114,10 +114,10 @@ TEST(CanvasResize, EachGripMovesItsOwnEdges)
 
 TEST(CanvasResize, SizesStopAtFourWhileTheBoxTravelsWithThePointer)
 {
-    const DesignRect origin{0, 0, 100, 100};
-    EXPECT_EQ(_doResize(0, origin, {0, 0}, {150, 150}, 1), (DesignRect{150, 150, 4, 4}));
-    EXPECT_EQ(_doResize(7, origin, {0, 0}, {-150, -98}, 1), (DesignRect{0, 0, 4, 4}));
-    EXPECT_EQ(_doResize(7, origin, {0, 0}, {-95, -96}, 1), (DesignRect{0, 0, 5, 4}));
+    const Rect origin{0, 0, 100, 100};
+    EXPECT_EQ(_doResize(0, origin, {0, 0}, {150, 150}, 1), (Rect{150, 150, 4, 4}));
+    EXPECT_EQ(_doResize(7, origin, {0, 0}, {-150, -98}, 1), (Rect{0, 0, 4, 4}));
+    EXPECT_EQ(_doResize(7, origin, {0, 0}, {-95, -96}, 1), (Rect{0, 0, 5, 4}));
 }
 
 TEST(CanvasDrawing, FinishedDragsMakeTheRightBoxes)
@@ -128,9 +128,9 @@ TEST(CanvasDrawing, FinishedDragsMakeTheRightBoxes)
         const char *what;
         DesignTool tool;
         CanvasTransform view;
-        DesignPoint from, to; // screen
+        Point from, to; // screen
         Kind kind;
-        DesignRect box;
+        Rect box;
     } cases[] = {
         {"thin rect becomes the default",
          DesignTool::rect,
@@ -206,22 +206,20 @@ TEST(CanvasDrawing, FinishedDragsMakeTheRightBoxes)
         }
         EXPECT_EQ(out.anchor, c.view._toCanvas(c.from)) << c.what;
     }
-    EXPECT_EQ(textBoxAt({100, 100}), (DesignRect{40, 88, 200, 40}));
+    EXPECT_EQ(textBoxAt({100, 100}), (Rect{40, 88, 200, 40}));
 }
 
 TEST(CanvasDrawing, ThePreviewIsTheRawDraggedBox)
 {
-    EXPECT_EQ(_previewBox(DesignTool::rect, {}, {100, 100}, {97, 150}),
-              (DesignRect{97, 100, 3, 50}));
-    EXPECT_EQ(_previewBox(DesignTool::line, {}, {100, 100}, {101, 100}),
-              (DesignRect{100, 100, 1, 0}));
+    EXPECT_EQ(_previewBox(DesignTool::rect, {}, {100, 100}, {97, 150}), (Rect{97, 100, 3, 50}));
+    EXPECT_EQ(_previewBox(DesignTool::line, {}, {100, 100}, {101, 100}), (Rect{100, 100, 1, 0}));
 }
 
 TEST(CanvasZoom, WheelStepsZoomAboutThePointerWithinTheLimits)
 {
     CanvasTransform view{{-30, 50}, 1};
-    const DesignPoint pointer{200, 120};
-    const DesignPoint under = view._toCanvas(pointer);
+    const Point pointer{200, 120};
+    const Point under = view._toCanvas(pointer);
     view = _zoomAtPointer(view, pointer, -1);
     view = _zoomAtPointer(view, pointer, -1);
     EXPECT_EQ(formatForDisplay(view.zoom * 100), "121");

@@ -37,7 +37,7 @@ TEST(DesignElementJson, AnEmptyObjectTakesEveryDefault)
     const DesignElement e = fromText("{}");
     EXPECT_EQ(e.id, "el_0");
     EXPECT_EQ(e.type, "rect");
-    EXPECT_EQ(e.bounds(), (DesignRect{0, 0, 100, 100}));
+    EXPECT_EQ(e.bounds(), (Rect{0, 0, 100, 100}));
     EXPECT_EQ(e.fillColorValue, 0xFFFFFFFFu);
     EXPECT_EQ(e.strokeColorValue, 0xFF1A1A1Au);
     EXPECT_EQ(e.strokeWidth, 1.5);
@@ -151,9 +151,9 @@ TEST(DesignDocument, AnyUnreadablePartMakesTheWholeDocumentUnreadable)
 
 TEST(DesignElementGeometry, BoundsNormaliseALineToTheBoxOfItsEnds)
 {
-    EXPECT_EQ(box("line", 50, 60, -30, 40).bounds(), (DesignRect{20, 60, 30, 40}));
-    EXPECT_EQ(box("line", 50, 60, 30, -40).bounds(), (DesignRect{50, 20, 30, 40}));
-    EXPECT_EQ(box("rect", 1, 2, 3, 4).bounds(), (DesignRect{1, 2, 3, 4}));
+    EXPECT_EQ(box("line", 50, 60, -30, 40).bounds(), (Rect{20, 60, 30, 40}));
+    EXPECT_EQ(box("line", 50, 60, 30, -40).bounds(), (Rect{50, 20, 30, 40}));
+    EXPECT_EQ(box("rect", 1, 2, 3, 4).bounds(), (Rect{1, 2, 3, 4}));
 }
 
 TEST(DesignElementGeometry, HitRuleOfBoxesAndLines)
@@ -165,7 +165,7 @@ TEST(DesignElementGeometry, HitRuleOfBoxesAndLines)
     const DesignElement dot = box("line", 5, 5, 0.01, 0.01); // L < 0.001: a point
     const struct {
         const DesignElement &element;
-        DesignPoint p;
+        Point p;
         bool hit;
     } cases[] = {
         {rect, {8, 20}, true}, // 2 left of the left edge counts
@@ -238,7 +238,7 @@ TEST(NewDesignElements, EachToolGivesItsTypeColoursAndName)
         ASSERT_TRUE(e) << c.type;
         EXPECT_EQ(e->id, "el_9_9");
         EXPECT_EQ(e->type, c.type);
-        EXPECT_EQ(e->bounds(), (DesignRect{1, 2, 3, 4}));
+        EXPECT_EQ(e->bounds(), (Rect{1, 2, 3, 4}));
         EXPECT_EQ(e->fillColorValue, c.fill) << c.type;
         EXPECT_EQ(e->strokeColorValue, c.stroke) << c.type;
         EXPECT_EQ(e->strokeWidth, c.strokeWidth) << c.type;

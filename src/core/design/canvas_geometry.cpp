@@ -10,17 +10,17 @@ namespace {
 constexpr double minBoxSide = 4;
 constexpr double gripReach = 10;   // pixels, whatever the zoom
 constexpr double shortestLine = 2; // canvas units along both axes
-constexpr DesignRect defaultBox{0, 0, 120, 80};
+constexpr Rect defaultBox{0, 0, 120, 80};
 
 } // namespace
 
-DesignRect CanvasTransform::_screenRect(const DesignElement &e) const
+Rect CanvasTransform::_screenRect(const DesignElement &e) const
 {
-    const DesignPoint topLeft = _toScreen({e.x, e.y});
+    const Point topLeft = _toScreen({e.x, e.y});
     return {topLeft.x, topLeft.y, e.width * zoom, e.height * zoom};
 }
 
-std::array<DesignPoint, 8> _handles(const DesignRect &r)
+std::array<Point, 8> _handles(const Rect &r)
 {
     const double left = r.x;
     const double midX = r.x + r.width / 2;
@@ -38,7 +38,7 @@ std::array<DesignPoint, 8> _handles(const DesignRect &r)
              {right, bottom}}};
 }
 
-int _hitHandle(const DesignElement &e, const CanvasTransform &view, DesignPoint s)
+int _hitHandle(const DesignElement &e, const CanvasTransform &view, Point s)
 {
     if (e.type == "line")
         return -1;
@@ -52,7 +52,7 @@ int _hitHandle(const DesignElement &e, const CanvasTransform &view, DesignPoint 
     return -1;
 }
 
-const DesignElement *_hitTest(std::span<const DesignElement> elements, DesignPoint canvasPoint)
+const DesignElement *_hitTest(std::span<const DesignElement> elements, Point canvasPoint)
 {
     for (auto it = elements.rbegin(); it != elements.rend(); ++it)
         if (it->visible && !it->locked && it->contains(canvasPoint))
@@ -60,8 +60,7 @@ const DesignElement *_hitTest(std::span<const DesignElement> elements, DesignPoi
     return nullptr;
 }
 
-DesignRect _doResize(int handle, const DesignRect &origin, DesignPoint resizeStart, DesignPoint s,
-                     double zoom)
+Rect _doResize(int handle, const Rect &origin, Point resizeStart, Point s, double zoom)
 {
     if (handle < 0 || handle > 7)
         return origin;
@@ -73,7 +72,7 @@ DesignRect _doResize(int handle, const DesignRect &origin, DesignPoint resizeSta
     constexpr bool movesTop[8] = {true, true, true, false, false, false, false, false};
     constexpr bool movesBottom[8] = {false, false, false, false, false, true, true, true};
 
-    DesignRect r = origin;
+    Rect r = origin;
     if (movesLeft[handle]) {
         r.x += dx;
         r.width -= dx;
@@ -93,23 +92,23 @@ DesignRect _doResize(int handle, const DesignRect &origin, DesignPoint resizeSta
 
 namespace {
 
-DesignRect spannedBox(DesignPoint a, DesignPoint b)
+Rect spannedBox(Point a, Point b)
 {
     return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
 }
 
-DesignRect lineBox(DesignPoint a, DesignPoint b)
+Rect lineBox(Point a, Point b)
 {
     return {a.x, a.y, b.x - a.x, b.y - a.y};
 }
 
 } // namespace
 
-DrawOutcome _finishDraw(DesignTool tool, const CanvasTransform &view, DesignPoint drawStart,
-                        DesignPoint drawCurrent)
+DrawOutcome _finishDraw(DesignTool tool, const CanvasTransform &view, Point drawStart,
+                        Point drawCurrent)
 {
-    const DesignPoint a = view._toCanvas(drawStart);
-    const DesignPoint b = view._toCanvas(drawCurrent);
+    const Point a = view._toCanvas(drawStart);
+    const Point b = view._toCanvas(drawCurrent);
     DrawOutcome out;
     out.anchor = a;
     switch (tool) {
@@ -138,27 +137,25 @@ DrawOutcome _finishDraw(DesignTool tool, const CanvasTransform &view, DesignPoin
     return out;
 }
 
-DesignRect _previewBox(DesignTool tool, const CanvasTransform &view, DesignPoint drawStart,
-                       DesignPoint drawCurrent)
+Rect _previewBox(DesignTool tool, const CanvasTransform &view, Point drawStart, Point drawCurrent)
 {
-    const DesignPoint a = view._toCanvas(drawStart);
-    const DesignPoint b = view._toCanvas(drawCurrent);
+    const Point a = view._toCanvas(drawStart);
+    const Point b = view._toCanvas(drawCurrent);
     return tool == DesignTool::line ? lineBox(a, b) : spannedBox(a, b);
 }
 
-DesignRect textBoxAt(DesignPoint anchor)
+Rect textBoxAt(Point anchor)
 {
     return {anchor.x - 60, anchor.y - 12, 200, 40};
 }
 
-CanvasTransform _zoomAtPointer(const CanvasTransform &view, DesignPoint pointer,
-                               double scrollDeltaY)
+CanvasTransform _zoomAtPointer(const CanvasTransform &view, Point pointer, double scrollDeltaY)
 {
     const double factor = scrollDeltaY > 0 ? 0.9 : 1.1;
-    const DesignPoint underPointer = view._toCanvas(pointer);
+    const Point underPointer = view._toCanvas(pointer);
     CanvasTransform next = view;
     next.zoom = std::clamp(view.zoom * factor, CanvasTransform::minZoom, CanvasTransform::maxZoom);
-    const DesignPoint moved = next._toScreen(underPointer);
+    const Point moved = next._toScreen(underPointer);
     next.panOffset.x += pointer.x - moved.x;
     next.panOffset.y += pointer.y - moved.y;
     return next;

@@ -13,38 +13,37 @@ struct CanvasTransform {
     static constexpr double minZoom = 0.1;
     static constexpr double maxZoom = 10;
 
-    DesignPoint panOffset;
+    Point panOffset;
     double zoom = 1;
 
-    DesignPoint _toScreen(DesignPoint canvas) const
+    Point _toScreen(Point canvas) const
     {
         return {canvas.x * zoom + panOffset.x, canvas.y * zoom + panOffset.y};
     }
-    DesignPoint _toCanvas(DesignPoint screen) const
+    Point _toCanvas(Point screen) const
     {
         return {(screen.x - panOffset.x) / zoom, (screen.y - panOffset.y) / zoom};
     }
     // The element's stored box on the screen (not normalised: what the painter draws).
-    DesignRect _screenRect(const DesignElement &e) const;
+    Rect _screenRect(const DesignElement &e) const;
 };
 
 // The eight grips of a screen box: 0 top-left, 1 top-centre, 2 top-right, 3 middle-left,
 // 4 middle-right, 5 bottom-left, 6 bottom-centre, 7 bottom-right.
-std::array<DesignPoint, 8> _handles(const DesignRect &screenRect);
+std::array<Point, 8> _handles(const Rect &screenRect);
 
 // The grip of the element under the screen point `s`, or -1. Lines have no grips; otherwise
 // the first grip, in index order, whose centre is closer than 10 pixels wins.
-int _hitHandle(const DesignElement &e, const CanvasTransform &view, DesignPoint s);
+int _hitHandle(const DesignElement &e, const CanvasTransform &view, Point s);
 
 // The top-most visible, unlocked element that contains the canvas point, or nullptr.
-const DesignElement *_hitTest(std::span<const DesignElement> elements, DesignPoint canvasPoint);
+const DesignElement *_hitTest(std::span<const DesignElement> elements, Point canvasPoint);
 
 // The box after dragging grip `handle` from `resizeStart` to `s` (screen pixels), starting
 // from `origin` (canvas units). Width and height never fall below 4; the position is not
 // corrected for that, so a grip dragged past the opposite edge carries the box along with it.
 // An index outside 0..7 leaves the box as it was.
-DesignRect _doResize(int handle, const DesignRect &origin, DesignPoint resizeStart, DesignPoint s,
-                     double zoom);
+Rect _doResize(int handle, const Rect &origin, Point resizeStart, Point s, double zoom);
 
 // How a drag with a drawing tool ends.
 struct DrawOutcome {
@@ -54,27 +53,25 @@ struct DrawOutcome {
         askForText // ask for a text, then place it with `textBoxAt(anchor)`
     };
     Kind kind = Kind::nothing;
-    DesignRect box;
-    DesignPoint anchor; // canvas point where the drag began
+    Rect box;
+    Point anchor; // canvas point where the drag began
 };
 
 // The box a finished drag from `drawStart` to `drawCurrent` (screen pixels) makes. A box
 // smaller than 4 units either way becomes the 120 x 80 default centred on the drag's start, so
 // a click-like drag still gives a usable shape; a line shorter than 2 units both ways is none.
-DrawOutcome _finishDraw(DesignTool tool, const CanvasTransform &view, DesignPoint drawStart,
-                        DesignPoint drawCurrent);
+DrawOutcome _finishDraw(DesignTool tool, const CanvasTransform &view, Point drawStart,
+                        Point drawCurrent);
 
 // The raw dragged box or line shown while drawing, without the size rules of `_finishDraw`.
-DesignRect _previewBox(DesignTool tool, const CanvasTransform &view, DesignPoint drawStart,
-                       DesignPoint drawCurrent);
+Rect _previewBox(DesignTool tool, const CanvasTransform &view, Point drawStart, Point drawCurrent);
 
 // Where a text element asked for at `anchor` is placed: 60 units left of and 12 above it.
-DesignRect textBoxAt(DesignPoint anchor);
+Rect textBoxAt(Point anchor);
 
 // The view after one wheel step with the pointer at `pointer` (screen pixels): zooms out by
 // 0.9 when scrolling down, else in by 1.1, within 0.1..10, keeping the canvas point under the
 // pointer where it was.
-CanvasTransform _zoomAtPointer(const CanvasTransform &view, DesignPoint pointer,
-                               double scrollDeltaY);
+CanvasTransform _zoomAtPointer(const CanvasTransform &view, Point pointer, double scrollDeltaY);
 
 } // namespace kivora

@@ -151,18 +151,18 @@ void DesignElement::writeJson(json::Writer &w) const
     w.endObject();
 }
 
-DesignRect DesignElement::bounds() const
+Rect DesignElement::bounds() const
 {
     return {std::min(x, x + width), std::min(y, y + height), std::abs(width), std::abs(height)};
 }
 
-bool DesignElement::contains(DesignPoint p) const
+bool DesignElement::contains(Point p) const
 {
     if (type != "line") {
         // A box test for every other kind, ellipses and text included, with a small margin so
         // thin shapes can still be caught; the far edges are outside, as in a half-open box.
         constexpr double margin = 2;
-        const DesignRect b = bounds();
+        const Rect b = bounds();
         return p.x >= b.x - margin && p.x < b.x + b.width + margin && p.y >= b.y - margin &&
                p.y < b.y + b.height + margin;
     }
@@ -219,7 +219,7 @@ void applyToolStyle(DesignElement &e, DesignTool tool)
 
 } // namespace
 
-std::optional<DesignElement> newDesignElement(DesignTool tool, const DesignRect &box,
+std::optional<DesignElement> newDesignElement(DesignTool tool, const Rect &box,
                                               std::span<const DesignElement> existing,
                                               std::string id, std::string text)
 {
@@ -240,7 +240,7 @@ std::optional<DesignElement> newDesignElement(DesignTool tool, const DesignRect 
     return e;
 }
 
-std::optional<DesignElement> previewDesignElement(DesignTool tool, const DesignRect &box)
+std::optional<DesignElement> previewDesignElement(DesignTool tool, const Rect &box)
 {
     if (tool == DesignTool::text)
         return std::nullopt;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "geometry/plane.h"
 #include "json/format_error.h"
 #include "json/value.h"
 
@@ -16,22 +17,6 @@ namespace kivora {
 namespace json {
 class Writer;
 }
-
-// A point in canvas units or screen pixels; which one is said where it is used.
-struct DesignPoint {
-    double x = 0;
-    double y = 0;
-    friend bool operator==(const DesignPoint &, const DesignPoint &) = default;
-};
-
-// An axis-aligned box: top-left corner and size.
-struct DesignRect {
-    double x = 0;
-    double y = 0;
-    double width = 0;
-    double height = 0;
-    friend bool operator==(const DesignRect &, const DesignRect &) = default;
-};
 
 // An sRGB colour with each channel in 0..1, as the painter wants it.
 struct DesignColor {
@@ -93,10 +78,10 @@ struct DesignElement {
     void writeJson(json::Writer &w) const;
 
     // The box spanned by the element; for a line, by its two end points.
-    DesignRect bounds() const;
+    Rect bounds() const;
     // Whether a point in canvas units hits the element. The tolerances are canvas units, so
     // they grow and shrink on screen with the zoom.
-    bool contains(DesignPoint p) const;
+    bool contains(Point p) const;
 
     DesignColor fillColor() const { return designColorOf(fillColorValue); }
     DesignColor strokeColor() const { return designColorOf(strokeColorValue); }
@@ -110,13 +95,13 @@ std::string newElementName(std::string_view type, std::span<const DesignElement>
 
 // A new element made by a drawing tool over `box` (canvas units), with the tool's colours and
 // name; nothing for `select` and `hand`. `text` is used by the text tool only.
-std::optional<DesignElement> newDesignElement(DesignTool tool, const DesignRect &box,
+std::optional<DesignElement> newDesignElement(DesignTool tool, const Rect &box,
                                               std::span<const DesignElement> existing,
                                               std::string id, std::string text = {});
 
 // The translucent element shown while a drag with a drawing tool is under way; nothing for
 // the text tool, which shows no preview, and for `select` and `hand`.
-std::optional<DesignElement> previewDesignElement(DesignTool tool, const DesignRect &box);
+std::optional<DesignElement> previewDesignElement(DesignTool tool, const Rect &box);
 
 // Reads a design document; throws json::FormatError. Empty text is an empty canvas.
 std::vector<DesignElement> parseDesignDocument(std::string_view text);

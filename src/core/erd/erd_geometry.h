@@ -1,6 +1,7 @@
 #pragma once
 
 #include "erd/erd_canvas_data.h"
+#include "geometry/plane.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,24 +25,6 @@ inline constexpr double badgeDiameter = 24;
 inline constexpr double dashOn = 8;
 inline constexpr double dashOff = 4;
 inline constexpr std::int64_t headerPaletteSize = 8;
-
-struct Point {
-    double x = 0;
-    double y = 0;
-    friend bool operator==(const Point &, const Point &) = default;
-};
-
-struct Rect {
-    double x = 0;
-    double y = 0;
-    double width = 0;
-    double height = 0;
-    bool contains(Point p) const
-    {
-        return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height;
-    }
-    friend bool operator==(const Rect &, const Rect &) = default;
-};
 
 struct Segment {
     Point from;
