@@ -1,5 +1,7 @@
 #include "controller_bridge.h"
 
+#include "providers/workspace_provider.h"
+
 ControllerBridge::ControllerBridge(kivora::WorkspaceProvider &provider, QObject *parent)
     : QObject(parent), m_provider(provider)
 {

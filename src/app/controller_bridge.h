@@ -1,8 +1,12 @@
 #pragma once
 
-#include "providers/workspace_provider.h"
-
 #include <QObject>
+
+#include <cstdint>
+
+namespace kivora {
+class WorkspaceProvider;
+}
 
 // The controller seen from Qt. The controller may notify many times while one user action runs;
 // views only need to re-sync once, so the notifications of one event-loop turn fold into a
@@ -22,6 +26,6 @@ private:
     void onNotified();
 
     kivora::WorkspaceProvider &m_provider;
-    kivora::WorkspaceProvider::ListenerId m_listenerId = 0;
+    std::uint64_t m_listenerId = 0; // WorkspaceProvider::ListenerId
     bool m_emissionQueued = false;
 };
