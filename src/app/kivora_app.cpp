@@ -2,8 +2,9 @@
 
 #include "controller_bridge.h"
 #include "providers/workspace_provider.h"
+#include "widgets/loader_view.h"
 
-#include <QHBoxLayout>
+#include <QGuiApplication>
 #include <QHash>
 #include <QLabel>
 #include <QListWidget>
@@ -35,7 +36,7 @@ KivoraApp::KivoraApp(kivora::WorkspaceProvider &provider, QWidget *parent)
 
     m_stack = new QStackedWidget(this);
     m_stack->setObjectName(QStringLiteral("rootStack"));
-    m_loaderView = createLoaderView();
+    m_loaderView = new LoaderView;
     m_workspaceView = createWorkspaceView();
     m_stack->addWidget(m_loaderView);
     m_stack->addWidget(m_workspaceView);
@@ -61,42 +62,6 @@ void KivoraApp::start()
         m_startError = QString::fromUtf8(e.what());
     }
     sync();
-}
-
-QWidget *KivoraApp::createLoaderView()
-{
-    auto *view = new QWidget;
-    view->setObjectName(QStringLiteral("loaderView"));
-
-    m_loaderTitle = new QLabel(view);
-    m_loaderTitle->setObjectName(QStringLiteral("loaderTitle"));
-    m_loaderTitle->setAlignment(Qt::AlignCenter);
-    QFont titleFont = m_loaderTitle->font();
-    titleFont.setPixelSize(18);
-    m_loaderTitle->setFont(titleFont);
-
-    m_loaderError = new QLabel(view);
-    m_loaderError->setObjectName(QStringLiteral("loadError"));
-    m_loaderError->setAlignment(Qt::AlignCenter);
-    m_loaderError->setWordWrap(true);
-    // The message names a path or an SQLite error; let the user copy it into a report.
-    m_loaderError->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_loaderError->setMaximumWidth(560);
-    m_loaderError->hide();
-    // A wrapped label only gets the height its lines need when the layout gives it its width,
-    // not when it is aligned within a wider cell; stretches centre it instead.
-    auto *errorRow = new QHBoxLayout;
-    errorRow->addStretch();
-    errorRow->addWidget(m_loaderError, 1);
-    errorRow->addStretch();
-
-    auto *layout = new QVBoxLayout(view);
-    layout->addStretch();
-    layout->addWidget(m_loaderTitle);
-    layout->addSpacing(12);
-    layout->addLayout(errorRow);
-    layout->addStretch();
-    return view;
 }
 
 QWidget *KivoraApp::createWorkspaceView()
@@ -133,16 +98,14 @@ QWidget *KivoraApp::createWorkspaceView()
 void KivoraApp::sync()
 {
     const std::optional<std::string> &loadError = m_provider.loadError();
+    applyLook();
     if (m_startError || loadError) {
-        m_loaderTitle->setText(QStringLiteral("작업 공간을 열 수 없습니다"));
-        m_loaderError->setText(m_startError ? *m_startError : fromUtf8(*loadError));
-        m_loaderError->show();
+        m_loaderView->setError(QStringLiteral("작업 공간을 열 수 없습니다\n\n%1")
+                                   .arg(m_startError ? *m_startError : fromUtf8(*loadError)));
         m_stack->setCurrentWidget(m_loaderView);
         return;
     }
     if (m_provider.isLoading()) {
-        m_loaderTitle->setText(QStringLiteral("불러오는 중..."));
-        m_loaderError->hide();
         m_stack->setCurrentWidget(m_loaderView);
         return;
     }
@@ -153,6 +116,28 @@ void KivoraApp::sync()
     syncNotice();
     syncPages();
     m_stack->setCurrentWidget(m_workspaceView);
+}
+
+// The stored setting decides, or the desktop when it says neither "dark" nor "light". Qt 6.4
+// has no colour-scheme query, so the desktop's look is read from its window colour.
+void KivoraApp::applyLook()
+{
+    const bool desktopIsDark = QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+    const Look look = lookFor(m_provider.store().settings.theme, desktopIsDark);
+    m_loaderView->setLook(look);
+    if (look == m_look && testAttribute(Qt::WA_SetPalette))
+        return;
+    m_look = look;
+    const AppColors &colors = colorsOf(look);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, colors.windowBackground);
+    palette.setColor(QPalette::Base, colors.surface);
+    palette.setColor(QPalette::WindowText, colors.primaryText);
+    palette.setColor(QPalette::Text, colors.primaryText);
+    palette.setColor(QPalette::PlaceholderText, colors.hintText);
+    palette.setColor(QPalette::Highlight, colors.accent);
+    setPalette(palette);
+    setAutoFillBackground(true);
 }
 
 void KivoraApp::syncNotice()

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "theme/app_theme.h"
+
 #include <QString>
 #include <QWidget>
 
 #include <optional>
 
 class ControllerBridge;
+class LoaderView;
 class QLabel;
 class QListWidget;
 class QStackedWidget;
@@ -26,11 +29,11 @@ public:
     void start();
 
 private:
-    QWidget *createLoaderView();
     QWidget *createWorkspaceView();
     void sync();
     void syncPages();
     void syncNotice();
+    void applyLook();
 
     kivora::WorkspaceProvider &m_provider;
     ControllerBridge *m_bridge = nullptr;
@@ -39,9 +42,8 @@ private:
     std::optional<QString> m_startError;
 
     QStackedWidget *m_stack = nullptr;
-    QWidget *m_loaderView = nullptr;
-    QLabel *m_loaderTitle = nullptr;
-    QLabel *m_loaderError = nullptr;
+    LoaderView *m_loaderView = nullptr;
+    Look m_look = Look::light;
     QWidget *m_workspaceView = nullptr;
     QLabel *m_workspaceName = nullptr;
     QLabel *m_notice = nullptr;

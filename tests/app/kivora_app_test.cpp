@@ -1,6 +1,7 @@
 #include "kivora_app.h"
 #include "services/storage_service.h"
 #include "support/test_workspace.h"
+#include "widgets/loader_view.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -33,6 +34,11 @@ QString labelText(const KivoraApp &app, const char *name)
 
 } // namespace
 
+const LoaderView *loader(const KivoraApp &app)
+{
+    return app.findChild<LoaderView *>(QStringLiteral("loaderView"));
+}
+
 class KivoraAppTest : public QObject {
     Q_OBJECT
 private slots:
@@ -44,7 +50,7 @@ private slots:
         KivoraApp app(workspace.provider);
         app.show();
         QCOMPARE(shownView(app), QStringLiteral("loaderView"));
-        QCOMPARE(labelText(app, "loaderTitle"), QStringLiteral("불러오는 중..."));
+        QVERIFY(loader(app)->error().isEmpty());
 
         app.start();
         nextTurn();
@@ -96,8 +102,35 @@ private slots:
         app.start();
         nextTurn();
         QCOMPARE(shownView(app), QStringLiteral("loaderView"));
-        QCOMPARE(labelText(app, "loaderTitle"), QStringLiteral("작업 공간을 열 수 없습니다"));
-        QVERIFY(labelText(app, "loadError").contains(QStringLiteral("unable to open database")));
+        QVERIFY(loader(app)->error().startsWith(QStringLiteral("작업 공간을 열 수 없습니다")));
+        QVERIFY(loader(app)->error().contains(QStringLiteral("unable to open database")));
+    }
+
+    // "dark" and "light" force a look; anything else follows the desktop. A change of the
+    // setting repaints the open window without reopening anything.
+    void theStoredThemeChoosesTheLook()
+    {
+        struct Case {
+            const char *setting;
+            bool desktopDark;
+            Look look;
+        } cases[] = {{"dark", false, Look::dark},  {"light", true, Look::light},
+                     {"system", true, Look::dark}, {"system", false, Look::light},
+                     {"", true, Look::dark},       {"Dark", false, Look::light}};
+        for (const Case &c : cases)
+            QCOMPARE(lookFor(c.setting, c.desktopDark), c.look);
+
+        TestWorkspace workspace;
+        KivoraApp app(workspace.provider);
+        app.start();
+        workspace.provider.setTheme("dark");
+        nextTurn();
+        QCOMPARE(app.palette().color(QPalette::Window), colorsOf(Look::dark).windowBackground);
+        QCOMPARE(loader(app)->look(), Look::dark);
+        workspace.provider.setTheme("light");
+        nextTurn();
+        QCOMPARE(app.palette().color(QPalette::Window), QColor(0xFFFFFFFF));
+        QCOMPARE(app.palette().color(QPalette::Text), QColor(0xFF1A1A1A));
     }
 
     void anUnreadableDocumentIsReportedWithItsBackup()

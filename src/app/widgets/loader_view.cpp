@@ -1,0 +1,98 @@
+#include "widgets/loader_view.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVariantAnimation>
+
+namespace {
+
+constexpr int logoSize = 64;
+constexpr int logoRadius = 16;
+constexpr int nameGap = 20;
+constexpr int nameSize = 22;
+constexpr int ringGap = 16;
+constexpr int ringSize = 24;
+constexpr qreal ringStroke = 2.5;
+
+} // namespace
+
+LoaderView::LoaderView(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("loaderView"));
+    m_spin = new QVariantAnimation(this);
+    m_spin->setStartValue(0.0);
+    m_spin->setEndValue(360.0);
+    m_spin->setDuration(1000);
+    m_spin->setLoopCount(-1);
+    connect(m_spin, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        m_angle = v.toReal();
+        update();
+    });
+    m_spin->start();
+}
+
+void LoaderView::setLook(Look look)
+{
+    if (look == m_look)
+        return;
+    m_look = look;
+    update();
+}
+
+void LoaderView::setError(const QString &message)
+{
+    if (message == m_error)
+        return;
+    m_error = message;
+    if (m_error.isEmpty())
+        m_spin->start();
+    else
+        m_spin->stop();
+    update();
+}
+
+void LoaderView::paintEvent(QPaintEvent *)
+{
+    const AppColors &colors = colorsOf(m_look);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(rect(), colors.windowBackground);
+
+    const QFont nameFont = appFont(nameSize, 700);
+    const int nameHeight = QFontMetrics(nameFont).height();
+    const int columnHeight = logoSize + nameGap + nameHeight + ringGap + ringSize;
+    const int top = (height() - columnHeight) / 2;
+    const int centreX = width() / 2;
+
+    const QRectF logo(centreX - logoSize / 2.0, top, logoSize, logoSize);
+    QLinearGradient gradient(logo.topLeft(), logo.bottomRight());
+    gradient.setColorAt(0, colors.logoGradientStart);
+    gradient.setColorAt(1, colors.logoGradientEnd);
+    QPainterPath square;
+    square.addRoundedRect(logo, logoRadius, logoRadius);
+    p.fillPath(square, gradient);
+    p.setPen(Qt::white);
+    p.setFont(appFont(30, 700));
+    p.drawText(logo, Qt::AlignCenter, QStringLiteral("K"));
+
+    const QRectF name(0, logo.bottom() + nameGap, width(), nameHeight);
+    p.setPen(colors.primaryText);
+    p.setFont(nameFont);
+    p.drawText(name, Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("Kivora"));
+
+    const QRectF ring(centreX - ringSize / 2.0, name.bottom() + ringGap, ringSize, ringSize);
+    if (m_error.isEmpty()) {
+        QPen pen(colors.accent, ringStroke);
+        pen.setCapStyle(Qt::RoundCap);
+        p.setPen(pen);
+        const QRectF arc =
+            ring.adjusted(ringStroke / 2, ringStroke / 2, -ringStroke / 2, -ringStroke / 2);
+        p.drawArc(arc, int(-m_angle * 16), 270 * 16);
+        return;
+    }
+    p.setPen(colors.secondaryText);
+    p.setFont(appFont(14));
+    const QRectF message(40, ring.top(), width() - 80, height() - ring.top() - 20);
+    p.drawText(message, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, m_error);
+}
