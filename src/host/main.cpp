@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFont>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
@@ -121,6 +122,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Kivora"));
     QApplication::setApplicationVersion(QStringLiteral(KIVORA_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("kivora"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/icon/app_icon.png")));
     useKoreanAndOurFonts(app);
     quitOnSignals(app);
 
