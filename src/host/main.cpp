@@ -2,6 +2,7 @@
 #include "platform/clock.h"
 #include "platform/qt_scheduler.h"
 #include "providers/workspace_provider.h"
+#include "qt_file_dialogs.h"
 #include "services/sqlite_preferences_store.h"
 
 #include <QApplication>
@@ -136,9 +137,12 @@ int main(int argc, char *argv[])
     kivora::SqlitePreferencesStore preferences(*dataDirectory / "kivora.sqlite3");
     kivora::SystemClock clock;
     QtScheduler scheduler;
-    kivora::WorkspaceProvider provider({preferences, clock, scheduler, *dataDirectory});
+    QtFileDialogs fileDialogs;
+    kivora::WorkspaceProvider provider(
+        {preferences, clock, scheduler, *dataDirectory, &fileDialogs});
 
     MainWindow window(provider);
+    fileDialogs.setParentWindow(&window);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &app,
                      [&provider] { disposeOnQuit(provider); });
     window.show();
