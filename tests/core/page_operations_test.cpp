@@ -128,6 +128,27 @@ TEST_F(PageOperations, TheBreadcrumbRunsFromTheTopAndStopsAtAMissingParent)
     EXPECT_TRUE(provider->breadcrumb("nope").empty());
 }
 
+TEST_F(PageOperations, VisibleChildrenSkipTrashedAndMissingPagesInStoredOrder)
+{
+    // A damaged document whose note names a child that does not exist.
+    const std::string note = idOf("노트");
+    WorkspaceStore damaged = WorkspaceStore::fromJsonText(store().toJsonText(), clock);
+    damaged.pages.find(note)->children.push_back("page_gone");
+    prefs.setValue("kivora_workspace", damaged.toJsonText());
+    start();
+    const std::string first = provider->createPage(PageType::note, note).id;
+    const std::string trashed = provider->createPage(PageType::board, note).id;
+    const std::string last = provider->createPage(PageType::design, note).id;
+    provider->archivePage(trashed);
+
+    std::vector<std::string> ids;
+    for (const PageRecord *child : provider->visibleChildren(note))
+        ids.push_back(child->id);
+    EXPECT_EQ(ids, (std::vector<std::string>{first, last}));
+    EXPECT_TRUE(provider->visibleChildren(first).empty());
+    EXPECT_TRUE(provider->visibleChildren("nope").empty());
+}
+
 TEST_F(PageOperations, DeletingABoardTakesItsCardsContentPagesAndTheirBlocks)
 {
     const std::string board = provider->createPage(PageType::board).id;

@@ -1,5 +1,7 @@
 #include "theme/app_theme.h"
 
+#include <array>
+
 Look lookFor(std::string_view themeSetting, bool desktopIsDark)
 {
     if (themeSetting == "dark")
@@ -9,10 +11,52 @@ Look lookFor(std::string_view themeSetting, bool desktopIsDark)
     return desktopIsDark ? Look::dark : Look::light;
 }
 
+namespace {
+
+// Every colour member, so blending and tests can walk them all.
+constexpr std::array colorMembers{
+    &AppColors::accent,           &AppColors::onAccent,
+    &AppColors::windowBackground, &AppColors::surface,
+    &AppColors::primaryText,      &AppColors::secondaryText,
+    &AppColors::icon,             &AppColors::divider,
+    &AppColors::hintText,         &AppColors::checkboxBorder,
+    &AppColors::onSurface,        &AppColors::sidebarBg,
+    &AppColors::sidebarText,      &AppColors::sidebarSecondaryText,
+    &AppColors::sidebarHoverBg,   &AppColors::sidebarActiveBg,
+    &AppColors::panelDivider,     &AppColors::nameFieldFill,
+    &AppColors::nameFieldBorder,  &AppColors::destructive,
+    &AppColors::favoriteStar,     &AppColors::mutedText,
+    &AppColors::breadcrumbChevron, &AppColors::titleHint,
+    &AppColors::continueWritingText, &AppColors::sidebarToggleBg,
+    &AppColors::sidebarToggleBorder, &AppColors::buttonHoverBg,
+    &AppColors::dialogBackground, &AppColors::optionBorder,
+    &AppColors::optionHoverBg,    &AppColors::optionChevron,
+    &AppColors::emojiTileBg,      &AppColors::logoGradientStart,
+    &AppColors::logoGradientEnd,
+};
+static_assert(colorMembers.size() * sizeof(QColor) == sizeof(AppColors),
+              "a colour of AppColors is missing from colorMembers");
+
+QColor withAlpha(QColor color, qreal alpha)
+{
+    color.setAlphaF(float(alpha));
+    return color;
+}
+
+} // namespace
+
+QColor mixColor(const QColor &a, const QColor &b, qreal t)
+{
+    const auto channel = [t](float x, float y) { return x + float(t) * (y - x); };
+    return QColor::fromRgbF(channel(a.redF(), b.redF()), channel(a.greenF(), b.greenF()),
+                            channel(a.blueF(), b.blueF()), channel(a.alphaF(), b.alphaF()));
+}
+
 const AppColors &colorsOf(Look look)
 {
     static const AppColors light{
         .accent = QColor(0xFF2F80ED),
+        .onAccent = QColor(0xFFFFFFFF),
         .windowBackground = QColor(0xFFFFFFFF),
         .surface = QColor(0xFFFFFFFF),
         .primaryText = QColor(0xFF1A1A1A),
@@ -21,16 +65,35 @@ const AppColors &colorsOf(Look look)
         .divider = QColor(0xFFEEEEEE),
         .hintText = QColor(0xFFBDBDBD),
         .checkboxBorder = QColor(0xFF9CA3AF),
+        .onSurface = QColor(0xFF1A1C20),
         .sidebarBg = QColor(0xFFF7F7F5),
         .sidebarText = QColor(0xFF37352F),
         .sidebarSecondaryText = QColor(0xFF9B9B97),
         .sidebarHoverBg = QColor(0xFFEBEBE9),
         .sidebarActiveBg = QColor(0xFFE3E3E0),
+        .panelDivider = QColor(0xFFEEEEEA),
+        .nameFieldFill = QColor(0xFFF7F7F5),
+        .nameFieldBorder = withAlpha(QColor(0xFF2F80ED), 0.6),
+        .destructive = QColor(0xFFE5484D),
+        .favoriteStar = QColor(0xFFF59E0B),
+        .mutedText = QColor(0xFF9B9B97),
+        .breadcrumbChevron = QColor(0xFF9CA3AF),
+        .titleHint = QColor(0xFFD1D5DB),
+        .continueWritingText = QColor(0xFFDDDDD9),
+        .sidebarToggleBg = QColor(0xFFF1F1EF),
+        .sidebarToggleBorder = QColor(0xFFE5E5E2),
+        .buttonHoverBg = QColor(0xFFF1F1EF),
+        .dialogBackground = QColor(0xFFFFFFFF),
+        .optionBorder = QColor(0xFFEEEEEA),
+        .optionHoverBg = QColor(0xFFF7F7F5),
+        .optionChevron = QColor(0xFF9CA3AF),
+        .emojiTileBg = QColor(0xFFF1F1EF),
         .logoGradientStart = QColor(0xFF2F80ED),
         .logoGradientEnd = QColor(0xFF56CCF2),
     };
     static const AppColors dark{
         .accent = QColor(0xFF2F80ED),
+        .onAccent = QColor(0xFFFFFFFF),
         .windowBackground = QColor(0xFF1E1E1E),
         .surface = QColor(0xFF1E1E1E),
         .primaryText = QColor(0xFFE5E7EB),
@@ -39,15 +102,41 @@ const AppColors &colorsOf(Look look)
         .divider = QColor(0xFF2D2D2D),
         .hintText = QColor(0xFF6B7280),
         .checkboxBorder = QColor(0xFF6B7280),
+        .onSurface = QColor(0xFFE2E4EA),
         .sidebarBg = QColor(0xFF191919),
         .sidebarText = QColor(0xFFCECECE),
         .sidebarSecondaryText = QColor(0xFF9CA3AF),
         .sidebarHoverBg = QColor(0xFF252525),
         .sidebarActiveBg = QColor(0xFF2D2D2D),
+        .panelDivider = QColor(0xFF2D2D2D),
+        .nameFieldFill = QColor(0xFF2D2D2D),
+        .nameFieldBorder = withAlpha(QColor(0xFF2F80ED), 0.6),
+        .destructive = QColor(0xFFF26D6D),
+        .favoriteStar = QColor(0xFFF59E0B),
+        .mutedText = QColor(0xFF9CA3AF),
+        .breadcrumbChevron = QColor(0xFF6B7280),
+        .titleHint = QColor(0xFF3A3A3A),
+        .continueWritingText = QColor(0xFF2D2D2D),
+        .sidebarToggleBg = QColor(0xFF2D2D2D),
+        .sidebarToggleBorder = QColor(0xFF3A3A3A),
+        .buttonHoverBg = QColor(0xFF2D2D2D),
+        .dialogBackground = QColor(0xFF252525),
+        .optionBorder = QColor(0xFF3A3A3A),
+        .optionHoverBg = QColor(0xFF2D2D2D),
+        .optionChevron = QColor(0xFF6B7280),
+        .emojiTileBg = QColor(0xFF2D2D2D),
         .logoGradientStart = QColor(0xFF2F80ED),
         .logoGradientEnd = QColor(0xFF56CCF2),
     };
     return look == Look::dark ? dark : light;
+}
+
+AppColors blend(const AppColors &from, const AppColors &to, qreal t)
+{
+    AppColors result = from;
+    for (QColor AppColors::*member : colorMembers)
+        result.*member = mixColor(from.*member, to.*member, t);
+    return result;
 }
 
 QFont appFont(int pixelSize, int weight)
@@ -58,4 +147,60 @@ QFont appFont(int pixelSize, int weight)
     font.setPixelSize(pixelSize);
     font.setWeight(QFont::Weight(weight));
     return font;
+}
+
+namespace {
+
+struct RoleSpec {
+    int size;
+    int weight;
+    qreal lineHeight;
+    bool secondary;
+};
+
+RoleSpec specOf(TextRole role)
+{
+    switch (role) {
+    case TextRole::displayLarge: return {32, 700, 0, false};
+    case TextRole::headlineLarge: return {26, 700, 0, false};
+    case TextRole::headlineMedium: return {22, 700, 0, false};
+    case TextRole::headlineSmall: return {18, 600, 0, false};
+    case TextRole::titleLarge: return {16, 600, 0, false};
+    case TextRole::titleMedium: return {14, 500, 0, false};
+    case TextRole::titleSmall: return {13, 500, 0, false};
+    case TextRole::bodyLarge: return {16, 400, 1.6, false};
+    case TextRole::bodyMedium: return {14, 400, 1.5, false};
+    case TextRole::bodySmall: return {12, 400, 1.4, true};
+    case TextRole::labelLarge: return {14, 500, 0, false};
+    case TextRole::labelSmall: return {11, 500, 0, true};
+    }
+    return {14, 400, 1.5, false};
+}
+
+TextStyle blockStyle(const AppColors &colors, int size, int weight, qreal lineHeight)
+{
+    return {appFont(size, weight), colors.onSurface, lineHeight};
+}
+
+} // namespace
+
+TextStyle textStyle(TextRole role, const AppColors &colors)
+{
+    const RoleSpec spec = specOf(role);
+    // A role without a line height of its own takes body medium's.
+    return {appFont(spec.size, spec.weight), spec.secondary ? colors.secondaryText : colors.primaryText,
+            spec.lineHeight > 0 ? spec.lineHeight : 1.5};
+}
+
+TextStyle blockHeading1(const AppColors &colors) { return blockStyle(colors, 28, 700, 1.3); }
+TextStyle blockHeading2(const AppColors &colors) { return blockStyle(colors, 22, 700, 1.3); }
+TextStyle blockHeading3(const AppColors &colors) { return blockStyle(colors, 18, 600, 1.3); }
+TextStyle blockBody(const AppColors &colors) { return blockStyle(colors, 15, 400, 1.65); }
+
+TextStyle blockQuote(const AppColors &colors)
+{
+    TextStyle style = blockStyle(colors, 15, 400, 1.65);
+    style.font.setItalic(true);
+    style.color.setAlphaF(0.7f);
+    return style;
 }

@@ -6,7 +6,7 @@
 #include <string_view>
 
 // The two looks of the application. Every colour the screens use lives here, once per look,
-// under the name of its use.
+// under the name of its use; widgets never hold a colour literal of their own.
 enum class Look { light, dark };
 
 // "dark" and "light" force that look; anything else follows the desktop.
@@ -14,6 +14,7 @@ Look lookFor(std::string_view themeSetting, bool desktopIsDark);
 
 struct AppColors {
     QColor accent;
+    QColor onAccent;
     QColor windowBackground;
     QColor surface;
     QColor primaryText;
@@ -22,18 +23,81 @@ struct AppColors {
     QColor divider;
     QColor hintText;
     QColor checkboxBorder;
+    // The neutral that block texts are written in: the primary text, a touch towards the accent.
+    QColor onSurface;
+
     // Sidebar and settings rows.
     QColor sidebarBg;
     QColor sidebarText;
     QColor sidebarSecondaryText;
     QColor sidebarHoverBg;
     QColor sidebarActiveBg;
-    // The start-up screen's logo square, top left to bottom right.
+    // The line between the sidebar and the work area, under the top bar and above the bottom bar.
+    QColor panelDivider;
+    QColor nameFieldFill;
+    QColor nameFieldBorder; // the accent at 60 %; the full accent while focused
+    QColor destructive;     // "삭제" in menus, the trash row's cross
+    QColor favoriteStar;
+
+    // Muted texts of the work area: the save state, breadcrumb ancestors, the welcome line.
+    QColor mutedText;
+    QColor breadcrumbChevron;
+    QColor titleHint;
+    QColor continueWritingText;
+    QColor sidebarToggleBg;
+    QColor sidebarToggleBorder;
+    QColor buttonHoverBg;
+
+    // Dialogs: page type, emoji picker.
+    QColor dialogBackground;
+    QColor optionBorder;
+    QColor optionHoverBg;
+    QColor optionChevron;
+    QColor emojiTileBg;
+
+    // The logo squares of the start-up screen, the welcome view and the sidebar header.
     QColor logoGradientStart;
     QColor logoGradientEnd;
 };
 
 const AppColors &colorsOf(Look look);
 
+// `a` moved the fraction `t` (0..1) towards `b`, alpha included.
+QColor mixColor(const QColor &a, const QColor &b, qreal t);
+
+// Every colour of `from` moved the fraction `t` (0..1) towards `to`, for the change of look.
+AppColors blend(const AppColors &from, const AppColors &to, qreal t);
+
 // "Inter" in the given pixel size and weight, falling back to the Hangul and emoji faces.
 QFont appFont(int pixelSize, int weight = 400);
+
+// A text's font, colour and line height (a multiple of the pixel size).
+struct TextStyle {
+    QFont font;
+    QColor color;
+    qreal lineHeight = 0;
+};
+
+enum class TextRole {
+    displayLarge,
+    headlineLarge,
+    headlineMedium,
+    headlineSmall,
+    titleLarge,
+    titleMedium,
+    titleSmall,
+    bodyLarge,
+    bodyMedium,
+    bodySmall,
+    labelLarge,
+    labelSmall,
+};
+
+TextStyle textStyle(TextRole role, const AppColors &colors);
+
+// The texts of note blocks, in the colour scheme's on-surface colour.
+TextStyle blockHeading1(const AppColors &colors);
+TextStyle blockHeading2(const AppColors &colors);
+TextStyle blockHeading3(const AppColors &colors);
+TextStyle blockBody(const AppColors &colors);
+TextStyle blockQuote(const AppColors &colors);

@@ -38,6 +38,21 @@ PageType pageTypeFromName(std::string_view name)
     return PageType::note;
 }
 
+PageIcon defaultPageIcon(PageType type)
+{
+    switch (type) {
+    case PageType::board:
+        return {"emoji", "📋"};
+    case PageType::erd:
+        return {"emoji", "🗃️"};
+    case PageType::design:
+        return {"emoji", "🎨"};
+    case PageType::note:
+        break;
+    }
+    return {"emoji", "📄"};
+}
+
 PageIcon PageIcon::fromJson(const json::Value &value, const json::JsonPath &path)
 {
     const json::FieldReader r(value, path);

@@ -34,6 +34,9 @@ struct PageIcon {
     friend bool operator==(const PageIcon &, const PageIcon &) = default;
 };
 
+// The icon a new page of the kind gets, the same one the page type dialog shows.
+PageIcon defaultPageIcon(PageType type);
+
 // One page. Held live in the workspace and changed in place by the controller.
 struct PageRecord {
     std::string id;

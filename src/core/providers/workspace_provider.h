@@ -87,6 +87,8 @@ public:
     std::vector<const PageRecord *> rootPages() const;
     std::vector<const PageRecord *> favoritePages() const;
     std::vector<const PageRecord *> archivedPages() const;
+    // The page's children that exist and are not in the trash, in their stored order.
+    std::vector<const PageRecord *> visibleChildren(std::string_view pageId) const;
     // The page's ancestors from the top down, ending with the page itself.
     std::vector<const PageRecord *> breadcrumb(std::string_view pageId) const;
 

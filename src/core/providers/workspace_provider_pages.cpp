@@ -12,21 +12,6 @@ namespace kivora {
 
 namespace {
 
-PageIcon iconFor(PageType type)
-{
-    switch (type) {
-    case PageType::board:
-        return {"emoji", "📋"};
-    case PageType::erd:
-        return {"emoji", "🗃️"};
-    case PageType::design:
-        return {"emoji", "🎨"};
-    case PageType::note:
-        break;
-    }
-    return {"emoji", "📄"};
-}
-
 template <class Keep>
 std::vector<const PageRecord *> pagesWhere(const WorkspaceStore &store, Keep keep)
 {
@@ -42,7 +27,7 @@ std::vector<const PageRecord *> pagesWhere(const WorkspaceStore &store, Keep kee
 const PageRecord &WorkspaceProvider::createPage(PageType type, std::optional<std::string> parentId)
 {
     PageRecord page = PageRecord::create("제목 없음", m_clock);
-    page.icon = iconFor(type);
+    page.icon = defaultPageIcon(type);
     page.pageType = type;
     page.parentId = parentId;
     const std::string id = page.id;
@@ -215,6 +200,18 @@ std::vector<const PageRecord *> WorkspaceProvider::favoritePages() const
 std::vector<const PageRecord *> WorkspaceProvider::archivedPages() const
 {
     return pagesWhere(m_store, [](const PageRecord &p) { return p.isArchived; });
+}
+
+std::vector<const PageRecord *> WorkspaceProvider::visibleChildren(std::string_view pageId) const
+{
+    std::vector<const PageRecord *> out;
+    const PageRecord *page = m_store.pages.find(pageId);
+    if (!page)
+        return out;
+    for (const std::string &childId : page->children)
+        if (const PageRecord *child = m_store.pages.find(childId); child && !child->isArchived)
+            out.push_back(child);
+    return out;
 }
 
 std::vector<const PageRecord *> WorkspaceProvider::breadcrumb(std::string_view pageId) const

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QColor>
+#include <QRectF>
+
+class QPainter;
+
+// The icons of the screens, drawn from the Material Icons font (fonts-material-design-icons-
+// iconfont). Each is one glyph, so it scales cleanly and takes any colour.
+enum class Icon : char16_t {
+    add = 0xe145,
+    calendar = 0xe935,
+    chevronRight = 0xe5cc,
+    close = 0xe5cd,
+    cloudDone = 0xe2bf,
+    deleteBin = 0xe872,
+    edit = 0xe3c9,
+    forwardChevron = 0xe5e1,
+    home = 0xe88a,
+    arrowDown = 0xe313,
+    arrowRight = 0xe315,
+    arrowUp = 0xe316,
+    menu = 0xe5d2,
+    menuOpen = 0xe9bd,
+    moreHoriz = 0xe5d3,
+    restore = 0xe8b3,
+    save = 0xe161,
+    search = 0xe8b6,
+    searchOff = 0xea76,
+    settings = 0xe8b8,
+    star = 0xe838,
+    starOutline = 0xe83a,
+    uploadFile = 0xe9fc,
+};
+
+// Draws `icon` at `pixelSize`, centred in `box`.
+void paintIcon(QPainter &painter, Icon icon, const QRectF &box, int pixelSize, const QColor &color);

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QWidget>
+
+class ControllerBridge;
+class ThemeState;
+
+// The panel at the left of the main screen, always 240 wide: the workspace name, the search,
+// home and calendar buttons, favourites, the page tree and the trash, and the save-state button
+// with its menu. It re-syncs from the controller on every change, keyed by page id, so
+// expansion, hover and an edit of the name survive.
+class SidebarWidget final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int panelWidth = 240;
+
+    SidebarWidget(ControllerBridge &bridge, const ThemeState &theme, QWidget *parent = nullptr);
+
+signals:
+    // The main screen answers these; the sidebar itself opens no panel of another screen.
+    void searchRequested();
+    void exportRequested(); // after "지금 저장" has saved and its menu has closed
+    void importRequested();
+    void settingsRequested();
+};
