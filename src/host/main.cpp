@@ -2,25 +2,20 @@
 #include "platform/clock.h"
 #include "platform/qt_scheduler.h"
 #include "providers/workspace_provider.h"
-#include "qt_file_dialogs.h"
-#include "services/sqlite_preferences_store.h"
+#include "native_services.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QFont>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <QSocketNotifier>
-#include <QStandardPaths>
 #include <QTranslator>
 
 #include <csignal>
 #include <exception>
 #include <filesystem>
-#include <optional>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -42,30 +37,6 @@ void useKoreanAndOurFonts(QApplication &app)
     font.setFamilies({QStringLiteral("Inter"), QStringLiteral("Noto Sans CJK KR"),
                       QStringLiteral("Noto Color Emoji")});
     QApplication::setFont(font);
-}
-
-// The folder that holds the database and the backups of unreadable documents. It is private to
-// the user: the workspace is their notes.
-std::optional<fs::path> openDataDirectory(QString &error)
-{
-    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (base.isEmpty()) {
-        error = QStringLiteral("사용자 데이터 폴더의 위치를 알 수 없습니다. HOME 환경 변수를 "
-                               "확인해 주세요.");
-        return std::nullopt;
-    }
-    const QString dir = QDir(base).filePath(QStringLiteral("Kivora"));
-    const fs::path path(QFile::encodeName(dir).toStdString());
-    std::error_code ec;
-    fs::create_directories(path, ec);
-    if (!ec)
-        fs::permissions(path, fs::perms::owner_all, fs::perm_options::replace, ec);
-    if (ec) {
-        error = QStringLiteral("데이터 폴더를 준비할 수 없습니다.\n\n%1\n%2")
-                    .arg(dir, QString::fromLocal8Bit(ec.message().c_str()));
-        return std::nullopt;
-    }
-    return path;
 }
 
 // SIGTERM, SIGINT and SIGHUP end the program like closing the window does, so the last change is
@@ -127,22 +98,16 @@ int main(int argc, char *argv[])
     useKoreanAndOurFonts(app);
     quitOnSignals(app);
 
-    QString dataError;
-    const std::optional<fs::path> dataDirectory = openDataDirectory(dataError);
-    if (!dataDirectory) {
-        QMessageBox::critical(nullptr, QStringLiteral("Kivora"), dataError);
-        return 1;
-    }
-
-    kivora::SqlitePreferencesStore preferences(*dataDirectory / "kivora.sqlite3");
+    NativeServices services = registerNativeServices();
     kivora::SystemClock clock;
     QtScheduler scheduler;
-    QtFileDialogs fileDialogs;
-    kivora::WorkspaceProvider provider(
-        {preferences, clock, scheduler, *dataDirectory, &fileDialogs});
+    kivora::WorkspaceProvider provider({*services.preferences, clock, scheduler,
+                                        services.dataDirectory.value_or(fs::path()),
+                                        services.fileDialogs.get()});
 
     MainWindow window(provider);
-    fileDialogs.setParentWindow(&window);
+    if (services.fileDialogs)
+        services.fileDialogs->setParentWindow(&window);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &app,
                      [&provider] { disposeOnQuit(provider); });
     window.show();
