@@ -2,6 +2,8 @@
 
 #include "providers/workspace_provider.h"
 
+#include <utility>
+
 ControllerBridge::ControllerBridge(kivora::WorkspaceProvider &provider, QObject *parent)
     : QObject(parent), m_provider(provider)
 {
@@ -29,4 +31,16 @@ void ControllerBridge::onNotified()
             emit changed();
         },
         Qt::QueuedConnection);
+}
+
+void ControllerBridge::createPage(kivora::PageType type, std::optional<std::string> parentId)
+{
+    m_titleToEdit = m_provider.createPage(type, std::move(parentId)).id;
+}
+
+std::optional<std::string> ControllerBridge::takeTitleToEdit(const std::string &currentPageId)
+{
+    if (m_titleToEdit != currentPageId)
+        return std::nullopt;
+    return std::exchange(m_titleToEdit, std::nullopt);
 }

@@ -3,9 +3,12 @@
 #include <QObject>
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace kivora {
 class WorkspaceProvider;
+enum class PageType;
 }
 
 // The controller seen from Qt. The controller may notify many times while one user action runs;
@@ -19,6 +22,12 @@ public:
 
     kivora::WorkspaceProvider &provider() const { return m_provider; }
 
+    // Makes a page the user asked for. The page becomes current, and the editor puts the caret
+    // in its title with the placeholder title selected, so typing names it at once.
+    void createPage(kivora::PageType type, std::optional<std::string> parentId = {});
+    // The page whose title waits to be edited, handed out once.
+    std::optional<std::string> takeTitleToEdit(const std::string &currentPageId);
+
 signals:
     void changed();
 
@@ -28,4 +37,5 @@ private:
     kivora::WorkspaceProvider &m_provider;
     std::uint64_t m_listenerId = 0; // WorkspaceProvider::ListenerId
     bool m_emissionQueued = false;
+    std::optional<std::string> m_titleToEdit;
 };

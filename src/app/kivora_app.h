@@ -1,24 +1,24 @@
 #pragma once
 
-#include "theme/app_theme.h"
-
 #include <QString>
 #include <QWidget>
 
 #include <optional>
 
 class ControllerBridge;
+class DesktopScheme;
 class LoaderView;
+class MainScreen;
 class QLabel;
-class QListWidget;
 class QStackedWidget;
+class ThemeState;
 
 namespace kivora {
 class WorkspaceProvider;
 }
 
-// The root view: the loader while the workspace opens, then the workspace itself. It holds no
-// state of its own beyond what it last showed; every change of the controller re-syncs it.
+// The root view: the loader while the workspace opens, then the main screen. It chooses the look
+// from the stored setting or the desktop and moves the whole window to it when either changes.
 class KivoraApp final : public QWidget {
     Q_OBJECT
 public:
@@ -28,24 +28,27 @@ public:
     // first call does anything.
     void start();
 
+    ThemeState &theme() const { return *m_theme; }
+    MainScreen *mainScreen() const { return m_mainScreen; }
+
 private:
-    QWidget *createWorkspaceView();
     void sync();
-    void syncPages();
     void syncNotice();
     void applyLook();
+    void applyPalette();
 
     kivora::WorkspaceProvider &m_provider;
     ControllerBridge *m_bridge = nullptr;
+    ThemeState *m_theme = nullptr;
+    DesktopScheme *m_desktop = nullptr;
     bool m_started = false;
+    bool m_lookChosen = false;
     // Why start() failed outside the controller's own error reporting.
     std::optional<QString> m_startError;
 
     QStackedWidget *m_stack = nullptr;
     LoaderView *m_loaderView = nullptr;
-    Look m_look = Look::light;
     QWidget *m_workspaceView = nullptr;
-    QLabel *m_workspaceName = nullptr;
     QLabel *m_notice = nullptr;
-    QListWidget *m_pageList = nullptr;
+    MainScreen *m_mainScreen = nullptr; // created once the workspace has loaded
 };

@@ -2,8 +2,19 @@
 
 #include <QWidget>
 
+#include <optional>
+#include <string>
+
 class ControllerBridge;
+class EditorTopBar;
+class NoteLayout;
+class PageHeader;
+class QVBoxLayout;
 class ThemeState;
+
+namespace kivora {
+struct PageRecord;
+}
 
 // The work area when the calendar is not shown: the top bar (sidebar button, breadcrumb, save
 // state, favourite, search, new page) over the layout of the current page's kind, or the
@@ -20,4 +31,41 @@ public:
 signals:
     void toggleSidebarRequested();
     void searchRequested();
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    // What fills the area under the top bar; kept while the kind stays the same.
+    enum class LayoutKind { none, welcome, note, board, erd, design };
+
+    void sync();
+    void _syncTitle(const kivora::PageRecord &page);
+    void showLayout(LayoutKind kind);
+    QWidget *buildLayout(LayoutKind kind);
+    QWidget *_buildEmptyState();
+    QWidget *buildHeaderLayout(LayoutKind kind);
+    // The board, ERD or design body; ERD and design bodies belong to one page each.
+    void syncCanvasBody(LayoutKind kind, const std::string &pageId);
+    // Takes the header out of a layout about to be dropped, so it lives on with the screen.
+    void parkHeader();
+
+    void _showEmojiPicker(const std::string &pageId);
+    void createChildPage();
+    void createTopLevelPage();
+    void continueWriting();
+
+    ControllerBridge &m_bridge;
+    const ThemeState &m_theme;
+    EditorTopBar *m_topBar = nullptr;
+    PageHeader *m_header = nullptr;
+    QVBoxLayout *m_area = nullptr;
+
+    LayoutKind m_kind = LayoutKind::none;
+    QWidget *m_layout = nullptr;
+    NoteLayout *m_note = nullptr;    // while the note layout shows
+    QWidget *m_canvasBody = nullptr; // while the board, ERD or design layout shows
+    std::string m_canvasBodyPageId;
+    // The page whose title the field was last filled from.
+    std::optional<std::string> m_titlePageId;
 };

@@ -38,6 +38,11 @@ struct AppColors {
     QColor nameFieldBorder; // the accent at 60 %; the full accent while focused
     QColor destructive;     // "삭제" in menus, the trash row's cross
     QColor favoriteStar;
+    // The sidebar's pop-up menus (a page row's menu, the save menu): their surface, outline and
+    // the entry under the pointer or the keyboard.
+    QColor menuBackground;
+    QColor menuBorder;
+    QColor menuHighlight;
 
     // Muted texts of the work area: the save state, breadcrumb ancestors, the welcome line.
     QColor mutedText;

@@ -29,7 +29,11 @@ QPixmap emojiPixmap(const QString &emoji, int pixelSize, qreal devicePixelRatio)
     if (const auto it = cache.constFind(key); it != cache.cend())
         return *it;
 
-    const QFont font = appFont(pixelSize);
+    // The emoji face first: Inter has plain glyphs for a few emoji (the heart), and Qt 6.4 does
+    // not let the variation selector U+FE0F pick the colour face.
+    QFont font = appFont(pixelSize);
+    font.setFamilies({QStringLiteral("Noto Color Emoji"), QStringLiteral("Inter"),
+                      QStringLiteral("Noto Sans CJK KR")});
     const QFontMetricsF metrics(font);
     // A glyph may reach past its advance; give it room all round.
     const QSizeF logical(std::max(metrics.horizontalAdvance(emoji), qreal(pixelSize)) * 1.25,

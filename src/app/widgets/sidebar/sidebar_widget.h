@@ -3,7 +3,12 @@
 #include <QWidget>
 
 class ControllerBridge;
+class PageTreeView;
+class QScrollArea;
+class SaveStateButton;
+class SidebarButton;
 class ThemeState;
+class WorkspaceHeader;
 
 // The panel at the left of the main screen, always 240 wide: the workspace name, the search,
 // home and calendar buttons, favourites, the page tree and the trash, and the save-state button
@@ -22,4 +27,25 @@ signals:
     void exportRequested(); // after "지금 저장" has saved and its menu has closed
     void importRequested();
     void settingsRequested();
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    void sync();
+    void goHome();
+    void openSaveMenu();
+    // Runs `request` on the next turn, once the menu that asked has gone, if the panel is
+    // still shown then.
+    void afterMenuCloses(void (SidebarWidget::*request)());
+
+    ControllerBridge &m_bridge;
+    const ThemeState &m_theme;
+    WorkspaceHeader *m_header = nullptr;
+    SidebarButton *m_searchButton = nullptr;
+    SidebarButton *m_homeButton = nullptr;
+    SidebarButton *m_calendarButton = nullptr;
+    QScrollArea *m_scrollArea = nullptr;
+    PageTreeView *m_tree = nullptr;
+    SaveStateButton *m_saveButton = nullptr;
 };

@@ -1,0 +1,136 @@
+// Process start to the first painted main screen, measured from outside: the clock is read just
+// before the program is spawned and the program prints the same clock after its first frame.
+// Runs under an X server (scripts/bench uses xvfb-run). Usage: kivora_startup_bench PROBE [RUNS]
+
+#include "bench_support.h"
+#include "services/sqlite_preferences_store.h"
+#include "workspace_generator.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace kivora;
+
+long long monotonicNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+// One start of the probe with HOME in `home`; the milliseconds to its first frame.
+double startOnce(const std::string &probe, const fs::path &home, bool bare)
+{
+    const fs::path runtime = home / "runtime";
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+    std::vector<std::string> env;
+    for (char **e = environ; *e; ++e) {
+        const std::string entry(*e);
+        if (entry.rfind("HOME=", 0) && entry.rfind("XDG_", 0) && entry.rfind("DBUS_", 0))
+            env.push_back(entry);
+    }
+    env.push_back("HOME=" + home.string());
+    env.push_back("XDG_DATA_HOME=" + (home / ".local/share").string());
+    env.push_back("XDG_RUNTIME_DIR=" + runtime.string());
+    std::vector<char *> envp;
+    for (std::string &entry : env)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+
+    int out[2];
+    if (pipe(out) != 0)
+        throw std::runtime_error("pipe failed");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::string bareArg = "--bare";
+    std::vector<char *> argv{const_cast<char *>(probe.c_str())};
+    if (bare)
+        argv.push_back(bareArg.data());
+    argv.push_back(nullptr);
+
+    pid_t pid = 0;
+    const long long started = monotonicNs();
+    if (posix_spawn(&pid, probe.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
+        throw std::runtime_error("cannot start " + probe);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    std::string text;
+    char buffer[64];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, std::size_t(n));
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (text.empty() || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error("the probe failed");
+    return double(std::stoll(text) - started) / 1e6;
+}
+
+struct Figures {
+    double median, min, max;
+};
+
+Figures measure(const std::string &probe, const fs::path &home, bool bare, int runs)
+{
+    startOnce(probe, home, bare); // the page cache warm, and the default workspace stored
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i)
+        ms.push_back(startOnce(probe, home, bare));
+    std::sort(ms.begin(), ms.end());
+    return {ms[ms.size() / 2], ms.front(), ms.back()};
+}
+
+void report(const char *name, const Figures &f, double bare)
+{
+    std::printf("%-34s median %7.1f ms  (min %.1f, max %.1f)  %.2fx a bare Qt window\n", name,
+                f.median, f.min, f.max, f.median / bare);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s PROBE [RUNS]\n", argv[0]);
+        return 2;
+    }
+    const std::string probe = argv[1];
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 15;
+    try {
+        bench::TempDir bareHome, defaultHome, mediumHome;
+        const Figures bare = measure(probe, bareHome.path(), true, runs);
+
+        const fs::path mediumData = mediumHome.path() / ".local/share/Kivora";
+        fs::create_directories(mediumData);
+        SqlitePreferencesStore store(mediumData / "kivora.sqlite3");
+        store.open();
+        store.write("kivora_workspace", bench::generateWorkspace(bench::WorkspaceSize::medium));
+
+        report("bare Qt window", bare, bare.median);
+        report("start, default workspace", measure(probe, defaultHome.path(), false, runs),
+               bare.median);
+        report("start, medium workspace (33 MB)", measure(probe, mediumHome.path(), false, runs),
+               bare.median);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "startup bench: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

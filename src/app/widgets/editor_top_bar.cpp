@@ -1,0 +1,321 @@
+#include "widgets/editor_top_bar.h"
+
+#include "theme/icons.h"
+#include "theme/theme_state.h"
+#include "widgets/breadcrumb_bar.h"
+
+#include <QAbstractButton>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVariantAnimation>
+
+namespace {
+
+constexpr int toggleIconSize = 16;
+constexpr int togglePadding = 5;
+constexpr int toggleRadius = 6;
+constexpr qreal toggleRestingOpacity = 0.4;
+constexpr int toggleFadeMs = 150;
+
+constexpr int iconButtonSize = 30;
+constexpr int iconButtonIconSize = 17;
+constexpr int iconButtonRadius = 6;
+
+constexpr int spinnerSize = 12;
+constexpr qreal spinnerStroke = 1.5;
+constexpr int saveTextSize = 12;
+constexpr int saveGap = 6;
+
+// Top-bar buttons take the keyboard through Tab only: a click must not pull the focus out of
+// the title field or a block being typed in. The ring shows only for focus the keyboard moved.
+bool isKeyboardFocus(const QFocusEvent *event)
+{
+    return event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+}
+
+void paintFocusRing(QPainter &p, const QRectF &box, qreal radius, const QColor &color)
+{
+    QPainterPath path;
+    path.addRoundedRect(box.adjusted(0.75, 0.75, -0.75, -0.75), radius, radius);
+    p.setPen(QPen(color, 1.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(path);
+}
+
+// The square that shows or hides the sidebar. It rests at 40 % opacity and fades to full
+// opacity while the pointer is over it (or it has the keyboard focus).
+class SidebarToggleButton final : public QAbstractButton {
+public:
+    SidebarToggleButton(const ThemeState &theme, QWidget *parent)
+        : QAbstractButton(parent), m_theme(theme)
+    {
+        setObjectName(QStringLiteral("sidebarToggleButton"));
+        const int side = toggleIconSize + 2 * togglePadding;
+        setFixedSize(side, side);
+        setFocusPolicy(Qt::TabFocus);
+        setCursor(Qt::PointingHandCursor);
+        m_fade = new QVariantAnimation(this);
+        m_fade->setDuration(toggleFadeMs);
+        connect(m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+            m_opacity = value.toReal();
+            update();
+        });
+        connect(&m_theme, &ThemeState::changed, this, qOverload<>(&QWidget::update));
+        setSidebarVisible(true);
+    }
+
+    void setSidebarVisible(bool visible)
+    {
+        m_sidebarVisible = visible;
+        setToolTip(visible ? QStringLiteral("사이드바 숨기기 (Ctrl+\\)")
+                           : QStringLiteral("사이드바 보이기 (Ctrl+\\)"));
+        update();
+    }
+
+    qreal opacity() const { return m_opacity; }
+
+protected:
+    void enterEvent(QEnterEvent *) override { fadeTo(1); }
+    void leaveEvent(QEvent *) override
+    {
+        fadeTo(hasFocus() && m_keyboardFocus ? 1 : toggleRestingOpacity);
+    }
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QAbstractButton::focusInEvent(event);
+        m_keyboardFocus = isKeyboardFocus(event);
+        if (m_keyboardFocus)
+            fadeTo(1);
+    }
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        QAbstractButton::focusOutEvent(event);
+        fadeTo(underMouse() ? 1 : toggleRestingOpacity);
+    }
+
+    void paintEvent(QPaintEvent *) override
+    {
+        const AppColors &colors = m_theme.colors();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setOpacity(m_opacity);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        QPainterPath path;
+        path.addRoundedRect(box, toggleRadius, toggleRadius);
+        p.fillPath(path, colors.sidebarToggleBg);
+        p.setPen(QPen(colors.sidebarToggleBorder, 1));
+        p.drawPath(path);
+        paintIcon(p, m_sidebarVisible ? Icon::menuOpen : Icon::menu, rect(), toggleIconSize,
+                  colors.icon);
+        if (hasFocus() && m_keyboardFocus)
+            paintFocusRing(p, rect(), toggleRadius, colors.accent);
+    }
+
+private:
+    void fadeTo(qreal target)
+    {
+        m_fade->stop();
+        m_fade->setStartValue(m_opacity);
+        m_fade->setEndValue(target);
+        m_fade->start();
+    }
+
+    const ThemeState &m_theme;
+    QVariantAnimation *m_fade = nullptr;
+    qreal m_opacity = toggleRestingOpacity;
+    bool m_sidebarVisible = true;
+    bool m_keyboardFocus = false;
+};
+
+// A 17 px icon on a square that shows a rounded highlight under the pointer.
+class IconButton final : public QAbstractButton {
+public:
+    IconButton(const ThemeState &theme, Icon icon, const QString &objectName, QWidget *parent)
+        : QAbstractButton(parent), m_theme(theme), m_icon(icon)
+    {
+        setObjectName(objectName);
+        setFixedSize(iconButtonSize, iconButtonSize);
+        setFocusPolicy(Qt::TabFocus);
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+        connect(&m_theme, &ThemeState::changed, this, qOverload<>(&QWidget::update));
+    }
+
+    // The favourite star is filled and amber while the page is a favourite.
+    void setIcon(Icon icon, bool highlighted)
+    {
+        if (icon == m_icon && highlighted == m_highlighted)
+            return;
+        m_icon = icon;
+        m_highlighted = highlighted;
+        update();
+    }
+
+protected:
+    void enterEvent(QEnterEvent *) override { update(); }
+    void leaveEvent(QEvent *) override { update(); }
+    void focusInEvent(QFocusEvent *event) override
+    {
+        m_keyboardFocus = isKeyboardFocus(event);
+        QAbstractButton::focusInEvent(event);
+    }
+
+    void paintEvent(QPaintEvent *) override
+    {
+        const AppColors &colors = m_theme.colors();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (underMouse() || isDown()) {
+            QPainterPath path;
+            path.addRoundedRect(QRectF(rect()), iconButtonRadius, iconButtonRadius);
+            p.fillPath(path, colors.buttonHoverBg);
+        }
+        paintIcon(p, m_icon, rect(), iconButtonIconSize,
+                  m_highlighted ? colors.favoriteStar : colors.icon);
+        if (hasFocus() && m_keyboardFocus)
+            paintFocusRing(p, rect(), iconButtonRadius, colors.accent);
+    }
+
+private:
+    const ThemeState &m_theme;
+    Icon m_icon;
+    bool m_highlighted = false;
+    bool m_keyboardFocus = false;
+};
+
+// "저장 중..." behind a small turning ring; the ring only turns while it is shown.
+class SaveIndicator final : public QWidget {
+public:
+    SaveIndicator(const ThemeState &theme, QWidget *parent) : QWidget(parent), m_theme(theme)
+    {
+        setObjectName(QStringLiteral("saveState"));
+        const int textWidth = QFontMetrics(appFont(saveTextSize)).horizontalAdvance(text());
+        setFixedSize(spinnerSize + saveGap + textWidth + 2, EditorTopBar::barHeight);
+        m_spin = new QVariantAnimation(this);
+        m_spin->setStartValue(0.0);
+        m_spin->setEndValue(360.0);
+        m_spin->setDuration(1000);
+        m_spin->setLoopCount(-1);
+        connect(m_spin, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+            m_angle = value.toReal();
+            update();
+        });
+        connect(&m_theme, &ThemeState::changed, this, qOverload<>(&QWidget::update));
+    }
+
+    static QString text() { return QStringLiteral("저장 중..."); }
+
+protected:
+    void showEvent(QShowEvent *) override { m_spin->start(); }
+    void hideEvent(QHideEvent *) override { m_spin->stop(); }
+
+    void paintEvent(QPaintEvent *) override
+    {
+        const AppColors &colors = m_theme.colors();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const qreal inset = spinnerStroke / 2;
+        const QRectF ring(inset, (height() - spinnerSize) / 2.0 + inset,
+                          spinnerSize - spinnerStroke, spinnerSize - spinnerStroke);
+        QPen pen(colors.accent, spinnerStroke);
+        pen.setCapStyle(Qt::RoundCap);
+        p.setPen(pen);
+        p.drawArc(ring, int(-m_angle * 16), 270 * 16);
+        p.setFont(appFont(saveTextSize));
+        p.setPen(colors.mutedText);
+        p.drawText(QRect(spinnerSize + saveGap, 0, width(), height()),
+                   Qt::AlignLeft | Qt::AlignVCenter, text());
+    }
+
+private:
+    const ThemeState &m_theme;
+    QVariantAnimation *m_spin = nullptr;
+    qreal m_angle = 0;
+};
+
+} // namespace
+
+EditorTopBar::EditorTopBar(const ThemeState &theme, QWidget *parent)
+    : QWidget(parent), m_theme(theme)
+{
+    setObjectName(QStringLiteral("editorTopBar"));
+    setFixedHeight(barHeight);
+
+    m_sidebarButton = new SidebarToggleButton(theme, this);
+    m_breadcrumb = new BreadcrumbBar(theme, this);
+    m_breadcrumb->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_breadcrumb->setMinimumWidth(0);
+    m_saveState = new SaveIndicator(theme, this);
+    m_saveState->hide();
+    m_favoriteButton =
+        new IconButton(theme, Icon::starOutline, QStringLiteral("favoriteButton"), this);
+    m_favoriteButton->setToolTip(QStringLiteral("즐겨찾기"));
+    m_searchButton = new IconButton(theme, Icon::search, QStringLiteral("searchButton"), this);
+    m_searchButton->setToolTip(QStringLiteral("검색 (Ctrl+P)"));
+    m_newPageButton = new IconButton(theme, Icon::add, QStringLiteral("newPageButton"), this);
+    m_newPageButton->setToolTip(QStringLiteral("새 페이지"));
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 0, 10, 0);
+    row->setSpacing(0);
+    row->addWidget(m_sidebarButton);
+    row->addSpacing(4);
+    row->addWidget(m_breadcrumb, 1);
+    row->addSpacing(8);
+    row->addWidget(m_saveState);
+    row->addSpacing(8);
+    row->addWidget(m_favoriteButton);
+    row->addSpacing(2);
+    row->addWidget(m_searchButton);
+    row->addSpacing(2);
+    row->addWidget(m_newPageButton);
+    // Keeps the sidebar button at the left when it is alone (the welcome view); it takes no
+    // room from the breadcrumb, which stretches.
+    row->addStretch(0);
+
+    connect(m_sidebarButton, &QAbstractButton::clicked, this, &EditorTopBar::toggleSidebarClicked);
+    connect(m_favoriteButton, &QAbstractButton::clicked, this, &EditorTopBar::favoriteClicked);
+    connect(m_searchButton, &QAbstractButton::clicked, this, &EditorTopBar::searchClicked);
+    connect(m_newPageButton, &QAbstractButton::clicked, this, &EditorTopBar::newPageClicked);
+    connect(&m_theme, &ThemeState::changed, this, qOverload<>(&QWidget::update));
+}
+
+void EditorTopBar::setSidebarVisible(bool visible)
+{
+    static_cast<SidebarToggleButton *>(m_sidebarButton)->setSidebarVisible(visible);
+}
+
+void EditorTopBar::setPageControlsVisible(bool visible)
+{
+    for (QWidget *widget :
+         {static_cast<QWidget *>(m_breadcrumb), static_cast<QWidget *>(m_favoriteButton),
+          static_cast<QWidget *>(m_searchButton), static_cast<QWidget *>(m_newPageButton)})
+        widget->setVisible(visible);
+    m_pageControlsVisible = visible;
+    m_saveState->setVisible(m_saving && m_pageControlsVisible);
+}
+
+void EditorTopBar::setSaving(bool saving)
+{
+    m_saving = saving;
+    m_saveState->setVisible(m_saving && m_pageControlsVisible);
+}
+
+void EditorTopBar::setFavorite(bool favorite)
+{
+    static_cast<IconButton *>(m_favoriteButton)
+        ->setIcon(favorite ? Icon::star : Icon::starOutline, favorite);
+    m_favoriteButton->setToolTip(favorite ? QStringLiteral("즐겨찾기 해제")
+                                          : QStringLiteral("즐겨찾기"));
+}
+
+void EditorTopBar::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal stroke = 0.5;
+    p.setPen(QPen(m_theme.colors().panelDivider, stroke));
+    p.drawLine(QPointF(0, height() - stroke / 2), QPointF(width(), height() - stroke / 2));
+}

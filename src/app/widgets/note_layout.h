@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QScrollArea>
+
+class NoteBodyPreview;
+class QVBoxLayout;
+class ThemeState;
+class CentredColumnLayout;
+
+// The body of a note page: a vertically scrolling column, centred and at most 720 wide unless
+// the page is full width, holding the page header, the blocks and the "클릭하여 계속 작성..."
+// area under them.
+class NoteLayout final : public QScrollArea {
+    Q_OBJECT
+public:
+    static constexpr int columnMaxWidth = 720;
+
+    explicit NoteLayout(const ThemeState &theme, QWidget *parent = nullptr);
+
+    // Puts the screen's page header at the top of the column.
+    void setHeader(QWidget *header);
+    void setFullWidth(bool fullWidth);
+    NoteBodyPreview *body() const { return m_body; }
+
+signals:
+    void continueWritingClicked();
+
+private:
+    void applyPalette(const ThemeState &theme);
+
+    QVBoxLayout *m_column = nullptr;
+    CentredColumnLayout *m_centring = nullptr;
+    NoteBodyPreview *m_body = nullptr;
+};

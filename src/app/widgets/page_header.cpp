@@ -1,0 +1,145 @@
+#include "widgets/page_header.h"
+
+#include "theme/theme_state.h"
+#include "utils/emoji_cache.h"
+
+#include <QAbstractButton>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int emojiSize = 52;
+constexpr int iconBoxWidth = 64;
+constexpr int iconBoxHeight = 64;
+constexpr int iconRadius = 8;
+constexpr int iconGap = 8;
+constexpr int titleSize = 34;
+constexpr qreal titleLineHeight = 1.2;
+
+// The big emoji. It highlights under the pointer and answers Enter and Space once tabbed to.
+class PageIconButton final : public QAbstractButton {
+public:
+    PageIconButton(const ThemeState &theme, QWidget *parent)
+        : QAbstractButton(parent), m_theme(theme)
+    {
+        setObjectName(QStringLiteral("pageIconButton"));
+        setFixedSize(iconBoxWidth, iconBoxHeight);
+        setFocusPolicy(Qt::TabFocus);
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+        connect(&m_theme, &ThemeState::changed, this, qOverload<>(&QWidget::update));
+    }
+
+    void setEmoji(const QString &emoji)
+    {
+        if (emoji == m_emoji)
+            return;
+        m_emoji = emoji;
+        setAccessibleName(emoji);
+        update();
+    }
+
+protected:
+    void enterEvent(QEnterEvent *) override { update(); }
+    void leaveEvent(QEvent *) override { update(); }
+    void focusInEvent(QFocusEvent *event) override
+    {
+        m_keyboardFocus =
+            event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+        QAbstractButton::focusInEvent(event);
+    }
+
+    void paintEvent(QPaintEvent *) override
+    {
+        const AppColors &colors = m_theme.colors();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (underMouse() || (hasFocus() && m_keyboardFocus)) {
+            QPainterPath path;
+            path.addRoundedRect(QRectF(rect()), iconRadius, iconRadius);
+            p.fillPath(path, colors.buttonHoverBg);
+        }
+        paintEmoji(p, m_emoji, rect(), emojiSize);
+    }
+
+private:
+    const ThemeState &m_theme;
+    QString m_emoji;
+    bool m_keyboardFocus = false;
+};
+
+} // namespace
+
+PageHeader::PageHeader(const ThemeState &theme, QWidget *parent) : QWidget(parent), m_theme(theme)
+{
+    setObjectName(QStringLiteral("pageHeader"));
+
+    m_icon = new PageIconButton(theme, this);
+    m_icon->hide();
+
+    m_title = new QLineEdit(this);
+    m_title->setObjectName(QStringLiteral("pageTitleField"));
+    m_title->setFrame(false);
+    m_title->setTextMargins(0, 0, 0, 0);
+    m_title->setFont(appFont(titleSize, 700));
+    m_title->setPlaceholderText(QStringLiteral("제목 없음"));
+    m_title->setFixedHeight(qRound(titleSize * titleLineHeight) + 4);
+    m_title->setAttribute(Qt::WA_MacShowFocusRect, false);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_icon, 0, Qt::AlignLeft);
+    m_iconGap = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    column->addItem(m_iconGap);
+    column->addWidget(m_title);
+    m_belowTitle = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    column->addItem(m_belowTitle);
+
+    applyPalette();
+    connect(&m_theme, &ThemeState::changed, this, &PageHeader::applyPalette);
+    connect(m_icon, &QAbstractButton::clicked, this, &PageHeader::iconClicked);
+    // textEdited, not textChanged: it reports the user's edits (IME commits too) and never the
+    // refill that setTitle() makes.
+    connect(m_title, &QLineEdit::textEdited, this, &PageHeader::titleEdited);
+}
+
+void PageHeader::setIcon(const QString &emoji)
+{
+    static_cast<PageIconButton *>(m_icon)->setEmoji(emoji);
+    const bool shown = !emoji.isEmpty();
+    if (shown == m_icon->isVisibleTo(this))
+        return;
+    m_icon->setVisible(shown);
+    m_iconGap->changeSize(0, shown ? iconGap : 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    layout()->invalidate();
+}
+
+void PageHeader::setTitle(const QString &title)
+{
+    m_title->setText(title);
+    m_title->setCursorPosition(m_title->text().size());
+}
+
+void PageHeader::setSpaceBelowTitle(int space)
+{
+    m_belowTitle->changeSize(0, space, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    layout()->invalidate();
+}
+
+void PageHeader::applyPalette()
+{
+    const AppColors &colors = m_theme.colors();
+    QPalette palette = m_title->palette();
+    palette.setColor(QPalette::Text, colors.primaryText);
+    palette.setColor(QPalette::PlaceholderText, colors.titleHint);
+    palette.setColor(QPalette::Base, Qt::transparent);
+    palette.setColor(QPalette::Window, Qt::transparent);
+    palette.setColor(QPalette::Highlight, colors.accent);
+    palette.setColor(QPalette::HighlightedText, colors.onAccent);
+    m_title->setPalette(palette);
+}

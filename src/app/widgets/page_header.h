@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QWidget>
+
+class QAbstractButton;
+class QLineEdit;
+class QSpacerItem;
+class ThemeState;
+
+// The page's big icon (only when it has one; a click asks for the emoji picker) over the title
+// field. The owner fills the field only when another page becomes current; every edit of the
+// user is reported as it happens, IME commits included.
+class PageHeader final : public QWidget {
+    Q_OBJECT
+public:
+    explicit PageHeader(const ThemeState &theme, QWidget *parent = nullptr);
+
+    // An empty emoji hides the icon and the space under it.
+    void setIcon(const QString &emoji);
+    // Replaces the field's text; never call it while the same page stays current.
+    void setTitle(const QString &title);
+    void setSpaceBelowTitle(int space);
+
+    QLineEdit *titleField() const { return m_title; }
+    QAbstractButton *iconButton() const { return m_icon; }
+
+signals:
+    void iconClicked();
+    void titleEdited(const QString &text);
+
+private:
+    void applyPalette();
+
+    const ThemeState &m_theme;
+    QAbstractButton *m_icon = nullptr;
+    QSpacerItem *m_iconGap = nullptr;
+    QLineEdit *m_title = nullptr;
+    QSpacerItem *m_belowTitle = nullptr;
+};

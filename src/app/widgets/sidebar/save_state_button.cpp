@@ -1,0 +1,90 @@
+#include "widgets/sidebar/save_state_button.h"
+
+#include "theme/app_theme.h"
+#include "theme/theme_state.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QVariantAnimation>
+
+namespace {
+
+constexpr int buttonHeight = 34;
+constexpr int cornerRadius = 6;
+constexpr int horizontalPadding = 10;
+constexpr int stateIconSize = 15;
+constexpr int iconLabelGap = 8;
+constexpr int arrowSize = 14;
+constexpr qreal ringStroke = 1.5;
+
+} // namespace
+
+SaveStateButton::SaveStateButton(const ThemeState &theme, QWidget *parent)
+    : SidebarPressable(theme, parent)
+{
+    setFixedHeight(buttonHeight);
+    setAccessibleName(label());
+    m_spin = new QVariantAnimation(this);
+    m_spin->setStartValue(0.0);
+    m_spin->setEndValue(360.0);
+    m_spin->setDuration(900);
+    m_spin->setLoopCount(-1);
+    connect(m_spin, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_angle = value.toReal();
+        update();
+    });
+}
+
+void SaveStateButton::setSaving(bool saving)
+{
+    if (saving == m_saving)
+        return;
+    m_saving = saving;
+    // The ring turns only while it is shown, so an idle sidebar costs no repaints.
+    if (m_saving)
+        m_spin->start();
+    else
+        m_spin->stop();
+    setAccessibleName(label());
+    update();
+}
+
+QString SaveStateButton::label() const
+{
+    return m_saving ? QStringLiteral("저장 중...") : QStringLiteral("저장됨");
+}
+
+void SaveStateButton::paintEvent(QPaintEvent *)
+{
+    const AppColors &colors = theme().colors();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (highlighted()) {
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+        p.fillPath(path, colors.sidebarHoverBg);
+    }
+
+    const QRectF stateBox(horizontalPadding, (height() - stateIconSize) / 2.0, stateIconSize,
+                          stateIconSize);
+    if (m_saving) {
+        QPen pen(colors.sidebarSecondaryText, ringStroke);
+        pen.setCapStyle(Qt::RoundCap);
+        p.setPen(pen);
+        const qreal inset = ringStroke / 2;
+        p.drawArc(stateBox.adjusted(inset, inset, -inset, -inset), int(-m_angle * 16), 270 * 16);
+    } else {
+        paintIcon(p, Icon::cloudDone, stateBox, stateIconSize, colors.sidebarSecondaryText);
+    }
+
+    const QRectF arrowBox(width() - horizontalPadding - arrowSize, 0, arrowSize, height());
+    paintIcon(p, Icon::arrowUp, arrowBox, arrowSize, colors.sidebarSecondaryText);
+
+    const QFont font = appFont(13);
+    const int textLeft = int(stateBox.right()) + iconLabelGap;
+    const QRect textBox(textLeft, 0, int(arrowBox.left()) - iconLabelGap - textLeft, height());
+    p.setFont(font);
+    p.setPen(colors.sidebarText);
+    p.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter,
+               QFontMetrics(font).elidedText(label(), Qt::ElideRight, textBox.width()));
+}

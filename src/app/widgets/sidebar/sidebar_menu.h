@@ -1,0 +1,47 @@
+#pragma once
+
+#include "theme/icons.h"
+
+#include <QMenu>
+
+#include <vector>
+
+class ThemeState;
+
+// A pop-up menu of the sidebar. Entries are an icon, a label and an optional hint at the right,
+// painted in the sidebar's colours at the height the menu asks for. Opening, keyboard
+// navigation, activation and closing stay QMenu's own.
+class SidebarMenu final : public QMenu {
+    Q_OBJECT
+public:
+    struct Metrics {
+        int width;
+        int entryHeight;
+        int iconSize;
+        int labelSize;
+        int iconLabelGap;
+    };
+    // How an entry's icon or label is coloured.
+    enum class Tone { plain, favorite, destructive };
+
+    SidebarMenu(const ThemeState &theme, Metrics metrics, QWidget *parent);
+
+    QAction *addEntry(Icon icon, const QString &label, Tone iconTone = Tone::plain,
+                      Tone labelTone = Tone::plain, const QString &hint = {});
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    struct Entry {
+        QAction *action;
+        Icon icon;
+        Tone iconTone;
+        Tone labelTone;
+        QString hint;
+    };
+
+    const ThemeState &m_theme;
+    Metrics m_metrics;
+    std::vector<Entry> m_entries;
+};

@@ -1,0 +1,119 @@
+#include "run_kivora.h"
+
+#include "main_window.h"
+#include "platform/clock.h"
+#include "platform/qt_scheduler.h"
+#include "providers/workspace_provider.h"
+#include "native_services.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QMessageBox>
+#include <QSocketNotifier>
+#include <QTranslator>
+
+#include <csignal>
+#include <exception>
+#include <filesystem>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void useKoreanAndOurFonts(QApplication &app)
+{
+    QLocale::setDefault(QLocale(QLocale::Korean, QLocale::SouthKorea));
+    auto *translator = new QTranslator(&app);
+    if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(translator);
+
+    // Inter has no Hangul and no colour emoji; name the fallbacks rather than leave the choice
+    // to fontconfig, which may pick a Chinese or Japanese face for Korean text.
+    QFont font = QApplication::font();
+    font.setFamilies({QStringLiteral("Inter"), QStringLiteral("Noto Sans CJK KR"),
+                      QStringLiteral("Noto Color Emoji")});
+    QApplication::setFont(font);
+}
+
+// SIGTERM, SIGINT and SIGHUP end the program like closing the window does, so the last change is
+// written; the handler only wakes the event loop, which does the rest.
+int g_signalPipe[2] = {-1, -1};
+
+void onQuitSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[1], &byte, 1);
+}
+
+void quitOnSignals(QApplication &app)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0)
+        return; // the default handlers stay: no worse than without this
+    auto *notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
+        char byte;
+        [[maybe_unused]] const ssize_t got = ::read(g_signalPipe[0], &byte, 1);
+        QApplication::quit();
+    });
+    struct sigaction action = {};
+    action.sa_handler = onQuitSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        ::sigaction(signal, &action, nullptr);
+}
+
+void disposeOnQuit(kivora::WorkspaceProvider &provider)
+{
+    QString failure;
+    try {
+        provider.dispose();
+        if (const auto &error = provider.lastSaveError())
+            failure = QString::fromStdString(*error);
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    // Work that did not reach the disk must not vanish without a word.
+    if (!failure.isEmpty()) {
+        qCritical("Kivora: the workspace was not saved: %s", qUtf8Printable(failure));
+        QMessageBox::critical(
+            nullptr, QStringLiteral("Kivora"),
+            QStringLiteral("마지막 변경 내용을 저장하지 못했습니다.\n\n%1").arg(failure));
+    }
+}
+
+} // namespace
+
+int runKivora(int argc, char *argv[], const std::function<void(MainWindow &)> &onShown)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Kivora"));
+    QApplication::setApplicationVersion(QStringLiteral(KIVORA_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("kivora"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/icon/app_icon.png")));
+    useKoreanAndOurFonts(app);
+    quitOnSignals(app);
+
+    NativeServices services = registerNativeServices();
+    kivora::SystemClock clock;
+    QtScheduler scheduler;
+    kivora::WorkspaceProvider provider({*services.preferences, clock, scheduler,
+                                        services.dataDirectory.value_or(fs::path()),
+                                        services.fileDialogs.get()});
+
+    MainWindow window(provider);
+    if (services.fileDialogs)
+        services.fileDialogs->setParentWindow(&window);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app,
+                     [&provider] { disposeOnQuit(provider); });
+    window.show();
+    if (onShown)
+        onShown(window);
+    return QApplication::exec();
+}

@@ -1,0 +1,202 @@
+#include "controller_bridge.h"
+#include "kivora_app.h"
+#include "screens/main_screen.h"
+#include "services/storage_service.h"
+#include "support/test_workspace.h"
+#include "theme/theme_state.h"
+#include "widgets/sidebar/sidebar_widget.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QtTest>
+
+namespace {
+
+// The root view on the default workspace, shown, active and past its loader.
+struct ShownApp {
+    TestWorkspace workspace;
+    KivoraApp app{workspace.provider};
+
+    ShownApp()
+    {
+        app.resize(1280, 800);
+        app.show();
+        app.start();
+        nextTurn();
+        app.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&app));
+    }
+    kivora::WorkspaceProvider &provider() { return workspace.provider; }
+    MainScreen &screen() { return *app.mainScreen(); }
+    QWidget *child(const char *name) { return app.findChild<QWidget *>(QString::fromLatin1(name)); }
+    void press(int key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
+    {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &app,
+                        Qt::Key(key), modifiers);
+    }
+    std::size_t pageCount() const { return workspace.provider.store().pages.size(); }
+};
+
+// The visible top-level dialog of that name, once it has opened; null after two seconds.
+QDialog *openDialog(const char *name)
+{
+    QDialog *found = nullptr;
+    (void)QTest::qWaitFor(
+        [&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w->objectName() == QLatin1String(name))
+                    found = qobject_cast<QDialog *>(w);
+            return found != nullptr;
+        },
+        2000);
+    return found;
+}
+
+void pick(QDialog *dialog, const char *option)
+{
+    QVERIFY(dialog);
+    QWidget *row = dialog->findChild<QWidget *>(QString::fromLatin1(option));
+    QVERIFY(row);
+    QTest::mouseClick(row, Qt::LeftButton);
+}
+
+} // namespace
+
+class MainScreenTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void controlBackslashSlidesTheSidebarAwayAndBack()
+    {
+        ShownApp shown;
+        QWidget *slot = shown.child("sidebarSlot");
+        QWidget *work = shown.child("editorScreen");
+        QVERIFY(slot && work);
+        QCOMPARE(slot->width(), SidebarWidget::panelWidth);
+        QCOMPARE(work->x(), SidebarWidget::panelWidth + 1); // after the 1-wide line
+
+        shown.press(Qt::Key_Backslash);
+        QVERIFY(!shown.screen().isSidebarVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(slot->width(), 0, 1000);
+        QCOMPARE(work->x(), 0);
+        QCOMPARE(work->width(), shown.screen().width());
+        // The sidebar keeps its width while the slot clips it.
+        QCOMPARE(shown.app.findChild<SidebarWidget *>()->width(), SidebarWidget::panelWidth);
+
+        shown.press(Qt::Key_Backslash);
+        QTRY_COMPARE_WITH_TIMEOUT(slot->width(), SidebarWidget::panelWidth, 1000);
+        QCOMPARE(work->x(), SidebarWidget::panelWidth + 1);
+    }
+
+    // Control+N asks for a kind; the page is made only when one is picked, at the top level,
+    // and becomes current, leaving the calendar.
+    void controlNCreatesATopLevelPageOfThePickedKind()
+    {
+        struct Case {
+            const char *option;
+            kivora::PageType type;
+            bool fromCalendar;
+        } cases[] = {{"pageTypeOption_note", kivora::PageType::note, false},
+                     {"pageTypeOption_erd", kivora::PageType::erd, false},
+                     {"pageTypeOption_design", kivora::PageType::design, true}};
+        for (const Case &c : cases) {
+            ShownApp shown;
+            if (c.fromCalendar) {
+                shown.provider().navigateToCalendar();
+                nextTurn();
+                QVERIFY(shown.child("calendarScreen"));
+            }
+            const std::size_t roots = shown.provider().rootPages().size();
+            shown.press(Qt::Key_N);
+            pick(openDialog("pageTypeDialog"), c.option);
+            nextTurn();
+            const kivora::PageRecord *page = shown.provider().currentPage();
+            QVERIFY(page);
+            QCOMPARE(page->pageType, c.type);
+            QVERIFY(!page->parentId);
+            QCOMPARE(shown.provider().rootPages().size(), roots + 1);
+            QVERIFY(!shown.provider().showCalendar());
+            QVERIFY(shown.child("editorScreen"));
+            // Typing names the new page at once: its title is focused and selected. A design
+            // page has no title field.
+            const auto *field = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+            if (c.type == kivora::PageType::design) {
+                QVERIFY(!field);
+            } else {
+                QVERIFY(field);
+                QCOMPARE(field->selectedText(), QStringLiteral("제목 없음"));
+            }
+        }
+    }
+
+    void dismissingThePageTypeDialogCreatesNothing()
+    {
+        ShownApp shown;
+        const std::size_t pages = shown.pageCount();
+        shown.press(Qt::Key_N);
+        QDialog *dialog = openDialog("pageTypeDialog");
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QTRY_VERIFY(!dialog->isVisible() || dialog->result() == QDialog::Rejected);
+        nextTurn();
+        QCOMPARE(shown.pageCount(), pages);
+    }
+
+    void controlSSavesAtOnceAndControlPAsksForTheSearchOnce()
+    {
+        ShownApp shown;
+        shown.provider().updateWorkspaceName("저장 확인");
+        shown.press(Qt::Key_S);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            shown.workspace.preferences.read(kivora::StorageService::storageKey)
+                .value_or("")
+                .find("저장 확인") != std::string::npos,
+            500); // well before the 600 ms auto-save
+
+        QSignalSpy search(&shown.screen(), &MainScreen::searchRequested);
+        shown.press(Qt::Key_P);
+        QCOMPARE(search.count(), 1);
+    }
+
+    // Meta is not Control: the same letters with it, or with Shift added, do nothing.
+    void otherModifiersLeaveTheShortcutsAlone()
+    {
+        ShownApp shown;
+        QSignalSpy search(&shown.screen(), &MainScreen::searchRequested);
+        for (Qt::KeyboardModifiers modifiers :
+             {Qt::KeyboardModifiers(Qt::MetaModifier), Qt::ControlModifier | Qt::ShiftModifier}) {
+            shown.press(Qt::Key_Backslash, modifiers);
+            shown.press(Qt::Key_P, modifiers);
+            shown.press(Qt::Key_N, modifiers);
+        }
+        QVERIFY(shown.screen().isSidebarVisible());
+        QCOMPARE(search.count(), 0);
+        QTest::qWait(50);
+        for (QWidget *w : QApplication::topLevelWidgets())
+            QVERIFY(w->objectName() != QLatin1String("pageTypeDialog") || !w->isVisible());
+    }
+
+    // The whole window moves to the other look over 200 ms, through colours of neither look.
+    void aChangeOfThemeIsAnimatedAcrossTheWindow()
+    {
+        ShownApp shown;
+        shown.provider().setTheme("light");
+        nextTurn();
+        QTRY_COMPARE(shown.app.theme().colors().windowBackground,
+                     colorsOf(Look::light).windowBackground);
+
+        shown.provider().setTheme("dark");
+        nextTurn();
+        QCOMPARE(shown.app.theme().look(), Look::dark);
+        QVERIFY(shown.app.theme().colors().windowBackground !=
+                colorsOf(Look::dark).windowBackground);
+        QTRY_COMPARE_WITH_TIMEOUT(shown.app.palette().color(QPalette::Window),
+                                  colorsOf(Look::dark).windowBackground, 1000);
+        QCOMPARE(shown.app.theme().colors().sidebarBg, colorsOf(Look::dark).sidebarBg);
+    }
+};
+
+QTEST_MAIN(MainScreenTest)
+#include "main_screen_test.moc"
