@@ -1,6 +1,7 @@
 #include "run_kivora.h"
 
 #include "main_window.h"
+#include "theme/app_theme.h"
 #include "platform/clock.h"
 #include "platform/qt_scheduler.h"
 #include "providers/workspace_provider.h"
@@ -33,12 +34,7 @@ void useKoreanAndOurFonts(QApplication &app)
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(translator);
 
-    // Inter has no Hangul and no colour emoji; name the fallbacks rather than leave the choice
-    // to fontconfig, which may pick a Chinese or Japanese face for Korean text.
-    QFont font = QApplication::font();
-    font.setFamilies({QStringLiteral("Inter"), QStringLiteral("Noto Sans CJK KR"),
-                      QStringLiteral("Noto Color Emoji")});
-    QApplication::setFont(font);
+    useAppFont();
 }
 
 // SIGTERM, SIGINT and SIGHUP end the program like closing the window does, so the last change is

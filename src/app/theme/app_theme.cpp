@@ -1,5 +1,7 @@
 #include "theme/app_theme.h"
 
+#include <QGuiApplication>
+
 #include <array>
 
 Look lookFor(std::string_view themeSetting, bool desktopIsDark)
@@ -147,14 +149,32 @@ AppColors blend(const AppColors &from, const AppColors &to, qreal t)
     return result;
 }
 
+namespace {
+
+// Inter has no Hangul and no colour emoji; the fallbacks are named rather than left to
+// fontconfig, which may pick a Chinese or Japanese face for Korean text.
+void setAppFamilies(QFont &font)
+{
+    font.setFamilies({QStringLiteral("Inter"), QStringLiteral("Noto Sans CJK KR"),
+                      QStringLiteral("Noto Color Emoji")});
+}
+
+} // namespace
+
 QFont appFont(int pixelSize, int weight)
 {
     QFont font;
-    font.setFamilies({QStringLiteral("Inter"), QStringLiteral("Noto Sans CJK KR"),
-                      QStringLiteral("Noto Color Emoji")});
+    setAppFamilies(font);
     font.setPixelSize(pixelSize);
     font.setWeight(QFont::Weight(weight));
     return font;
+}
+
+void useAppFont()
+{
+    QFont font = QGuiApplication::font();
+    setAppFamilies(font);
+    QGuiApplication::setFont(font);
 }
 
 namespace {

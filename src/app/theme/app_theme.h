@@ -75,6 +75,8 @@ AppColors blend(const AppColors &from, const AppColors &to, qreal t);
 
 // "Inter" in the given pixel size and weight, falling back to the Hangul and emoji faces.
 QFont appFont(int pixelSize, int weight = 400);
+// Makes Inter with those fallbacks the application's font, for Qt's own controls too.
+void useAppFont();
 
 // A text's font, colour and line height (a multiple of the pixel size).
 struct TextStyle {

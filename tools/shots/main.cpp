@@ -1,0 +1,251 @@
+// kivora-shots OUTDIR: renders a scripted tour of the application offscreen, in the light and the
+// dark look, to numbered PNG files. Dialogs and menus are separate windows; each is drawn over a
+// picture of the window, where the user sees it.
+
+#include "kivora_app.h"
+#include "platform/clock.h"
+#include "platform/qt_scheduler.h"
+#include "providers/workspace_provider.h"
+#include "screens/main_screen.h"
+#include "services/sqlite_preferences_store.h"
+#include "theme/theme_state.h"
+#include "widgets/emoji_picker.h"
+#include "widgets/loader_view.h"
+#include "widgets/page_type_dialog.h"
+#include "widgets/sidebar/page_tree_view.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDialog>
+#include <QDir>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+constexpr QSize windowSize(1280, 800);
+
+void settle(int ms = 30)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+class Tour {
+public:
+    Tour(QString outDir, kivora::WorkspaceProvider &provider)
+        : m_outDir(std::move(outDir)), m_provider(provider), m_app(provider)
+    {
+        m_app.resize(windowSize);
+        m_app.setAttribute(Qt::WA_DontShowOnScreen);
+        m_app.show();
+        m_app.start();
+        settle();
+    }
+
+    void run()
+    {
+        static const char *const looks[] = {"light", "dark"};
+        for (const char *look : looks) {
+            setLook(look);
+            shoot();
+        }
+        // The welcome view shows when no page is current: every top-level page in the trash.
+        while (!m_provider.rootPages().empty())
+            m_provider.archivePage(m_provider.rootPages().front()->id);
+        for (const char *look : looks) {
+            setLook(look);
+            save("welcome", m_app.grab());
+        }
+    }
+
+private:
+    void setLook(const char *look)
+    {
+        m_provider.setTheme(look);
+        settle(ThemeState::transitionMs + 100);
+        m_look = QString::fromLatin1(look);
+    }
+
+    void shoot()
+    {
+        loader();
+        prepareTree();
+        save("main", m_app.grab());
+        overlay("page-type-dialog", [this] {
+            showPageTypeDialog(m_app.mainScreen(), m_app.theme(), [](kivora::PageType) {});
+        });
+        overlay("emoji-picker", [this] {
+            showEmojiPicker(m_app.mainScreen(), m_app.theme(), [](const QString &) {});
+        });
+        contextMenu();
+        for (kivora::PageType type :
+             {kivora::PageType::board, kivora::PageType::erd, kivora::PageType::design}) {
+            const std::string id = pageOfType(type);
+            m_provider.navigateToPage(id);
+            settle();
+            const std::string_view kind = pageTypeName(type);
+            save(QStringLiteral("page-%1").arg(QString::fromUtf8(kind.data(), qsizetype(kind.size()))),
+                 m_app.grab());
+        }
+        m_provider.navigateToPage(m_provider.rootPages().front()->id);
+        settle();
+    }
+
+    void loader()
+    {
+        LoaderView view;
+        view.setLook(m_look == "dark" ? Look::dark : Look::light);
+        view.resize(windowSize);
+        save("loader", view.grab());
+    }
+
+    // Favourites, an expanded tree with a child and the trash open, once per run.
+    void prepareTree()
+    {
+        if (m_prepared)
+            return;
+        m_prepared = true;
+        const std::string project = m_provider.rootPages().at(1)->id;
+        m_provider.toggleFavorite(m_provider.rootPages().front()->id);
+        const std::pair<kivora::PageType, const char *> made[] = {
+            {kivora::PageType::board, "로드맵 보드"},
+            {kivora::PageType::erd, "주문 데이터 모델"},
+            {kivora::PageType::design, "랜딩 페이지 시안"}};
+        for (const auto &[type, title] : made) {
+            m_pages.push_back(m_provider.createPage(type, project).id);
+            m_provider.updatePageTitle(m_pages.back(), title);
+        }
+        const std::string trashed = m_provider.createPage(kivora::PageType::note).id;
+        m_provider.updatePageTitle(trashed, "지난 회의록");
+        m_provider.archivePage(trashed);
+        m_provider.navigateToPage(m_provider.rootPages().front()->id);
+        settle();
+        PageTreeView *tree = m_app.findChild<PageTreeView *>();
+        click(tree, tree->partRect(SidebarSection::pages, project, PageTreeView::Part::arrow));
+        click(tree, tree->sectionHeaderRect(SidebarSection::trash));
+        settle();
+    }
+
+    void contextMenu()
+    {
+        PageTreeView *tree = m_app.findChild<PageTreeView *>();
+        const QRect row =
+            tree->partRect(SidebarSection::pages, m_provider.rootPages().front()->id);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, row.center(),
+                                tree->mapToGlobal(row.center()));
+        QCoreApplication::sendEvent(tree, &event);
+        settle();
+        QMenu *menu = tree->contextMenu();
+        if (!menu)
+            return;
+        QPixmap shot = m_app.grab();
+        QPainter p(&shot);
+        p.drawPixmap(m_app.mapFromGlobal(menu->pos()), menu->grab());
+        p.end();
+        save("context-menu", shot);
+        menu->close();
+        settle();
+    }
+
+    // A modal dialog opened by `open`, drawn centred over the dimmed window, then dismissed.
+    template <class Open> void overlay(const char *name, Open open)
+    {
+        open();
+        settle();
+        QDialog *dialog = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible())
+                dialog = d;
+        if (!dialog)
+            return;
+        QPixmap shot = m_app.grab();
+        QPainter p(&shot);
+        p.fillRect(shot.rect(), QColor(0, 0, 0, 80));
+        const QPixmap picture = dialog->grab();
+        p.drawPixmap((shot.width() - picture.width()) / 2, (shot.height() - picture.height()) / 2,
+                     picture);
+        p.end();
+        save(name, shot);
+        dialog->reject();
+        settle();
+    }
+
+    std::string pageOfType(kivora::PageType type) const
+    {
+        for (const std::string &id : m_pages)
+            if (m_provider.store().pages.find(id)->pageType == type)
+                return id;
+        return {};
+    }
+
+    void click(QWidget *widget, const QRect &rect)
+    {
+        if (rect.isEmpty())
+            return;
+        const QPointF at = rect.center();
+        QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &press);
+        QCoreApplication::sendEvent(widget, &release);
+        settle();
+    }
+
+    void save(const QString &name, const QPixmap &picture)
+    {
+        const QString file = QDir(m_outDir).filePath(
+            QStringLiteral("%1-%2-%3.png").arg(++m_count, 2, 10, QLatin1Char('0')).arg(name, m_look));
+        if (!picture.save(file))
+            std::fprintf(stderr, "kivora-shots: cannot write %s\n", qPrintable(file));
+        else
+            std::printf("%s\n", qPrintable(file));
+    }
+    void save(const char *name, const QPixmap &picture) { save(QString::fromLatin1(name), picture); }
+
+    QString m_outDir;
+    kivora::WorkspaceProvider &m_provider;
+    KivoraApp m_app;
+    QString m_look;
+    bool m_prepared = false;
+    std::vector<std::string> m_pages;
+    int m_count = 0;
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: kivora-shots OUTDIR\n");
+        return 2;
+    }
+    const QString outDir = QString::fromLocal8Bit(argv[1]);
+    if (!QDir().mkpath(outDir)) {
+        std::fprintf(stderr, "kivora-shots: cannot create %s\n", argv[1]);
+        return 1;
+    }
+    useAppFont();
+
+    QTemporaryDir data;
+    kivora::SqlitePreferencesStore preferences(data.path().toStdString() + "/shots.db");
+    kivora::SystemClock clock;
+    QtScheduler scheduler;
+    kivora::WorkspaceProvider provider(
+        {preferences, clock, scheduler, data.path().toStdString()});
+    {
+        Tour tour(outDir, provider);
+        tour.run();
+    }
+    provider.dispose();
+    return 0;
+}
