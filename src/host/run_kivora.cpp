@@ -1,14 +1,15 @@
 #include "run_kivora.h"
 
+#include "kivora_app.h"
 #include "main_window.h"
-#include "theme/app_theme.h"
+#include "native_services.h"
 #include "platform/clock.h"
 #include "platform/qt_scheduler.h"
 #include "providers/workspace_provider.h"
-#include "native_services.h"
+#include "theme/app_theme.h"
+#include "workspace_preloader.h"
 
 #include <QApplication>
-#include <QFont>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -16,6 +17,7 @@
 #include <QSocketNotifier>
 #include <QTranslator>
 
+#include <chrono>
 #include <csignal>
 #include <exception>
 #include <filesystem>
@@ -25,6 +27,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// How long the window waits for the stored workspace before it shows the loader instead.
+constexpr std::chrono::milliseconds showLoaderAfter{120};
 
 void useKoreanAndOurFonts(QApplication &app)
 {
@@ -103,11 +108,19 @@ int runKivora(int argc, char *argv[], const std::function<void(MainWindow &)> &o
                                         services.dataDirectory.value_or(fs::path()),
                                         services.fileDialogs.get()});
 
+    WorkspacePreloader preloader(provider);
     MainWindow window(provider);
     if (services.fileDialogs)
         services.fileDialogs->setParentWindow(&window);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &app,
                      [&provider] { disposeOnQuit(provider); });
+    // A workspace read within the budget is on the first frame, without a loader frame before
+    // it; a slower one shows the loader first and replaces it when the read ends.
+    if (preloader.waitFor(showLoaderAfter))
+        window.rootView()->start();
+    else
+        QObject::connect(&preloader, &WorkspacePreloader::finished, window.rootView(),
+                         &KivoraApp::start);
     window.show();
     if (onShown)
         onShown(window);

@@ -29,6 +29,11 @@ TEST(SqlitePreferencesStore, KeepsValuesAcrossReopeningInAPrivateFile)
         store.write("kivora_workspace", "첫 번째");
         store.write("kivora_workspace", "{\"한글\":\"✨\"}");
         store.write("other", big);
+        // Large values are read by another path, also while they sit in the write-ahead log.
+        EXPECT_EQ(store.read("other"), big);
+        store.write("other", big + "끝");
+        EXPECT_EQ(store.read("other"), big + "끝");
+        store.write("other", big);
     }
     EXPECT_EQ(modeOf(file), 0600u);
     for (const auto &entry : std::filesystem::directory_iterator(dir.path()))

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace kivora;
 using namespace kivora::testing;
 using namespace std::chrono_literals;
@@ -254,6 +256,27 @@ TEST_F(ProviderFixture, AStoreThatCannotBeOpenedKeepsTheLoaderAndSaysWhy)
     provider->initialize();
     EXPECT_FALSE(provider->isLoading());
     EXPECT_FALSE(provider->loadError());
+}
+
+// Start-up reads the store on a worker thread while the window is built; initialize() then
+// applies what was read, without reading twice, and a failure reaches the loader the same way.
+TEST_F(ProviderFixture, APreloadOnAnotherThreadIsWhatInitializeApplies)
+{
+    storeWorkspace({{-1, false}, {5, false}}, true);
+    for (bool failing : {false, true}) {
+        prefs.failOpen = failing;
+        provider = makeProvider();
+        std::thread([this] { provider->preload(); }).join();
+        prefs.failOpen = !failing; // initialize must not open the store again
+        provider->initialize();
+        EXPECT_EQ(provider->isLoading(), failing);
+        if (failing) {
+            EXPECT_EQ(provider->loadError(), "disk unavailable");
+        } else {
+            EXPECT_FALSE(provider->loadError());
+            EXPECT_EQ(titleOfCurrent(), "page1");
+        }
+    }
 }
 
 } // namespace

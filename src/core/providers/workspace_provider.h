@@ -64,6 +64,10 @@ public:
     void removeListener(ListenerId id);
 
     // --- start-up, navigation, saving, settings
+    // The slow half of initialize(): opens the store and reads the stored document. It may run on
+    // another thread, once, before initialize() and while nothing else calls into the
+    // controller; initialize() then applies its result instead of reading again.
+    void preload();
     void initialize();
     void navigateToPage(std::string_view pageId);
     void navigateToCalendar();
@@ -165,6 +169,9 @@ private:
     int m_savesInFlight = 0;
     std::optional<Scheduler::TimerId> m_saveTimer;
     std::optional<std::string> m_loadError;
+    // What preload() read, or why it could not; taken by initialize().
+    std::optional<LoadResult> m_preloaded;
+    std::optional<std::string> m_preloadError;
     std::optional<UnreadableDocument> m_unreadable;
     std::optional<std::string> m_lastSaveError;
     bool m_disposed = false;

@@ -7,6 +7,7 @@
 #include "text/trim.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kivora {
 
@@ -67,22 +68,34 @@ void WorkspaceProvider::notifyListeners()
         listener();
 }
 
+void WorkspaceProvider::preload()
+{
+    if (m_preloaded || m_preloadError)
+        return;
+    try {
+        m_storage.init();
+        m_preloaded = m_storage.loadWorkspace();
+    } catch (const std::exception &e) {
+        // StorageError above all; whatever else fails here also leaves nothing to show.
+        m_preloadError = e.what();
+    }
+}
+
 void WorkspaceProvider::initialize()
 {
     m_isLoading = true;
     notifyListeners();
-    try {
-        m_storage.init();
-        LoadResult loaded = m_storage.loadWorkspace();
-        _replaceStore(std::move(loaded.store));
-        m_unreadable = std::move(loaded.unreadable);
-    } catch (const StorageError &e) {
+    preload();
+    if (m_preloadError) {
         // Without its store the workspace cannot be shown or saved safely: stay in the loader
         // and say why.
-        m_loadError = e.what();
+        m_loadError = std::exchange(m_preloadError, std::nullopt);
         notifyListeners();
         return;
     }
+    _replaceStore(std::move(m_preloaded->store));
+    m_unreadable = std::move(m_preloaded->unreadable);
+    m_preloaded.reset();
     m_loadError.reset();
 
     m_currentPageId.reset();

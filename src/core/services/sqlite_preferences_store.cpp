@@ -3,14 +3,33 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace kivora {
 
 namespace {
+
+// A string of `size` bytes whose buffer the kernel may back with 2 MiB pages: one page fault per
+// 2 MiB instead of one per 4 KiB when it is first written.
+std::string largeString(std::size_t size)
+{
+    std::string text;
+    text.reserve(size);
+#ifdef MADV_HUGEPAGE
+    constexpr std::uintptr_t page = 4096;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(text.data()) + page - 1) & ~(page - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(text.data()) + text.capacity()) & ~(page - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+#endif
+    text.resize(size);
+    return text;
+}
 
 // Finalizes a statement on every path out of a function.
 struct Statement {
@@ -79,21 +98,48 @@ std::optional<std::string> SqlitePreferencesStore::read(std::string_view key)
     if (!m_db)
         throw StorageError("the preferences store is not open");
     Statement s;
-    if (sqlite3_prepare_v2(m_db, "SELECT value FROM preferences WHERE key = ?", -1, &s.stmt,
-                           nullptr) != SQLITE_OK ||
+    if (sqlite3_prepare_v2(m_db, "SELECT rowid, length(CAST(value AS BLOB)) FROM preferences "
+                                 "WHERE key = ?",
+                           -1, &s.stmt, nullptr) != SQLITE_OK ||
         sqlite3_bind_text64(s.stmt, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8) !=
             SQLITE_OK)
         fail("cannot read");
     switch (sqlite3_step(s.stmt)) {
-    case SQLITE_ROW: {
-        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(s.stmt, 0));
-        return std::string(text ? text : "", std::size_t(sqlite3_column_bytes(s.stmt, 0)));
-    }
+    case SQLITE_ROW:
+        return readValue(sqlite3_column_int64(s.stmt, 0),
+                         std::size_t(sqlite3_column_int64(s.stmt, 1)));
     case SQLITE_DONE:
         return std::nullopt;
     default:
         fail("cannot read");
     }
+}
+
+// A workspace is tens of megabytes. Read through the usual statement API, SQLite assembles the
+// value in a buffer of its own from a chain of pages and we copy it once more; on this kind of
+// machine each fresh 4 KiB page costs more than the bytes in it. So the value is read once,
+// straight into its final buffer, which the kernel backs with 2 MiB pages, and the file is
+// memory-mapped for the length of that read only.
+std::string SqlitePreferencesStore::readValue(std::int64_t rowid, std::size_t size)
+{
+    constexpr std::size_t mappedReadFrom = 1 << 20;
+    const bool large = size >= mappedReadFrom;
+    if (large)
+        exec("PRAGMA mmap_size=1073741824");
+    sqlite3_blob *blob = nullptr;
+    std::string value;
+    const bool ok =
+        sqlite3_blob_open(m_db, "main", "preferences", "value", rowid, 0, &blob) == SQLITE_OK &&
+        std::size_t(sqlite3_blob_bytes(blob)) == size && [&] {
+            value = largeString(size);
+            return sqlite3_blob_read(blob, value.data(), int(size), 0) == SQLITE_OK;
+        }();
+    sqlite3_blob_close(blob);
+    if (large)
+        exec("PRAGMA mmap_size=0");
+    if (!ok)
+        fail("cannot read");
+    return value;
 }
 
 void SqlitePreferencesStore::write(std::string_view key, std::string_view value)

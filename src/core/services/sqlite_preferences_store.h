@@ -2,6 +2,7 @@
 
 #include "platform/preferences_store.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <mutex>
 
@@ -28,6 +29,7 @@ public:
 private:
     [[noreturn]] void fail(const char *what);
     void exec(const char *sql);
+    std::string readValue(std::int64_t rowid, std::size_t size);
 
     std::filesystem::path m_file;
     sqlite3 *m_db = nullptr;
