@@ -1,9 +1,11 @@
 // The sidebar over 2,000 visible top-level pages: what one controller notification costs it
-// (the re-sync with its relayout) and what painting the shown part of the panel costs.
+// (the re-sync with its relayout) and what painting the shown part of the panel costs; and one
+// frame of the animated change of look over the whole window.
 // Runs on the offscreen platform: QT_QPA_PLATFORM=offscreen kivora_sidebar_bench
 
 #include "bench_support.h"
 #include "controller_bridge.h"
+#include "kivora_app.h"
 #include "models/page_model.h"
 #include "platform/clock.h"
 #include "platform/preferences_store.h"
@@ -86,6 +88,37 @@ void paintShown(benchmark::State &state, SidebarOverManyPages &fixture)
     state.counters["rows"] = fixture.tree().rowCount();
 }
 
+// One step of the 200 ms change of look: every colour moves, the palette follows and the whole
+// window repaints. Drawn here into an image of the 1280 x 800 window with the default workspace.
+struct WholeWindow {
+    NullStore preferences;
+    SystemClock clock;
+    InlineScheduler scheduler;
+    TempDir directory;
+    WorkspaceProvider provider{{preferences, clock, scheduler, directory.path()}};
+    KivoraApp app{provider};
+
+    WholeWindow()
+    {
+        app.resize(1280, 800);
+        app.show();
+        app.start();
+        QApplication::processEvents();
+    }
+};
+
+void themeFrame(benchmark::State &state, WholeWindow &window)
+{
+    QImage image(window.app.size(), QImage::Format_ARGB32_Premultiplied);
+    Look look = Look::light;
+    for (auto _ : state) {
+        look = look == Look::light ? Look::dark : Look::light;
+        window.app.theme().setLook(look, false);
+        window.app.render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -101,8 +134,13 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("BM_SidebarPaintShown/2000", [&](benchmark::State &state) {
         paintShown(state, *fixture);
     })->Unit(benchmark::kMicrosecond);
+    auto window = std::make_unique<WholeWindow>();
+    benchmark::RegisterBenchmark("BM_ThemeChangeFrame/window", [&](benchmark::State &state) {
+        themeFrame(state, *window);
+    })->Unit(benchmark::kMicrosecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     fixture.reset(); // before the application goes
+    window.reset();
     return 0;
 }
