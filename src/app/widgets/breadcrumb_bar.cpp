@@ -3,6 +3,7 @@
 #include "theme/icons.h"
 #include "theme/theme_state.h"
 #include "utils/emoji_cache.h"
+#include "widgets/painted_button.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -105,8 +106,7 @@ protected:
 
     void focusInEvent(QFocusEvent *event) override
     {
-        m_keyboardFocus =
-            event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+        m_keyboardFocus = isKeyboardFocus(event);
         if (m_focused < 0 || isLast(m_focused))
             m_focused = m_entries.size() > 1 ? 0 : -1;
         update();

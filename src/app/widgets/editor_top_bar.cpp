@@ -3,8 +3,8 @@
 #include "theme/icons.h"
 #include "theme/theme_state.h"
 #include "widgets/breadcrumb_bar.h"
+#include "widgets/painted_button.h"
 
-#include <QAbstractButton>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -30,11 +30,6 @@ constexpr int saveGap = 6;
 
 // Top-bar buttons take the keyboard through Tab only: a click must not pull the focus out of
 // the title field or a block being typed in. The ring shows only for focus the keyboard moved.
-bool isKeyboardFocus(const QFocusEvent *event)
-{
-    return event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
-}
-
 void paintFocusRing(QPainter &p, const QRectF &box, qreal radius, const QColor &color)
 {
     QPainterPath path;
@@ -46,23 +41,20 @@ void paintFocusRing(QPainter &p, const QRectF &box, qreal radius, const QColor &
 
 // The square that shows or hides the sidebar. It rests at 40 % opacity and fades to full
 // opacity while the pointer is over it (or it has the keyboard focus).
-class SidebarToggleButton final : public QAbstractButton {
+class SidebarToggleButton final : public PaintedButton {
 public:
-    SidebarToggleButton(const ThemeState &theme, QWidget *parent)
-        : QAbstractButton(parent), m_theme(theme)
+    SidebarToggleButton(const ThemeState &theme, QWidget *parent) : PaintedButton(theme, parent)
     {
         setObjectName(QStringLiteral("sidebarToggleButton"));
         const int side = toggleIconSize + 2 * togglePadding;
         setFixedSize(side, side);
         setFocusPolicy(Qt::TabFocus);
-        setCursor(Qt::PointingHandCursor);
         m_fade = new QVariantAnimation(this);
         m_fade->setDuration(toggleFadeMs);
         connect(m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
             m_opacity = value.toReal();
             update();
         });
-        connect(&m_theme, &ThemeState::changed, this, qOverload<>(&QWidget::update));
         setSidebarVisible(true);
     }
 
@@ -78,26 +70,22 @@ public:
 
 protected:
     void enterEvent(QEnterEvent *) override { fadeTo(1); }
-    void leaveEvent(QEvent *) override
-    {
-        fadeTo(hasFocus() && m_keyboardFocus ? 1 : toggleRestingOpacity);
-    }
+    void leaveEvent(QEvent *) override { fadeTo(showsFocusRing() ? 1 : toggleRestingOpacity); }
     void focusInEvent(QFocusEvent *event) override
     {
-        QAbstractButton::focusInEvent(event);
-        m_keyboardFocus = isKeyboardFocus(event);
-        if (m_keyboardFocus)
+        PaintedButton::focusInEvent(event);
+        if (isKeyboardFocus(event))
             fadeTo(1);
     }
     void focusOutEvent(QFocusEvent *event) override
     {
-        QAbstractButton::focusOutEvent(event);
+        PaintedButton::focusOutEvent(event);
         fadeTo(underMouse() ? 1 : toggleRestingOpacity);
     }
 
     void paintEvent(QPaintEvent *) override
     {
-        const AppColors &colors = m_theme.colors();
+        const AppColors &colors = theme().colors();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setOpacity(m_opacity);
@@ -109,7 +97,7 @@ protected:
         p.drawPath(path);
         paintIcon(p, m_sidebarVisible ? Icon::menuOpen : Icon::menu, rect(), toggleIconSize,
                   colors.icon);
-        if (hasFocus() && m_keyboardFocus)
+        if (showsFocusRing())
             paintFocusRing(p, rect(), toggleRadius, colors.accent);
     }
 
@@ -122,25 +110,20 @@ private:
         m_fade->start();
     }
 
-    const ThemeState &m_theme;
     QVariantAnimation *m_fade = nullptr;
     qreal m_opacity = toggleRestingOpacity;
     bool m_sidebarVisible = true;
-    bool m_keyboardFocus = false;
 };
 
 // A 17 px icon on a square that shows a rounded highlight under the pointer.
-class IconButton final : public QAbstractButton {
+class IconButton final : public PaintedButton {
 public:
     IconButton(const ThemeState &theme, Icon icon, const QString &objectName, QWidget *parent)
-        : QAbstractButton(parent), m_theme(theme), m_icon(icon)
+        : PaintedButton(theme, parent), m_icon(icon)
     {
         setObjectName(objectName);
         setFixedSize(iconButtonSize, iconButtonSize);
         setFocusPolicy(Qt::TabFocus);
-        setCursor(Qt::PointingHandCursor);
-        setAttribute(Qt::WA_Hover);
-        connect(&m_theme, &ThemeState::changed, this, qOverload<>(&QWidget::update));
     }
 
     // The favourite star is filled and amber while the page is a favourite.
@@ -154,17 +137,9 @@ public:
     }
 
 protected:
-    void enterEvent(QEnterEvent *) override { update(); }
-    void leaveEvent(QEvent *) override { update(); }
-    void focusInEvent(QFocusEvent *event) override
-    {
-        m_keyboardFocus = isKeyboardFocus(event);
-        QAbstractButton::focusInEvent(event);
-    }
-
     void paintEvent(QPaintEvent *) override
     {
-        const AppColors &colors = m_theme.colors();
+        const AppColors &colors = theme().colors();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         if (underMouse() || isDown()) {
@@ -174,15 +149,13 @@ protected:
         }
         paintIcon(p, m_icon, rect(), iconButtonIconSize,
                   m_highlighted ? colors.favoriteStar : colors.icon);
-        if (hasFocus() && m_keyboardFocus)
+        if (showsFocusRing())
             paintFocusRing(p, rect(), iconButtonRadius, colors.accent);
     }
 
 private:
-    const ThemeState &m_theme;
     Icon m_icon;
     bool m_highlighted = false;
-    bool m_keyboardFocus = false;
 };
 
 // "저장 중..." behind a small turning ring; the ring only turns while it is shown.

@@ -2,8 +2,8 @@
 
 #include "theme/theme_state.h"
 #include "utils/emoji_cache.h"
+#include "widgets/painted_button.h"
 
-#include <QAbstractButton>
 #include <QDialog>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -24,32 +24,20 @@ constexpr int dialogPadding = 24;
 // As many tiles as fit in the grid's width, the way a wrapping row would place them.
 constexpr int tilesPerRow = (gridWidth + tileGap) / (tileSize + tileGap);
 
-// One emoji to pick. The focused tile (reached with Tab or the arrows) wears the accent ring.
-class EmojiTile final : public QAbstractButton {
+// One emoji to pick. The focused tile (reached with Tab or the arrows) wears the accent ring;
+// the dialog's first focus stays quiet, as in the page type dialog.
+class EmojiTile final : public PaintedButton {
 public:
     EmojiTile(int index, const ThemeState &theme, QWidget *parent)
-        : QAbstractButton(parent), m_index(index), m_theme(theme)
+        : PaintedButton(theme, parent), m_index(index)
     {
         setObjectName(QStringLiteral("emojiTile_%1").arg(index));
         setAccessibleName(pageIconChoices().at(index));
         setFixedSize(tileSize, tileSize);
         setFocusPolicy(Qt::StrongFocus);
-        setCursor(Qt::PointingHandCursor);
-        setAttribute(Qt::WA_Hover);
     }
 
 protected:
-    void enterEvent(QEnterEvent *) override { update(); }
-    void leaveEvent(QEvent *) override { update(); }
-    // Only focus that the keyboard moved here shows its ring; the dialog's first focus stays
-    // quiet, as in the page type dialog.
-    void focusInEvent(QFocusEvent *event) override
-    {
-        m_keyboardFocus =
-            event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
-        QAbstractButton::focusInEvent(event);
-    }
-
     void keyPressEvent(QKeyEvent *event) override
     {
         const int count = int(pageIconChoices().size());
@@ -72,7 +60,7 @@ protected:
             target = m_index + tilesPerRow;
             break;
         default:
-            QAbstractButton::keyPressEvent(event);
+            PaintedButton::keyPressEvent(event);
             return;
         }
         if (target < 0 || target >= count)
@@ -84,7 +72,7 @@ protected:
 
     void paintEvent(QPaintEvent *) override
     {
-        const AppColors &colors = m_theme.colors();
+        const AppColors &colors = theme().colors();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath path;
@@ -93,7 +81,7 @@ protected:
         const bool lifted = underMouse() || isDown();
         p.fillPath(path,
                    lifted ? mixColor(colors.emojiTileBg, colors.accent, 0.15) : colors.emojiTileBg);
-        if (hasFocus() && m_keyboardFocus) {
+        if (showsFocusRing()) {
             p.setPen(QPen(colors.accent, 1.5));
             p.drawPath(path);
         }
@@ -102,8 +90,6 @@ protected:
 
 private:
     int m_index;
-    const ThemeState &m_theme;
-    bool m_keyboardFocus = false;
 };
 
 } // namespace

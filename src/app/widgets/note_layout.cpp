@@ -2,8 +2,8 @@
 
 #include "theme/theme_state.h"
 #include "widgets/note_body_preview.h"
+#include "widgets/painted_button.h"
 
-#include <QAbstractButton>
 #include <QLayout>
 #include <QPainter>
 #include <QScrollBar>
@@ -19,10 +19,9 @@ constexpr int continueTextSize = 14;
 
 // The empty space under the blocks. A click (or Enter once tabbed to) adds a text block at the
 // end of the page.
-class ContinueWritingArea final : public QAbstractButton {
+class ContinueWritingArea final : public PaintedButton {
 public:
-    ContinueWritingArea(const ThemeState &theme, QWidget *parent)
-        : QAbstractButton(parent), m_theme(theme)
+    ContinueWritingArea(const ThemeState &theme, QWidget *parent) : PaintedButton(theme, parent)
     {
         setObjectName(QStringLiteral("continueWriting"));
         setText(QStringLiteral("클릭하여 계속 작성..."));
@@ -30,22 +29,18 @@ public:
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setCursor(Qt::IBeamCursor);
         setFocusPolicy(Qt::TabFocus);
-        connect(&m_theme, &ThemeState::changed, this, qOverload<>(&QWidget::update));
     }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        const AppColors &colors = m_theme.colors();
+        const AppColors &colors = theme().colors();
         QPainter p(this);
         p.setFont(appFont(continueTextSize));
         // Focus darkens the faint text, so a keyboard user sees where Enter will act.
         p.setPen(hasFocus() ? colors.mutedText : colors.continueWritingText);
         p.drawText(rect(), Qt::AlignLeft | Qt::AlignTop, text());
     }
-
-private:
-    const ThemeState &m_theme;
 };
 
 } // namespace

@@ -2,9 +2,8 @@
 
 #include "theme/theme_state.h"
 #include "utils/emoji_cache.h"
+#include "widgets/painted_button.h"
 
-#include <QAbstractButton>
-#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
@@ -21,17 +20,13 @@ constexpr int titleSize = 34;
 constexpr qreal titleLineHeight = 1.2;
 
 // The big emoji. It highlights under the pointer and answers Enter and Space once tabbed to.
-class PageIconButton final : public QAbstractButton {
+class PageIconButton final : public PaintedButton {
 public:
-    PageIconButton(const ThemeState &theme, QWidget *parent)
-        : QAbstractButton(parent), m_theme(theme)
+    PageIconButton(const ThemeState &theme, QWidget *parent) : PaintedButton(theme, parent)
     {
         setObjectName(QStringLiteral("pageIconButton"));
         setFixedSize(iconBoxWidth, iconBoxHeight);
         setFocusPolicy(Qt::TabFocus);
-        setCursor(Qt::PointingHandCursor);
-        setAttribute(Qt::WA_Hover);
-        connect(&m_theme, &ThemeState::changed, this, qOverload<>(&QWidget::update));
     }
 
     void setEmoji(const QString &emoji)
@@ -44,21 +39,12 @@ public:
     }
 
 protected:
-    void enterEvent(QEnterEvent *) override { update(); }
-    void leaveEvent(QEvent *) override { update(); }
-    void focusInEvent(QFocusEvent *event) override
-    {
-        m_keyboardFocus =
-            event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
-        QAbstractButton::focusInEvent(event);
-    }
-
     void paintEvent(QPaintEvent *) override
     {
-        const AppColors &colors = m_theme.colors();
+        const AppColors &colors = theme().colors();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        if (underMouse() || (hasFocus() && m_keyboardFocus)) {
+        if (underMouse() || showsFocusRing()) {
             QPainterPath path;
             path.addRoundedRect(QRectF(rect()), iconRadius, iconRadius);
             p.fillPath(path, colors.buttonHoverBg);
@@ -67,9 +53,7 @@ protected:
     }
 
 private:
-    const ThemeState &m_theme;
     QString m_emoji;
-    bool m_keyboardFocus = false;
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "theme/theme_state.h"
 #include "utils/emoji_cache.h"
 #include "utils/text.h"
+#include "widgets/painted_button.h"
 
 #include <QDialog>
 #include <QKeyEvent>
@@ -87,7 +88,7 @@ protected:
     // Only focus that the keyboard moved here shows; the dialog's first focus stays quiet.
     void focusInEvent(QFocusEvent *event) override
     {
-        if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+        if (isKeyboardFocus(event))
             fadeTo(1);
     }
     void focusOutEvent(QFocusEvent *) override { fadeTo(underMouse() ? 1 : 0); }

@@ -2,9 +2,8 @@
 
 #include "theme/icons.h"
 #include "theme/theme_state.h"
+#include "widgets/painted_button.h"
 
-#include <QAbstractButton>
-#include <QFocusEvent>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -37,37 +36,25 @@ QString buttonText()
 
 // The filled accent button: a plus and its label in white on the accent, a touch lighter under
 // the pointer, and a ring when the keyboard has brought the focus here.
-class AccentButton final : public QAbstractButton {
+class AccentButton final : public PaintedButton {
 public:
-    AccentButton(const ThemeState &theme, QWidget *parent) : QAbstractButton(parent), m_theme(theme)
+    AccentButton(const ThemeState &theme, QWidget *parent) : PaintedButton(theme, parent)
     {
         setObjectName(QStringLiteral("createPageButton"));
         setText(buttonText());
-        setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
-        setAttribute(Qt::WA_Hover);
         const int textWidth = QFontMetrics(labelFont()).horizontalAdvance(buttonText());
         const int textHeight = QFontMetrics(labelFont()).height();
         setFixedSize(2 * buttonPaddingX + buttonIconSize + buttonIconGap + textWidth,
                      2 * buttonPaddingY + std::max(textHeight, buttonIconSize));
-        connect(&m_theme, &ThemeState::changed, this, qOverload<>(&QWidget::update));
     }
 
     static QFont labelFont() { return appFont(buttonTextSize, 500); }
 
 protected:
-    void enterEvent(QEnterEvent *) override { update(); }
-    void leaveEvent(QEvent *) override { update(); }
-    void focusInEvent(QFocusEvent *event) override
-    {
-        m_keyboardFocus =
-            event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
-        QAbstractButton::focusInEvent(event);
-    }
-
     void paintEvent(QPaintEvent *) override
     {
-        const AppColors &colors = m_theme.colors();
+        const AppColors &colors = theme().colors();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath path;
@@ -78,7 +65,7 @@ protected:
         else if (underMouse())
             fill = mixColor(fill, colors.onAccent, 0.1);
         p.fillPath(path, fill);
-        if (hasFocus() && m_keyboardFocus) {
+        if (showsFocusRing()) {
             p.setPen(QPen(colors.onAccent, 1.5));
             QPainterPath ring;
             ring.addRoundedRect(QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5), buttonRadius - 2,
@@ -92,10 +79,6 @@ protected:
         p.drawText(QRectF(icon.right() + buttonIconGap, 0, width(), height()),
                    Qt::AlignLeft | Qt::AlignVCenter, text());
     }
-
-private:
-    const ThemeState &m_theme;
-    bool m_keyboardFocus = false;
 };
 
 } // namespace

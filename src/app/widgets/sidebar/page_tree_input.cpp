@@ -8,6 +8,7 @@
 #include "providers/workspace_provider.h"
 #include "theme/theme_state.h"
 #include "widgets/page_type_dialog.h"
+#include "widgets/painted_button.h"
 #include "widgets/sidebar/sidebar_menu.h"
 
 #include <QContextMenuEvent>
@@ -224,9 +225,7 @@ void PageTreeView::setFocusRow(int index)
 
 void PageTreeView::focusInEvent(QFocusEvent *event)
 {
-    const bool byKeyboard =
-        event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
-    if (byKeyboard) {
+    if (isKeyboardFocus(event)) {
         if (m_focusRow < 0) {
             // Start on the current page's row in the tree when there is one.
             int start = 0;

@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "theme/theme_state.h"
+#include "widgets/painted_button.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -40,9 +41,7 @@ void SidebarPressable::leaveEvent(QEvent *)
 
 void SidebarPressable::focusInEvent(QFocusEvent *event)
 {
-    const Qt::FocusReason reason = event->reason();
-    m_keyboardFocus = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
-                      reason == Qt::ShortcutFocusReason;
+    m_keyboardFocus = isKeyboardFocus(event) || event->reason() == Qt::ShortcutFocusReason;
     update();
 }
 

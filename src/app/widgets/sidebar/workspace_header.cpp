@@ -6,6 +6,7 @@
 #include "theme/icons.h"
 #include "theme/theme_state.h"
 #include "utils/text.h"
+#include "widgets/painted_button.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -171,8 +172,7 @@ void WorkspaceHeader::leaveEvent(QEvent *)
 
 void WorkspaceHeader::focusInEvent(QFocusEvent *event)
 {
-    m_keyboardFocus =
-        event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    m_keyboardFocus = isKeyboardFocus(event);
     update();
 }
 

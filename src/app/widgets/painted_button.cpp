@@ -1,0 +1,34 @@
+#include "widgets/painted_button.h"
+
+#include "theme/theme_state.h"
+
+#include <QFocusEvent>
+
+bool isKeyboardFocus(const QFocusEvent *event)
+{
+    return event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+}
+
+PaintedButton::PaintedButton(const ThemeState &theme, QWidget *parent)
+    : QAbstractButton(parent), m_theme(theme)
+{
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    connect(&m_theme, &ThemeState::changed, this, qOverload<>(&QWidget::update));
+}
+
+void PaintedButton::enterEvent(QEnterEvent *)
+{
+    update();
+}
+
+void PaintedButton::leaveEvent(QEvent *)
+{
+    update();
+}
+
+void PaintedButton::focusInEvent(QFocusEvent *event)
+{
+    m_keyboardFocus = isKeyboardFocus(event);
+    QAbstractButton::focusInEvent(event);
+}

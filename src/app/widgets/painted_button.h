@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QAbstractButton>
+
+class QFocusEvent;
+class ThemeState;
+
+// Whether the keyboard (Tab or Backtab) moved the focus here. Focus rings and highlights show
+// only then: a click, or the first focus a dialog hands out, stays quiet.
+bool isKeyboardFocus(const QFocusEvent *event);
+
+// A button its subclass paints: it repaints when the pointer comes and goes and when the look
+// changes, wears the pointing hand, and remembers whether the keyboard brought the focus so the
+// subclass can show a ring for that focus only.
+class PaintedButton : public QAbstractButton {
+public:
+    PaintedButton(const ThemeState &theme, QWidget *parent);
+
+protected:
+    const ThemeState &theme() const { return m_theme; }
+    // The button has the focus and the keyboard brought it here.
+    bool showsFocusRing() const { return hasFocus() && m_keyboardFocus; }
+
+    void enterEvent(QEnterEvent *) override;
+    void leaveEvent(QEvent *) override;
+    void focusInEvent(QFocusEvent *event) override;
+
+private:
+    const ThemeState &m_theme;
+    bool m_keyboardFocus = false;
+};
