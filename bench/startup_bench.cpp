@@ -87,12 +87,26 @@ struct Figures {
     double median, min, max;
 };
 
-Figures measure(const std::string &probe, const fs::path &home, bool bare, int runs)
-{
-    startOnce(probe, home, bare); // the page cache warm, and the default workspace stored
+struct Scenario {
+    const char *name;
+    fs::path home;
+    bool bare;
     std::vector<double> ms;
+};
+
+// The scenarios take turns, run after run, so a slow spell of the machine falls on all of them
+// alike rather than on whichever happened to be measured then.
+void measure(const std::string &probe, std::vector<Scenario> &scenarios, int runs)
+{
+    for (Scenario &s : scenarios)
+        startOnce(probe, s.home, s.bare); // the page cache warm, the default workspace stored
     for (int i = 0; i < runs; ++i)
-        ms.push_back(startOnce(probe, home, bare));
+        for (Scenario &s : scenarios)
+            s.ms.push_back(startOnce(probe, s.home, s.bare));
+}
+
+Figures figuresOf(std::vector<double> ms)
+{
     std::sort(ms.begin(), ms.end());
     return {ms[ms.size() / 2], ms.front(), ms.back()};
 }
@@ -112,22 +126,23 @@ int main(int argc, char **argv)
         return 2;
     }
     const std::string probe = argv[1];
-    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 15;
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 21;
     try {
         bench::TempDir bareHome, defaultHome, mediumHome;
-        const Figures bare = measure(probe, bareHome.path(), true, runs);
-
         const fs::path mediumData = mediumHome.path() / ".local/share/Kivora";
         fs::create_directories(mediumData);
         SqlitePreferencesStore store(mediumData / "kivora.sqlite3");
         store.open();
         store.write("kivora_workspace", bench::generateWorkspace(bench::WorkspaceSize::medium));
 
-        report("bare Qt window", bare, bare.median);
-        report("start, default workspace", measure(probe, defaultHome.path(), false, runs),
-               bare.median);
-        report("start, medium workspace (33 MB)", measure(probe, mediumHome.path(), false, runs),
-               bare.median);
+        std::vector<Scenario> scenarios{{"bare Qt window", bareHome.path(), true, {}},
+                                        {"start, default workspace", defaultHome.path(), false, {}},
+                                        {"start, medium workspace (33 MB)", mediumHome.path(),
+                                         false, {}}};
+        measure(probe, scenarios, runs);
+        const double bare = figuresOf(scenarios[0].ms).median;
+        for (const Scenario &s : scenarios)
+            report(s.name, figuresOf(s.ms), bare);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "startup bench: %s\n", e.what());
         return 1;

@@ -95,10 +95,14 @@ NativeServices registerNativeServices(std::FILE *console)
     if (!hasPreferences)
         services.preferences = std::make_unique<UnavailablePreferencesStore>(
             "작업 공간을 저장할 폴더를 준비할 수 없습니다: " + pathsError);
+    return services;
+}
+
+void registerClipboard(NativeServices &services, std::FILE *console)
+{
     registerService(console, "clipboard", [&] {
         if (!QGuiApplication::clipboard())
             throw std::runtime_error("the platform has no clipboard");
         services.clipboard = std::make_unique<QtClipboard>();
     });
-    return services;
 }

@@ -19,6 +19,9 @@ struct NativeServices {
     std::unique_ptr<kivora::Clipboard> clipboard;            // "clipboard"
 };
 
-// Never leaves a service the App needs unset: without a real preferences store the App gets one
-// that fails to open with the reason, which the loader then shows.
+// Registers the file dialogs, the application paths and the preferences store; none of them needs
+// the Qt application yet. Never leaves a service the App needs unset: without a real preferences
+// store the App gets one that fails to open with the reason, which the loader then shows.
 NativeServices registerNativeServices(std::FILE *console = stderr);
+// The clipboard belongs to the Qt application: register it once that exists.
+void registerClipboard(NativeServices &services, std::FILE *console = stderr);

@@ -6,6 +6,7 @@
 #include <QDBusPendingReply>
 #include <QDBusVariant>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPalette>
 
@@ -30,6 +31,14 @@ std::optional<bool> schemeFrom(QVariant value)
     return scheme == 1;
 }
 
+bool hasSessionBus()
+{
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return true;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return !runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus"));
+}
+
 } // namespace
 
 DesktopScheme::DesktopScheme(QObject *parent) : QObject(parent)
@@ -37,6 +46,10 @@ DesktopScheme::DesktopScheme(QObject *parent) : QObject(parent)
     if (qApp)
         qApp->installEventFilter(this);
 
+    // Without a session bus there is no portal to ask; reaching for one would make libdbus start
+    // a bus of its own (dbus-launch), which costs a process at every start.
+    if (!hasSessionBus())
+        return;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return;

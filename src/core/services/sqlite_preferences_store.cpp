@@ -14,13 +14,19 @@ namespace kivora {
 
 namespace {
 
-// A string of `size` bytes whose buffer the kernel may back with 2 MiB pages: one page fault per
-// 2 MiB instead of one per 4 KiB when it is first written.
+// A string of `size` bytes. A large one has a buffer of its own (the allocator maps it apart from
+// the heap), which the kernel is asked to back with 2 MiB pages: one page fault per 2 MiB instead
+// of one per 4 KiB when it is first written.
 std::string largeString(std::size_t size)
 {
     std::string text;
     text.reserve(size);
 #ifdef MADV_HUGEPAGE
+    constexpr std::size_t hugePage = 2 << 20;
+    if (size < hugePage) {
+        text.resize(size);
+        return text;
+    }
     constexpr std::uintptr_t page = 4096;
     const auto begin = (reinterpret_cast<std::uintptr_t>(text.data()) + page - 1) & ~(page - 1);
     const auto end = (reinterpret_cast<std::uintptr_t>(text.data()) + text.capacity()) & ~(page - 1);
@@ -98,16 +104,14 @@ std::optional<std::string> SqlitePreferencesStore::read(std::string_view key)
     if (!m_db)
         throw StorageError("the preferences store is not open");
     Statement s;
-    if (sqlite3_prepare_v2(m_db, "SELECT rowid, length(CAST(value AS BLOB)) FROM preferences "
-                                 "WHERE key = ?",
-                           -1, &s.stmt, nullptr) != SQLITE_OK ||
+    if (sqlite3_prepare_v2(m_db, "SELECT rowid FROM preferences WHERE key = ?", -1, &s.stmt,
+                           nullptr) != SQLITE_OK ||
         sqlite3_bind_text64(s.stmt, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8) !=
             SQLITE_OK)
         fail("cannot read");
     switch (sqlite3_step(s.stmt)) {
     case SQLITE_ROW:
-        return readValue(sqlite3_column_int64(s.stmt, 0),
-                         std::size_t(sqlite3_column_int64(s.stmt, 1)));
+        return readValue(sqlite3_column_int64(s.stmt, 0));
     case SQLITE_DONE:
         return std::nullopt;
     default:
@@ -120,23 +124,20 @@ std::optional<std::string> SqlitePreferencesStore::read(std::string_view key)
 // machine each fresh 4 KiB page costs more than the bytes in it. So the value is read once,
 // straight into its final buffer, which the kernel backs with 2 MiB pages, and the file is
 // memory-mapped for the length of that read only.
-std::string SqlitePreferencesStore::readValue(std::int64_t rowid, std::size_t size)
+std::string SqlitePreferencesStore::readValue(std::int64_t rowid)
 {
-    constexpr std::size_t mappedReadFrom = 1 << 20;
-    const bool large = size >= mappedReadFrom;
-    if (large)
-        exec("PRAGMA mmap_size=1073741824");
+    exec("PRAGMA mmap_size=1073741824");
     sqlite3_blob *blob = nullptr;
     std::string value;
     const bool ok =
         sqlite3_blob_open(m_db, "main", "preferences", "value", rowid, 0, &blob) == SQLITE_OK &&
-        std::size_t(sqlite3_blob_bytes(blob)) == size && [&] {
-            value = largeString(size);
-            return sqlite3_blob_read(blob, value.data(), int(size), 0) == SQLITE_OK;
+        [&] {
+            const int size = sqlite3_blob_bytes(blob);
+            value = largeString(std::size_t(size));
+            return sqlite3_blob_read(blob, value.data(), size, 0) == SQLITE_OK;
         }();
     sqlite3_blob_close(blob);
-    if (large)
-        exec("PRAGMA mmap_size=0");
+    exec("PRAGMA mmap_size=0");
     if (!ok)
         fail("cannot read");
     return value;

@@ -29,7 +29,7 @@ public:
 private:
     [[noreturn]] void fail(const char *what);
     void exec(const char *sql);
-    std::string readValue(std::int64_t rowid, std::size_t size);
+    std::string readValue(std::int64_t rowid);
 
     std::filesystem::path m_file;
     sqlite3 *m_db = nullptr;
