@@ -149,7 +149,10 @@ int runKivora(int argc, char *argv[], const std::function<void(MainWindow &)> &o
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &app,
                      [&provider] { disposeOnQuit(provider); });
     // A workspace read within the budget is on the first frame, without a loader frame before
-    // it; a slower one shows the loader first and replaces it when the read ends.
+    // it; a slower one shows the loader first and replaces it when the read ends. Time spent
+    // waiting goes to opening the fonts, which the first frame needs whichever it is.
+    if (!preloader.waitFor(std::chrono::milliseconds(0)))
+        warmUpFonts();
     if (preloader.waitFor(showLoaderAfter))
         window.rootView()->start();
     else

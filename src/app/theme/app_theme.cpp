@@ -1,5 +1,8 @@
 #include "theme/app_theme.h"
 
+#include "utils/emoji_cache.h"
+
+#include <QFontMetrics>
 #include <QGuiApplication>
 
 #include <array>
@@ -168,6 +171,13 @@ QFont appFont(int pixelSize, int weight)
     font.setPixelSize(pixelSize);
     font.setWeight(QFont::Weight(weight));
     return font;
+}
+
+void warmUpFonts()
+{
+    for (int weight : {400, 500, 600, 700})
+        QFontMetrics(appFont(14, weight)).horizontalAdvance(QStringLiteral("Kivora 작업 공간"));
+    emojiPixmap(QStringLiteral("📄"), 13, 1.0);
 }
 
 void useAppFont()

@@ -77,6 +77,10 @@ AppColors blend(const AppColors &from, const AppColors &to, qreal t);
 QFont appFont(int pixelSize, int weight = 400);
 // Makes Inter with those fallbacks the application's font, for Qt's own controls too.
 void useAppFont();
+// Opens every face the first screen draws with (Inter and the Hangul face in each weight, the
+// colour emoji): about 35 ms of file reading and parsing that otherwise falls on the first
+// frame. Worth calling while the UI thread would wait anyway.
+void warmUpFonts();
 
 // A text's font, colour and line height (a multiple of the pixel size).
 struct TextStyle {
