@@ -5,10 +5,10 @@
 #include "providers/workspace_provider.h"
 #include "screens/main_screen.h"
 #include "theme/theme_state.h"
+#include "utils/file_flows.h"
 #include "utils/text.h"
 #include "widgets/loader_view.h"
 
-#include <QLabel>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -30,16 +30,9 @@ KivoraApp::KivoraApp(kivora::WorkspaceProvider &provider, QWidget *parent)
 
     m_workspaceView = new QWidget;
     m_workspaceView->setObjectName(QStringLiteral("workspaceView"));
-    m_notice = new QLabel(m_workspaceView);
-    m_notice->setObjectName(QStringLiteral("notice"));
-    m_notice->setWordWrap(true);
-    m_notice->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_notice->setContentsMargins(16, 8, 16, 8);
-    m_notice->hide();
     auto *workspaceLayout = new QVBoxLayout(m_workspaceView);
     workspaceLayout->setContentsMargins(0, 0, 0, 0);
     workspaceLayout->setSpacing(0);
-    workspaceLayout->addWidget(m_notice);
     m_stack->addWidget(m_workspaceView);
 
     auto *layout = new QVBoxLayout(this);
@@ -83,10 +76,10 @@ void KivoraApp::sync()
     }
     if (!m_mainScreen) {
         m_mainScreen = new MainScreen(*m_bridge, *m_theme, m_workspaceView);
-        static_cast<QVBoxLayout *>(m_workspaceView->layout())->addWidget(m_mainScreen, 1);
+        m_workspaceView->layout()->addWidget(m_mainScreen);
+        m_stack->setCurrentWidget(m_workspaceView);
+        reportDataProblems(window(), *m_bridge, *m_theme);
     }
-    syncNotice();
-    m_stack->setCurrentWidget(m_workspaceView);
 }
 
 // Looked at on every change of the controller and of the desktop; the first look of a run is
@@ -120,27 +113,4 @@ void KivoraApp::applyPalette()
     palette.setColor(QPalette::ToolTipText, colors.primaryText);
     setPalette(palette);
     setAutoFillBackground(true);
-}
-
-void KivoraApp::syncNotice()
-{
-    QStringList lines;
-    if (const auto &unreadable = m_provider.unreadableDocument()) {
-        lines << QStringLiteral(
-                     "저장된 작업 공간을 읽을 수 없어 기본 작업 공간으로 시작했습니다: %1")
-                     .arg(toQString(unreadable->reason));
-        if (!unreadable->backupPath.empty())
-            lines << QStringLiteral("원래 문서는 %1 에 보관했습니다.")
-                         .arg(toQString(unreadable->backupPath));
-        else
-            lines << QStringLiteral("원래 문서를 보관하지 못했습니다: %1")
-                         .arg(toQString(unreadable->backupError));
-    }
-    if (const auto &saveError = m_provider.lastSaveError())
-        lines << QStringLiteral("저장하지 못했습니다: %1").arg(toQString(*saveError));
-
-    const QString text = lines.join(u'\n');
-    if (m_notice->text() != text)
-        m_notice->setText(text);
-    m_notice->setVisible(!lines.isEmpty());
 }

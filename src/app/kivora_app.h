@@ -9,7 +9,6 @@ class ControllerBridge;
 class DesktopScheme;
 class LoaderView;
 class MainScreen;
-class QLabel;
 class QStackedWidget;
 class ThemeState;
 
@@ -33,7 +32,6 @@ public:
 
 private:
     void sync();
-    void syncNotice();
     void applyLook();
     void applyPalette();
 
@@ -49,6 +47,5 @@ private:
     QStackedWidget *m_stack = nullptr;
     LoaderView *m_loaderView = nullptr;
     QWidget *m_workspaceView = nullptr;
-    QLabel *m_notice = nullptr;
     MainScreen *m_mainScreen = nullptr; // created once the workspace has loaded
 };

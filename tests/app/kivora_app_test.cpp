@@ -3,11 +3,11 @@
 #include "support/test_workspace.h"
 #include "screens/main_screen.h"
 #include "utils/text.h"
+#include "utils/toast.h"
 #include "widgets/loader_view.h"
 #include "widgets/sidebar/page_tree_view.h"
 #include "widgets/sidebar/workspace_header.h"
 
-#include <QLabel>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QtTest>
@@ -148,9 +148,11 @@ private slots:
         const auto &unreadable = workspace.provider.unreadableDocument();
         QVERIFY(unreadable.has_value());
         QVERIFY(!unreadable->backupPath.empty());
-        const auto *notice = app.findChild<QLabel *>(QStringLiteral("notice"));
-        QVERIFY(!notice->isHidden());
-        QVERIFY(notice->text().contains(QString::fromStdString(unreadable->backupPath)));
+        // The user is told where the unreadable document went.
+        const TopRightToast *toast = TopRightToast::current();
+        QVERIFY(toast);
+        QCOMPARE(toast->type(), ToastType::error);
+        QVERIFY(toast->message().contains(QString::fromStdString(unreadable->backupPath)));
     }
 };
 

@@ -9,6 +9,7 @@
 #include "screens/main_screen.h"
 #include "services/sqlite_preferences_store.h"
 #include "theme/theme_state.h"
+#include "utils/toast.h"
 #include "widgets/emoji_picker.h"
 #include "widgets/loader_view.h"
 #include "widgets/page_type_dialog.h"
@@ -18,6 +19,9 @@
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QDir>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -85,6 +89,10 @@ private:
             showEmojiPicker(m_app.mainScreen(), m_app.theme(), [](const QString &) {});
         });
         contextMenu();
+        searchPanel();
+        toasts();
+        overlay("load-confirmation", [this] { emit m_app.mainScreen()->importRequested(); });
+        overlay("settings", [this] { emit m_app.mainScreen()->settingsRequested(); });
         for (kivora::PageType type :
              {kivora::PageType::board, kivora::PageType::erd, kivora::PageType::design}) {
             const std::string id = pageOfType(type);
@@ -152,6 +160,47 @@ private:
         save("context-menu", shot);
         menu->close();
         settle();
+    }
+
+    // The panel over the window: the recent pages, then results, then a query without any.
+    void searchPanel()
+    {
+        emit m_app.mainScreen()->searchRequested();
+        settle();
+        QLineEdit *field = nullptr;
+        for (QLineEdit *candidate : m_app.findChildren<QLineEdit *>(QStringLiteral("searchField")))
+            if (candidate->isVisible())
+                field = candidate;
+        if (!field)
+            return;
+        save("search-recent", m_app.grab());
+        for (const auto &[name, query] : {std::pair{"search-results", "프로젝트"},
+                                          std::pair{"search-no-result", "회의실 예약"}}) {
+            field->clear();
+            QInputMethodEvent commit;
+            commit.setCommitString(QString::fromUtf8(query));
+            QCoreApplication::sendEvent(field, &commit);
+            settle();
+            save(name, m_app.grab());
+        }
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(field, &escape);
+        settle();
+    }
+
+    void toasts()
+    {
+        showTopRightToast(&m_app, m_app.theme(), ToastType::success, QStringLiteral("저장 완료"),
+                          QStringLiteral("저장됐습니다: /home/user/kivora_20261215.json"));
+        settle(TopRightToast::enterMs + 100);
+        save("toast-success", m_app.grab());
+        showTopRightToast(&m_app, m_app.theme(), ToastType::error,
+                          QStringLiteral("불러오기 실패"),
+                          QStringLiteral("올바른 Kivora 파일이 아닙니다: pages.page_x.createdAt"));
+        settle(TopRightToast::enterMs + 100);
+        save("toast-error", m_app.grab());
+        TopRightToast::current()->dismiss();
+        settle(TopRightToast::leaveMs + 100);
     }
 
     // A modal dialog opened by `open`, drawn centred over the dimmed window, then dismissed.

@@ -5,7 +5,10 @@
 #include "screens/calendar_placeholder.h"
 #include "screens/editor_screen.h"
 #include "theme/theme_state.h"
+#include "utils/file_flows.h"
 #include "widgets/page_type_dialog.h"
+#include "widgets/search_panel.h"
+#include "widgets/settings_dialog.h"
 #include "widgets/sidebar/sidebar_widget.h"
 
 #include <QPainter>
@@ -51,6 +54,16 @@ MainScreen::MainScreen(ControllerBridge &bridge, ThemeState &theme, QWidget *par
     bind(Qt::CTRL | Qt::Key_P, &MainScreen::searchRequested);
     bind(Qt::CTRL | Qt::Key_N, &MainScreen::createPageFromShortcut);
     bind(Qt::CTRL | Qt::Key_S, [this] { m_bridge.provider().saveNow(); });
+
+    // The panels of the search, the file flows and the settings open over the whole window.
+    connect(this, &MainScreen::searchRequested, this,
+            [this] { showSearchPanel(this, m_bridge, m_theme); });
+    connect(this, &MainScreen::exportRequested, this,
+            [this] { exportWorkspace(window(), m_bridge, m_theme); });
+    connect(this, &MainScreen::importRequested, this,
+            [this] { importWorkspace(window(), m_bridge, m_theme); });
+    connect(this, &MainScreen::settingsRequested, this,
+            [this] { showSettingsDialog(this, m_bridge, m_theme); });
 
     connect(&bridge, &ControllerBridge::changed, this, &MainScreen::sync);
     connect(&theme, &ThemeState::changed, this, qOverload<>(&QWidget::update));

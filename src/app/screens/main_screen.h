@@ -22,7 +22,8 @@ public:
     void toggleSidebar();
 
 signals:
-    // Panels of later screens: the search panel, the file flows and settings.
+    // What the sidebar, the top bar and the shortcuts ask for; the screen opens the search
+    // panel, runs the file flows and opens the settings in answer.
     void searchRequested();
     void exportRequested();
     void importRequested();

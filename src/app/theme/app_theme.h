@@ -63,6 +63,35 @@ struct AppColors {
     // The logo squares of the start-up screen, the welcome view and the sidebar header.
     QColor logoGradientStart;
     QColor logoGradientEnd;
+
+    // Toasts keep one look whatever the window's: a green card for success, a red one for
+    // errors, with the same message and close-cross greys.
+    QColor toastSuccessBg;
+    QColor toastSuccessAccent; // the tick and the title
+    QColor toastErrorBg;
+    QColor toastErrorAccent;
+    QColor toastMessage;
+    QColor toastClose;
+    QColor toastShadow;
+
+    // Settings: the outline of the theme choice and the fill of its selected segment.
+    QColor segmentBorder;
+    QColor segmentSelectedBg;
+    // The search panel: its outline and shadow, the field's text and hint, the entries' texts,
+    // the highlighted entry, the empty view's icon, and the footer's key caps.
+    QColor searchBorder;
+    QColor searchShadow;
+    QColor searchText;          // the query and the entries' titles
+    QColor searchMutedText;     // the hint, the field's icons, the empty view's message
+    QColor searchSecondaryText; // "최근 방문", the entries' second lines, the key labels
+    QColor searchChevron;
+    QColor searchHighlight;
+    QColor searchEmptyIcon;
+    QColor keyCapBg;
+    QColor keyCapBorder;
+    QColor keyCapText;
+    // The veil over the window behind a modal panel.
+    QColor modalBarrier;
 };
 
 const AppColors &colorsOf(Look look);

@@ -31,6 +31,15 @@ enum class Icon : char16_t {
     star = 0xe838,
     starOutline = 0xe83a,
     uploadFile = 0xe9fc,
+    // Toasts and settings.
+    checkCircle = 0xe86c,
+    errorCircle = 0xe000,
+    palette = 0xe40a,
+    info = 0xe88e,
+    storage = 0xe1db,
+    lightMode = 0xe518,
+    darkMode = 0xe51c,
+    brightnessAuto = 0xe1ab,
 };
 
 // Draws `icon` at `pixelSize`, centred in `box`.

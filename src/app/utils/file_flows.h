@@ -1,0 +1,18 @@
+#pragma once
+
+class ControllerBridge;
+class QWidget;
+class ThemeState;
+
+// Writes the workspace to a file the user picks, then confirms with a toast. A cancelled dialog
+// shows nothing; a failure shows an error toast and changes nothing.
+void exportWorkspace(QWidget *window, ControllerBridge &bridge, const ThemeState &theme);
+
+// Asks whether to replace the whole workspace, then reads a file the user picks. Returns at
+// once; the question is a modal dialog. Cancelling anywhere changes nothing; a file that is not
+// a workspace, or cannot be read, shows an error toast and changes nothing.
+void importWorkspace(QWidget *window, ControllerBridge &bridge, const ThemeState &theme);
+
+// Tells the user about trouble with the stored data: at once, a document that could not be read
+// at start-up and was backed up; from now on, each save that fails after one that worked.
+void reportDataProblems(QWidget *window, ControllerBridge &bridge, const ThemeState &theme);

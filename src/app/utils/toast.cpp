@@ -1,0 +1,278 @@
+#include "utils/toast.h"
+
+#include "theme/icons.h"
+#include "theme/theme_state.h"
+
+#include <QEasingCurve>
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextLayout>
+#include <QTimer>
+#include <QVariantAnimation>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int topGap = 20;
+constexpr int rightGap = 16;
+constexpr int paddingX = 16;
+constexpr int paddingY = 14;
+constexpr int radius = 12;
+constexpr int iconSize = 26;
+constexpr int iconGap = 12;
+constexpr int titleSize = 14;
+constexpr int messageSize = 13;
+constexpr qreal messageLineHeight = 1.4;
+constexpr int messageGap = 3;
+constexpr int closeSize = 16;
+constexpr int closeGap = 8;
+// Room around the card for its shadow (blur 16, 4 down).
+constexpr int shadowBlur = 16;
+constexpr int shadowDrop = 4;
+constexpr int margin = shadowBlur;
+// How far right of its place the card starts, in card widths.
+constexpr qreal slideDistance = 1.3;
+
+QPointer<TopRightToast> s_current;
+
+} // namespace
+
+void showTopRightToast(QWidget *window, const ThemeState &theme, ToastType type,
+                       const QString &title, const QString &message,
+                       std::chrono::milliseconds duration)
+{
+    if (s_current)
+        delete s_current.data(); // replaced at once, without leaving
+    if (!window)
+        return;
+    s_current = new TopRightToast(window->window(), theme, type, title, message, duration);
+}
+
+TopRightToast *TopRightToast::current()
+{
+    return s_current.data();
+}
+
+int TopRightToast::leaveDelayFor(std::chrono::milliseconds duration)
+{
+    return int(std::clamp<qint64>(qint64(duration.count()) - leaveMs, 300, 60'000));
+}
+
+TopRightToast::TopRightToast(QWidget *window, const ThemeState &theme, ToastType type,
+                             QString title, QString message, std::chrono::milliseconds duration)
+    : QWidget(window), m_theme(theme), m_type(type), m_title(std::move(title)),
+      m_message(std::move(message))
+{
+    setObjectName(QStringLiteral("toast"));
+    setAttribute(Qt::WA_NoSystemBackground);
+    setMouseTracking(true);
+    connect(&m_theme, &ThemeState::changed, this, qOverload<>(&QWidget::update));
+
+    m_animation = new QVariantAnimation(this);
+    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_progress = value.toReal();
+        place();
+        update();
+    });
+    connect(m_animation, &QVariantAnimation::finished, this, &TopRightToast::onAnimationFinished);
+
+    m_leaveTimer = new QTimer(this);
+    m_leaveTimer->setObjectName(QStringLiteral("toastLeaveTimer"));
+    m_leaveTimer->setSingleShot(true);
+    m_leaveTimer->setInterval(leaveDelayFor(duration));
+    connect(m_leaveTimer, &QTimer::timeout, this, &TopRightToast::dismiss);
+
+    window->installEventFilter(this);
+    relayout();
+    place();
+    show();
+    raise();
+    m_leaveTimer->start();
+    animateTo(1, enterMs);
+}
+
+TopRightToast::~TopRightToast()
+{
+    // Removed in any way: neither the timer nor the animation may outlive the card.
+    m_leaveTimer->stop();
+    m_animation->stop();
+    if (s_current == this)
+        s_current = nullptr;
+}
+
+TopRightToast::State TopRightToast::state() const
+{
+    if (m_leaving)
+        return State::leaving;
+    return m_animation->state() == QAbstractAnimation::Running ? State::entering : State::shown;
+}
+
+void TopRightToast::dismiss()
+{
+    if (m_leaving || isHidden())
+        return;
+    m_leaving = true;
+    m_leaveTimer->stop();
+    // Back from wherever it is: leaving from halfway in takes half the leaving time.
+    animateTo(0, int(std::lround(leaveMs * m_progress)));
+}
+
+void TopRightToast::animateTo(qreal target, int durationMs)
+{
+    m_animation->stop();
+    m_animation->setStartValue(m_progress);
+    m_animation->setEndValue(target);
+    m_animation->setDuration(std::max(1, durationMs));
+    m_animation->start();
+}
+
+void TopRightToast::onAnimationFinished()
+{
+    if (!m_leaving)
+        return;
+    if (s_current == this)
+        s_current = nullptr;
+    hide();
+    deleteLater();
+}
+
+bool TopRightToast::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parent()) {
+        if (event->type() == QEvent::Resize)
+            place();
+        else if (event->type() == QEvent::ChildAdded)
+            // Screens built after the toast appeared must not cover it.
+            QTimer::singleShot(0, this, [this] { raise(); });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TopRightToast::relayout()
+{
+    const QFont titleFont = appFont(titleSize, 700);
+    const QFont messageFont = appFont(messageSize);
+    const QFontMetricsF titleMetrics(titleFont);
+    const QFontMetricsF messageMetrics(messageFont);
+
+    // As wide as the text wants, within 280 to 340; the message wraps inside that.
+    const int chrome = 2 * paddingX + iconSize + iconGap + closeGap + closeSize;
+    const qreal wanted = std::max(titleMetrics.horizontalAdvance(m_title),
+                                  messageMetrics.horizontalAdvance(m_message));
+    const int cardWidth = std::clamp(int(std::ceil(wanted)) + chrome, minCardWidth, maxCardWidth);
+    const int textLeft = paddingX + iconSize + iconGap;
+    const int textWidth = cardWidth - chrome;
+
+    const int titleHeight = int(std::ceil(titleMetrics.height()));
+    m_titleRect = QRect(margin + textLeft, margin + paddingY, textWidth, titleHeight);
+
+    m_messageLines.clear();
+    const qreal lineHeight = messageSize * messageLineHeight;
+    // Half the extra line height goes above the glyphs and half below, as in a styled text.
+    const qreal leading = (lineHeight - messageMetrics.height()) / 2;
+    qreal y = m_titleRect.bottom() + 1 + messageGap;
+    QTextLayout layout(m_message, messageFont);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(textWidth);
+        m_messageLines.push_back(
+            {m_message.mid(line.textStart(), line.textLength()).trimmed(),
+             QPointF(margin + textLeft, y + leading + messageMetrics.ascent())});
+        y += lineHeight;
+    }
+    layout.endLayout();
+
+    const int textBottom = int(std::ceil(y)) - margin;
+    const int cardHeight = std::max(iconSize, textBottom - paddingY) + 2 * paddingY;
+    m_cardRect = QRect(margin, margin, cardWidth, cardHeight);
+    m_iconRect = QRect(margin + paddingX, margin + paddingY, iconSize, iconSize);
+    m_closeRect = QRect(m_cardRect.right() + 1 - paddingX - closeSize, margin + paddingY,
+                        closeSize, closeSize);
+    resize(cardWidth + 2 * margin, cardHeight + 2 * margin + shadowDrop);
+}
+
+void TopRightToast::place()
+{
+    const auto *window = parentWidget();
+    const qreal slide = QEasingCurve(QEasingCurve::OutCubic).valueForProgress(m_progress);
+    const int offset = int(std::lround(slideDistance * m_cardRect.width() * (1 - slide)));
+    move(window->width() - rightGap - m_cardRect.width() - margin + offset, topGap - margin);
+}
+
+void TopRightToast::paintEvent(QPaintEvent *)
+{
+    const AppColors &colors = m_theme.colors();
+    const bool success = m_type == ToastType::success;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setOpacity(QEasingCurve(QEasingCurve::OutQuad).valueForProgress(m_progress));
+
+    // A soft shadow from stacked, growing outlines whose alphas add up to the shadow colour.
+    const QRectF shadowBox = QRectF(m_cardRect).translated(0, shadowDrop);
+    constexpr int shadowSteps = 8;
+    for (int i = shadowSteps; i >= 1; --i) {
+        const qreal spread = shadowBlur / 2.0 * i / shadowSteps;
+        QColor c = colors.toastShadow;
+        c.setAlphaF(c.alphaF() * 2.0f / shadowSteps * float(shadowSteps - i + 1) / shadowSteps);
+        QPainterPath path;
+        path.addRoundedRect(shadowBox.adjusted(-spread, -spread, spread, spread), radius + spread,
+                            radius + spread);
+        p.fillPath(path, c);
+    }
+
+    QPainterPath card;
+    card.addRoundedRect(m_cardRect, radius, radius);
+    p.fillPath(card, success ? colors.toastSuccessBg : colors.toastErrorBg);
+
+    const QColor accent = success ? colors.toastSuccessAccent : colors.toastErrorAccent;
+    paintIcon(p, success ? Icon::checkCircle : Icon::errorCircle, m_iconRect, iconSize, accent);
+
+    p.setFont(appFont(titleSize, 700));
+    p.setPen(accent);
+    p.drawText(m_titleRect, Qt::AlignLeft | Qt::AlignVCenter,
+               QFontMetrics(p.font()).elidedText(m_title, Qt::ElideRight, m_titleRect.width()));
+
+    p.setFont(appFont(messageSize));
+    p.setPen(colors.toastMessage);
+    for (const TextLine &line : m_messageLines)
+        p.drawText(line.origin, line.text);
+
+    QColor cross = colors.toastClose;
+    if (m_closeHovered)
+        cross.setAlphaF(std::min(1.0f, cross.alphaF() * 1.8f));
+    paintIcon(p, Icon::close, m_closeRect, closeSize, cross);
+}
+
+void TopRightToast::mouseMoveEvent(QMouseEvent *event)
+{
+    const bool hovered = m_closeRect.adjusted(-4, -4, 4, 4).contains(event->position().toPoint());
+    if (hovered != m_closeHovered) {
+        m_closeHovered = hovered;
+        setCursor(hovered ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        update();
+    }
+}
+
+void TopRightToast::leaveEvent(QEvent *)
+{
+    if (m_closeHovered) {
+        m_closeHovered = false;
+        unsetCursor();
+        update();
+    }
+}
+
+void TopRightToast::mouseReleaseEvent(QMouseEvent *event)
+{
+    // A few pixels of slack: the cross is small.
+    if (event->button() == Qt::LeftButton &&
+        m_closeRect.adjusted(-4, -4, 4, 4).contains(event->position().toPoint()))
+        dismiss();
+}

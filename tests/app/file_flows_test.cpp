@@ -1,0 +1,309 @@
+#include "controller_bridge.h"
+#include "platform/file_dialogs.h"
+#include "support/test_workspace.h"
+#include "theme/theme_state.h"
+#include "utils/file_flows.h"
+#include "utils/toast.h"
+
+#include <QAbstractButton>
+#include <QDate>
+#include <QDialog>
+#include <QFile>
+#include <QPointer>
+#include <QtTest>
+
+#include <deque>
+#include <functional>
+
+using namespace std::chrono_literals;
+using kivora::WorkspaceStore;
+
+namespace {
+
+// Answers each dialog with the next scripted path; nothing scripted means "cancelled".
+class ScriptedDialogs final : public kivora::FileDialogs {
+public:
+    std::deque<std::optional<std::string>> answers;
+    int saveCalls = 0;
+    int openCalls = 0;
+    std::string suggestedName;
+
+    std::optional<std::string> saveFile(std::string_view, std::string_view suggested,
+                                        const std::vector<std::string> &) override
+    {
+        ++saveCalls;
+        suggestedName = suggested;
+        return next();
+    }
+    std::optional<std::string> openFile(const std::vector<std::string> &) override
+    {
+        ++openCalls;
+        return next();
+    }
+
+private:
+    std::optional<std::string> next()
+    {
+        if (answers.empty())
+            return std::nullopt;
+        std::optional<std::string> answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+};
+
+// A preferences store whose writes can be made to fail, as a full disk would.
+class FlakyPreferencesStore final : public kivora::PreferencesStore {
+public:
+    std::atomic<bool> failWrites = false;
+    MemoryPreferencesStore inner;
+
+    void open() override { inner.open(); }
+    std::optional<std::string> read(std::string_view key) override { return inner.read(key); }
+    void write(std::string_view key, std::string_view value) override
+    {
+        if (failWrites)
+            throw kivora::StorageError("disk full");
+        inner.write(key, value);
+    }
+};
+
+// A live controller with scripted file dialogs, in a shown window.
+struct FlowFixture {
+    explicit FlowFixture(std::optional<std::string> stored = {})
+    {
+        if (stored)
+            preferences.inner.write(kivora::StorageService::storageKey, *stored);
+        provider.initialize();
+        window.resize(900, 600);
+        window.show();
+        nextTurn();
+    }
+
+    std::string filePath(const QString &name) const
+    {
+        return files.filePath(name).toStdString();
+    }
+    std::string storedDocument()
+    {
+        if (!QTest::qWaitFor([this] { return !provider.isSaving(); }, 5000))
+            qWarning("a save did not finish");
+        return preferences.inner.read(kivora::StorageService::storageKey).value_or("");
+    }
+    // The workspace without its save stamp, which every save renews.
+    std::string content() const
+    {
+        WorkspaceStore copy = WorkspaceStore::fromJsonText(provider.store().toJsonText(), clock);
+        copy.lastSyncedAt = {};
+        return copy.toJsonText();
+    }
+    QDialog *confirmDialog() const
+    {
+        return window.findChild<QDialog *>(QStringLiteral("loadConfirmDialog"));
+    }
+    // Starts the import and answers its question with the named button.
+    void importAnswering(const char *button)
+    {
+        importWorkspace(&window, bridge, theme);
+        QDialog *dialog = confirmDialog();
+        QVERIFY(dialog && dialog->isVisible());
+        auto *target = dialog->findChild<QAbstractButton *>(QString::fromLatin1(button));
+        QVERIFY(target);
+        QTest::mouseClick(target, Qt::LeftButton);
+        nextTurn();
+    }
+
+    FlakyPreferencesStore preferences;
+    kivora::SystemClock clock;
+    QtScheduler scheduler;
+    QTemporaryDir dataDirectory;
+    QTemporaryDir files;
+    ScriptedDialogs dialogs;
+    kivora::WorkspaceProvider provider{
+        {preferences, clock, scheduler, dataDirectory.path().toStdString(), &dialogs}};
+    ControllerBridge bridge{provider};
+    ThemeState theme;
+    QWidget window;
+};
+
+QString readFile(const std::string &path)
+{
+    QFile file(QString::fromStdString(path));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+void writeFile(const std::string &path, const QByteArray &bytes)
+{
+    QFile file(QString::fromStdString(path));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+class FileFlowsTest final : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { delete TopRightToast::current(); }
+
+    void exportThenImportGivesTheSameWorkspaceAndNoCurrentPage()
+    {
+        FlowFixture f;
+        const std::string path = f.filePath(QStringLiteral("out.json"));
+        const std::string before = f.content();
+        f.dialogs.answers = {path};
+        exportWorkspace(&f.window, f.bridge, f.theme);
+
+        QCOMPARE(QString::fromStdString(f.dialogs.suggestedName),
+                 QDate::currentDate().toString(QStringLiteral("'kivora_'yyyyMMdd'.json'")));
+        QCOMPARE(readFile(path), QString::fromStdString(f.provider.store().toJsonText()));
+        TopRightToast *toast = TopRightToast::current();
+        QVERIFY(toast);
+        QCOMPARE(toast->type(), ToastType::success);
+        QCOMPARE(toast->title(), QStringLiteral("저장 완료"));
+        QCOMPARE(toast->message(), QStringLiteral("저장됐습니다: ") + QString::fromStdString(path));
+        QCOMPARE(toast->leaveTimer()->interval(), 2680);
+
+        f.provider.createPage(kivora::PageType::board);
+        f.provider.updateWorkspaceName("바뀐 이름");
+        QVERIFY(f.content() != before);
+
+        f.dialogs.answers = {path};
+        f.importAnswering("loadConfirmAccept");
+        QCOMPARE(f.dialogs.openCalls, 1);
+        QCOMPARE(f.content(), before);
+        QVERIFY(!f.provider.currentPageId());
+        // Saved at once, not 600 ms later.
+        QVERIFY(f.provider.isSaving() || !f.storedDocument().empty());
+        WorkspaceStore stored = WorkspaceStore::fromJsonText(f.storedDocument(), f.clock);
+        stored.lastSyncedAt = {};
+        QCOMPARE(stored.toJsonText(), before);
+
+        toast = TopRightToast::current();
+        QVERIFY(toast);
+        QCOMPARE(toast->title(), QStringLiteral("불러오기 완료"));
+        QCOMPARE(toast->message(), QStringLiteral("데이터를 불러왔습니다"));
+        QCOMPARE(toast->leaveTimer()->interval(), 1680);
+    }
+
+    void everyCancelChangesNothing_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("export: save dialog cancelled") << "export";
+        QTest::newRow("import: 취소") << "cancel";
+        QTest::newRow("import: Escape") << "escape";
+        QTest::newRow("import: open dialog cancelled") << "open";
+    }
+    void everyCancelChangesNothing()
+    {
+        QFETCH(QString, path);
+        FlowFixture f;
+        const std::string document = f.storedDocument();
+        const std::string before = f.content();
+        const std::optional<std::string> page = f.provider.currentPageId();
+
+        if (path == "export") {
+            exportWorkspace(&f.window, f.bridge, f.theme);
+            QCOMPARE(f.dialogs.saveCalls, 1);
+        } else if (path == "cancel") {
+            f.importAnswering("loadConfirmCancel");
+        } else if (path == "escape") {
+            importWorkspace(&f.window, f.bridge, f.theme);
+            QVERIFY(f.confirmDialog());
+            QTest::keyClick(f.confirmDialog(), Qt::Key_Escape);
+            nextTurn();
+        } else {
+            f.importAnswering("loadConfirmAccept");
+            QCOMPARE(f.dialogs.openCalls, 1);
+        }
+        if (path == "cancel" || path == "escape")
+            QCOMPARE(f.dialogs.openCalls, 0);
+        QTRY_VERIFY(!f.confirmDialog());
+        QVERIFY(!TopRightToast::current());
+        QCOMPARE(f.content(), before);
+        QCOMPARE(f.provider.currentPageId(), page);
+        QCOMPARE(f.storedDocument(), document);
+        QCOMPARE(QDir(f.files.path()).entryList(QDir::Files).size(), 0);
+    }
+
+    void aFileThatIsNoWorkspaceIsRefusedWithAnErrorToast_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("JSON array") << QByteArray("[1, 2]")
+                                    << "올바른 Kivora 파일이 아닙니다: 최상위 값이 객체가 아닙니다";
+        QTest::newRow("no workspaceId")
+            << QByteArray(R"({"version":"1.0.0","workspaceName":"x","pages":{},"blocks":{},)"
+                          R"("rootPageIds":[],"calendarSchedules":{},"settings":{}})")
+            << "올바른 Kivora 파일이 아닙니다: workspaceId";
+        QTest::newRow("not JSON") << QByteArray("{\"version\":")
+                                  << "올바른 Kivora 파일이 아닙니다: JSON 형식이 아닙니다";
+        QTest::newRow("missing file") << QByteArray() << "파일을 읽을 수 없습니다: ";
+    }
+    void aFileThatIsNoWorkspaceIsRefusedWithAnErrorToast()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        FlowFixture f;
+        const std::string document = f.storedDocument();
+        const std::string before = f.content();
+        const std::string path = f.filePath(QStringLiteral("in.json"));
+        if (!bytes.isEmpty())
+            writeFile(path, bytes);
+        f.dialogs.answers = {path};
+
+        f.importAnswering("loadConfirmAccept");
+        TopRightToast *toast = TopRightToast::current();
+        QVERIFY(toast);
+        QCOMPARE(toast->type(), ToastType::error);
+        QCOMPARE(toast->title(), QStringLiteral("불러오기 실패"));
+        QVERIFY2(toast->message().startsWith(message), qPrintable(toast->message()));
+        QCOMPARE(f.content(), before);
+        QVERIFY(f.provider.currentPageId());
+        QCOMPARE(f.storedDocument(), document);
+    }
+
+    void aFailedExportSaysWhyInAnErrorToast()
+    {
+        FlowFixture f;
+        const std::string path = f.filePath(QStringLiteral("no/such/folder/out.json"));
+        f.dialogs.answers = {path};
+        exportWorkspace(&f.window, f.bridge, f.theme);
+        TopRightToast *toast = TopRightToast::current();
+        QVERIFY(toast);
+        QCOMPARE(toast->type(), ToastType::error);
+        QCOMPARE(toast->title(), QStringLiteral("저장 실패"));
+        QCOMPARE(toast->message(),
+                 QStringLiteral("파일을 쓸 수 없습니다: %1 (파일이나 폴더가 없습니다)")
+                     .arg(QString::fromStdString(path)));
+    }
+
+    void dataProblemsAreToldByToast()
+    {
+        FlowFixture f(std::string("{not a workspace"));
+        QVERIFY(f.provider.unreadableDocument());
+        reportDataProblems(&f.window, f.bridge, f.theme);
+        TopRightToast *toast = TopRightToast::current();
+        QVERIFY(toast);
+        QCOMPARE(toast->type(), ToastType::error);
+        QCOMPARE(toast->message(),
+                 QStringLiteral("저장된 데이터를 읽을 수 없어 백업했습니다: ") +
+                     QString::fromStdString(f.provider.unreadableDocument()->backupPath));
+        delete toast;
+
+        // One toast when saving starts to fail, none for the failures that follow.
+        f.preferences.failWrites = true;
+        f.provider.saveNow();
+        QTRY_VERIFY(TopRightToast::current());
+        QCOMPARE(TopRightToast::current()->title(), QStringLiteral("저장 실패"));
+        QVERIFY(TopRightToast::current()->message().contains(QStringLiteral("disk full")));
+        delete TopRightToast::current();
+        f.provider.saveNow();
+        QTRY_VERIFY(!f.provider.isSaving());
+        nextTurn();
+        QVERIFY(!TopRightToast::current());
+    }
+};
+
+QTEST_MAIN(FileFlowsTest)
+#include "file_flows_test.moc"
