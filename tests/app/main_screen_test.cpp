@@ -158,6 +158,16 @@ private slots:
         QSignalSpy search(&shown.screen(), &MainScreen::searchRequested);
         shown.press(Qt::Key_P);
         QCOMPARE(search.count(), 1);
+        const auto panels = [&] {
+            int shownPanels = 0;
+            for (QWidget *panel : shown.app.findChildren<QWidget *>(QStringLiteral("searchPanel")))
+                shownPanels += panel->isVisible();
+            return shownPanels;
+        };
+        QCOMPARE(panels(), 1);
+        // The panel holds the keyboard now; a second press opens no second panel.
+        shown.press(Qt::Key_P);
+        QCOMPARE(panels(), 1);
     }
 
     // Meta is not Control: the same letters with it, or with Shift added, do nothing.
