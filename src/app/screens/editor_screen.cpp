@@ -4,6 +4,7 @@
 #include "providers/workspace_provider.h"
 #include "theme/theme_state.h"
 #include "utils/text.h"
+#include "utils/toast.h"
 #include "widgets/breadcrumb_bar.h"
 #include "widgets/editor_top_bar.h"
 #include "widgets/emoji_picker.h"
@@ -18,7 +19,6 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include <exception>
 
 namespace {
 
@@ -27,17 +27,6 @@ constexpr int headerMarginTop = 16;
 constexpr int headerMarginBottom = 4;
 constexpr int noteSpaceBelowTitle = 16;
 constexpr int canvasSpaceBelowTitle = 8;
-
-// Controller calls made from event handlers: an exception must not unwind through Qt. The
-// controller changes nothing when it throws, so reporting it is all there is to do.
-template <class Call> void guarded(Call &&call)
-{
-    try {
-        call();
-    } catch (const std::exception &e) {
-        qWarning("Kivora: %s", e.what());
-    }
-}
 
 } // namespace
 
@@ -61,15 +50,14 @@ EditorScreen::EditorScreen(ControllerBridge &bridge, const ThemeState &theme, QW
     connect(m_topBar, &EditorTopBar::newPageClicked, this, &EditorScreen::createChildPage);
     connect(m_topBar, &EditorTopBar::favoriteClicked, this, [this] {
         if (const kivora::PageRecord *page = m_bridge.provider().currentPage())
-            guarded([&] { m_bridge.provider().toggleFavorite(page->id); });
+            m_bridge.provider().toggleFavorite(page->id);
     });
     connect(m_topBar->breadcrumb(), &BreadcrumbBar::pageClicked, this, [this](const QString &id) {
-        guarded([&] { m_bridge.provider().navigateToPage(toStdString(id)); });
+        m_bridge.provider().navigateToPage(toStdString(id));
     });
     connect(m_header, &PageHeader::titleEdited, this, [this](const QString &text) {
         if (m_titlePageId)
-            guarded(
-                [&] { m_bridge.provider().updatePageTitle(*m_titlePageId, toStdString(text)); });
+            m_bridge.provider().updatePageTitle(*m_titlePageId, toStdString(text));
     });
     connect(m_header, &PageHeader::iconClicked, this, [this] {
         if (m_titlePageId)
@@ -258,7 +246,7 @@ void EditorScreen::parkHeader()
 void EditorScreen::_showEmojiPicker(const std::string &pageId)
 {
     showEmojiPicker(this, m_theme, [this, pageId](const QString &emoji) {
-        guarded([&] { m_bridge.provider().updatePageIcon(pageId, toStdString(emoji)); });
+        m_bridge.provider().updatePageIcon(pageId, toStdString(emoji));
     });
 }
 
@@ -268,21 +256,28 @@ void EditorScreen::createChildPage()
     if (!page)
         return;
     showPageTypeDialog(this, m_theme, [this, parentId = page->id](kivora::PageType type) {
-        guarded([&] { m_bridge.createPage(type, parentId); });
+        m_bridge.createPage(type, parentId);
     });
 }
 
 void EditorScreen::createTopLevelPage()
 {
     showPageTypeDialog(this, m_theme, [this](kivora::PageType type) {
-        guarded([&] { m_bridge.createPage(type); });
+        m_bridge.createPage(type);
     });
 }
 
 void EditorScreen::continueWriting()
 {
-    if (m_titlePageId)
-        guarded([&] { m_bridge.provider().createBlock(*m_titlePageId); });
+    if (!m_titlePageId)
+        return;
+    try {
+        m_bridge.provider().createBlock(*m_titlePageId);
+    } catch (const kivora::WorkspaceError &e) {
+        // The page went away under the click; nothing was changed.
+        showTopRightToast(window(), m_theme, ToastType::error, QStringLiteral("작성 실패"),
+                          QString::fromUtf8(e.what()));
+    }
 }
 
 void EditorScreen::paintEvent(QPaintEvent *)
