@@ -138,7 +138,7 @@ int runKivora(int argc, char *argv[], const std::function<void(MainWindow &)> &o
     QApplication::setApplicationName(QStringLiteral("Kivora"));
     QApplication::setApplicationVersion(QStringLiteral(KIVORA_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("kivora"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/icon/app_icon.png")));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/icon/app_icon_128.png")));
     useKoreanAndOurFonts(app);
     quitOnSignals(app);
     registerClipboard(services);

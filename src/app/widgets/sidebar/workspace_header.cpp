@@ -36,7 +36,7 @@ constexpr int fieldTextInset = 4; // the field's text starts where the name did
 
 WorkspaceHeader::WorkspaceHeader(ControllerBridge &bridge, const ThemeState &theme, QWidget *parent)
     : QWidget(parent), m_bridge(bridge), m_theme(theme),
-      m_appIcon(QStringLiteral(":/assets/icon/app_icon.png"))
+      m_appIcon(QStringLiteral(":/assets/icon/app_icon_128.png"))
 {
     setObjectName(QStringLiteral("workspaceHeader"));
     setFixedHeight(headerHeight);
