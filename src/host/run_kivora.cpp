@@ -18,15 +18,9 @@
 #include <QTranslator>
 
 #include <chrono>
-#include <cinttypes>
 #include <csignal>
-#include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <fstream>
-#include <malloc.h>
-#include <string>
-#include <sys/mman.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -46,29 +40,6 @@ void useKoreanAndOurFonts(QApplication &app)
         QApplication::installTranslator(translator);
 
     useAppFont();
-}
-
-// On this kind of machine the first touch of a 4 KiB page costs more than the work done in it,
-// and start-up touches tens of megabytes: Qt's own state, the widgets, and the records of a
-// large workspace. One heap for every thread, grown in large steps and backed by 2 MiB pages
-// where the kernel allows it, takes one fault per 2 MiB instead. Start-up of a 33 MB workspace
-// started about 60 ms sooner with it. Nothing depends on it: where the kernel says no, the
-// heap stays as it was.
-void preferHugePagesForTheHeap()
-{
-    mallopt(M_ARENA_MAX, 1);
-    mallopt(M_TOP_PAD, 128 << 20);
-    mallopt(M_TRIM_THRESHOLD, 512 << 20);
-    free(malloc(64)); // grows the heap by the new pad now, so the advice below covers it
-    std::ifstream maps("/proc/self/maps");
-    for (std::string line; std::getline(maps, line);) {
-        if (!line.ends_with("[heap]"))
-            continue;
-        std::uintptr_t begin = 0, end = 0;
-        if (std::sscanf(line.c_str(), "%" SCNxPTR "-%" SCNxPTR, &begin, &end) == 2)
-            madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
-        break;
-    }
 }
 
 // SIGTERM, SIGINT and SIGHUP end the program like closing the window does, so the last change is
@@ -122,8 +93,6 @@ void disposeOnQuit(kivora::WorkspaceProvider &provider)
 
 int runKivora(int argc, char *argv[], const std::function<void(MainWindow &)> &onShown)
 {
-    preferHugePagesForTheHeap();
-
     // The store is found and the workspace read before Qt starts: reading a large workspace then
     // overlaps with the application's own start instead of following it.
     NativeServices services = registerNativeServices();
