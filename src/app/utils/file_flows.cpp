@@ -107,12 +107,7 @@ protected:
         const AppColors &colors = theme().colors();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-        if (underMouse() || isDown())
-            p.fillPath(path, colors.buttonHoverBg);
-        if (showsFocusRing())
-            p.strokePath(path, QPen(colors.accent, 1.5));
+        paintBackdrop(p, 8, underMouse() || isDown());
         p.setFont(font());
         p.setPen(m_accent ? colors.accent : colors.secondaryText);
         p.drawText(rect(), Qt::AlignCenter, text());

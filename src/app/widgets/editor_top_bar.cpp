@@ -30,14 +30,6 @@ constexpr int saveGap = 6;
 
 // Top-bar buttons take the keyboard through Tab only: a click must not pull the focus out of
 // the title field or a block being typed in. The ring shows only for focus the keyboard moved.
-void paintFocusRing(QPainter &p, const QRectF &box, qreal radius, const QColor &color)
-{
-    QPainterPath path;
-    path.addRoundedRect(box.adjusted(0.75, 0.75, -0.75, -0.75), radius, radius);
-    p.setPen(QPen(color, 1.5));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(path);
-}
 
 // The square that shows or hides the sidebar. It rests at 40 % opacity and fades to full
 // opacity while the pointer is over it (or it has the keyboard focus).
@@ -97,8 +89,7 @@ protected:
         p.drawPath(path);
         paintIcon(p, m_sidebarVisible ? Icon::menuOpen : Icon::menu, rect(), toggleIconSize,
                   colors.icon);
-        if (showsFocusRing())
-            paintFocusRing(p, rect(), toggleRadius, colors.accent);
+        paintBackdrop(p, toggleRadius, false); // the focus ring only
     }
 
 private:
@@ -142,15 +133,9 @@ protected:
         const AppColors &colors = theme().colors();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        if (underMouse() || isDown()) {
-            QPainterPath path;
-            path.addRoundedRect(QRectF(rect()), iconButtonRadius, iconButtonRadius);
-            p.fillPath(path, colors.buttonHoverBg);
-        }
+        paintBackdrop(p, iconButtonRadius, underMouse() || isDown());
         paintIcon(p, m_icon, rect(), iconButtonIconSize,
                   m_highlighted ? colors.favoriteStar : colors.icon);
-        if (showsFocusRing())
-            paintFocusRing(p, rect(), iconButtonRadius, colors.accent);
     }
 
 private:

@@ -3,6 +3,8 @@
 #include "theme/theme_state.h"
 
 #include <QFocusEvent>
+#include <QPainter>
+#include <QPainterPath>
 
 bool isKeyboardFocus(const QFocusEvent *event)
 {
@@ -31,4 +33,15 @@ void PaintedButton::focusInEvent(QFocusEvent *event)
 {
     m_keyboardFocus = isKeyboardFocus(event);
     QAbstractButton::focusInEvent(event);
+}
+
+void PaintedButton::paintBackdrop(QPainter &p, qreal radius, bool lit) const
+{
+    const AppColors &colors = m_theme.colors();
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), radius, radius);
+    if (lit)
+        p.fillPath(path, colors.buttonHoverBg);
+    if (showsFocusRing())
+        p.strokePath(path, QPen(colors.accent, 1.5));
 }

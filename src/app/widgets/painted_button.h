@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 
 class QFocusEvent;
+class QPainter;
 class ThemeState;
 
 // Whether the keyboard (Tab or Backtab) moved the focus here. Focus rings and highlights show
@@ -20,6 +21,9 @@ protected:
     const ThemeState &theme() const { return m_theme; }
     // The button has the focus and the keyboard brought it here.
     bool showsFocusRing() const { return hasFocus() && m_keyboardFocus; }
+    // The rounded backdrop most of these buttons share: filled in the hover colour while `lit`,
+    // ringed in the accent while the keyboard has the focus.
+    void paintBackdrop(QPainter &p, qreal radius, bool lit) const;
 
     void enterEvent(QEnterEvent *) override;
     void leaveEvent(QEvent *) override;

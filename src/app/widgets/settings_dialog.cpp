@@ -131,12 +131,7 @@ protected:
         const AppColors &colors = theme().colors();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
-        if (underMouse())
-            p.fillPath(path, colors.buttonHoverBg);
-        if (showsFocusRing())
-            p.strokePath(path, QPen(colors.accent, 1.5));
+        paintBackdrop(p, 6, underMouse());
         paintIcon(p, Icon::close, rect(), 18, colors.secondaryText);
     }
 };
