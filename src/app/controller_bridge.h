@@ -7,6 +7,7 @@
 #include <string>
 
 namespace kivora {
+class Clipboard;
 class WorkspaceProvider;
 enum class PageType;
 }
@@ -21,6 +22,9 @@ public:
     ~ControllerBridge() override;
 
     kivora::WorkspaceProvider &provider() const { return m_provider; }
+    // The system clipboard the host registered; none in tests or when registering it failed.
+    kivora::Clipboard *clipboard() const { return m_clipboard; }
+    void setClipboard(kivora::Clipboard *clipboard) { m_clipboard = clipboard; }
 
     // Makes a page the user asked for. The page becomes current, and the editor puts the caret
     // in its title with the placeholder title selected, so typing names it at once.
@@ -35,6 +39,7 @@ private:
     void onNotified();
 
     kivora::WorkspaceProvider &m_provider;
+    kivora::Clipboard *m_clipboard = nullptr;
     std::uint64_t m_listenerId = 0; // WorkspaceProvider::ListenerId
     bool m_emissionQueued = false;
     std::optional<std::string> m_titleToEdit;

@@ -28,6 +28,7 @@ public:
     void start();
 
     ThemeState &theme() const { return *m_theme; }
+    ControllerBridge &bridge() const { return *m_bridge; }
     MainScreen *mainScreen() const { return m_mainScreen; }
 
 private:

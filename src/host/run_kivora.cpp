@@ -1,5 +1,6 @@
 #include "run_kivora.h"
 
+#include "controller_bridge.h"
 #include "kivora_app.h"
 #include "main_window.h"
 #include "native_services.h"
@@ -113,6 +114,7 @@ int runKivora(int argc, char *argv[], const std::function<void(MainWindow &)> &o
     registerClipboard(services);
 
     MainWindow window(provider);
+    window.rootView()->bridge().setClipboard(services.clipboard.get());
     if (services.fileDialogs)
         services.fileDialogs->setParentWindow(&window);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &app,

@@ -4,7 +4,8 @@
 #include "theme/theme_state.h"
 #include "widgets/breadcrumb_bar.h"
 #include "widgets/emoji_picker.h"
-#include "widgets/note_body_preview.h"
+#include "widgets/editor/block_editor_widget.h"
+#include "widgets/editor/block_item.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -346,15 +347,18 @@ private slots:
     {
         Editor editor;
         const std::string id = editor.createPage(PageType::note);
-        auto *preview = editor.find<NoteBodyPreview>("noteBodyPreview");
-        QCOMPARE(preview->blockCount(), 0);
+        auto *blocks = editor.find<BlockEditorWidget>("blockEditor");
+        QCOMPARE(blocks->blockCount(), 0);
         editor.click("continueWriting");
         editor.click("continueWriting");
         nextTurn();
-        const std::vector<std::string> &blocks = editor.page(id).blockIds;
-        QCOMPARE(blocks.size(), std::size_t(2));
-        QCOMPARE(editor.provider().block(blocks.back())->type, kivora::BlockType::text);
-        QCOMPARE(preview->blockCount(), 2);
+        const std::vector<std::string> &ids = editor.page(id).blockIds;
+        QCOMPARE(ids.size(), std::size_t(2));
+        QCOMPARE(editor.provider().block(ids.back())->type, kivora::BlockType::text);
+        QCOMPARE(blocks->blockCount(), 2);
+        // Appended from outside the list: shown, but the keyboard stays where it was.
+        QVERIFY(!blocks->focusedBlockId());
+        QVERIFY(blocks->itemAt(1) && !blocks->itemAt(1)->field()->hasFocus());
     }
 
     void saveStateShowsWhileSaving()

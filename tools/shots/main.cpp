@@ -10,6 +10,10 @@
 #include "services/sqlite_preferences_store.h"
 #include "theme/theme_state.h"
 #include "utils/toast.h"
+#include "widgets/blocks/block_text_field.h"
+#include "widgets/editor/block_editor_widget.h"
+#include "widgets/editor/block_item.h"
+#include "widgets/editor/slash_menu_widget.h"
 #include "widgets/emoji_picker.h"
 #include "widgets/loader_view.h"
 #include "widgets/page_type_dialog.h"
@@ -99,11 +103,78 @@ private:
             m_provider.navigateToPage(id);
             settle();
             const std::string_view kind = pageTypeName(type);
-            save(QStringLiteral("page-%1").arg(QString::fromUtf8(kind.data(), qsizetype(kind.size()))),
+            save(QStringLiteral("page-%1").arg(
+                     QString::fromUtf8(kind.data(), qsizetype(kind.size()))),
                  m_app.grab());
         }
+        notePage();
         m_provider.navigateToPage(m_provider.rootPages().front()->id);
         settle();
+    }
+
+    // A note with a block of every kind.
+    void makeNotePage()
+    {
+        m_notePage = m_provider.createPage(kivora::PageType::note).id;
+        m_provider.updatePageTitle(m_notePage, "블록 모음");
+        m_provider.updatePageIcon(m_notePage, "🧱");
+        const std::pair<kivora::BlockType, const char *> blocks[] = {
+            {kivora::BlockType::heading1, "제목 1"},
+            {kivora::BlockType::text, "본문 텍스트입니다. Kivora는 블록으로 글을 씁니다."},
+            {kivora::BlockType::heading2, "할 일"},
+            {kivora::BlockType::todo, "디자인 검토"},
+            {kivora::BlockType::todo, "릴리스 노트 쓰기"},
+            {kivora::BlockType::bullet, "글머리 기호 항목"},
+            {kivora::BlockType::numbered, "번호 목록 항목"},
+            {kivora::BlockType::heading3, "소제목"},
+            {kivora::BlockType::quote, "좋은 도구는 손에 익어 사라진다."},
+            {kivora::BlockType::callout, "팁: / 를 입력하면 블록 타입을 고를 수 있습니다."},
+            {kivora::BlockType::code, "const answer = 42;\nconsole.log(answer);"},
+            {kivora::BlockType::divider, ""},
+            {kivora::BlockType::toggle, ""},
+            {kivora::BlockType::text, ""},
+        };
+        for (const auto &[type, text] : blocks) {
+            const std::string id = m_provider.createBlock(m_notePage).id;
+            m_provider.convertBlockType(id, type);
+            m_provider.updateBlockText(id, text);
+        }
+        m_provider.toggleTodo(m_provider.store().pages.find(m_notePage)->blockIds[3]);
+    }
+
+    // The note with every kind of block, then the slash menu over it: all kinds, then filtered.
+    void notePage()
+    {
+        m_provider.navigateToPage(m_notePage);
+        settle();
+        save("page-note", m_app.grab());
+
+        auto *editor = m_app.findChild<BlockEditorWidget *>(QStringLiteral("blockEditor"));
+        if (!editor)
+            return;
+        const int last = editor->blockCount() - 1;
+        editor->_focusBlock(editor->blockIdAt(last));
+        BlockTextField *field = editor->itemAt(last)->field();
+        type(field, QStringLiteral("/"));
+        settle();
+        save("slash-menu", m_app.grab());
+        if (SlashMenuWidget *menu = editor->slashMenu()) {
+            QInputMethodEvent commit;
+            commit.setCommitString(QStringLiteral("목록"));
+            QCoreApplication::sendEvent(menu->findChild<QLineEdit *>(), &commit);
+            settle();
+            save("slash-menu-filtered", m_app.grab());
+        }
+        // Back to an empty block.
+        field = editor->itemAt(last)->field();
+        field->clear();
+        settle();
+    }
+
+    void type(QWidget *widget, const QString &text)
+    {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(widget, &press);
     }
 
     void loader()
@@ -133,6 +204,7 @@ private:
         const std::string trashed = m_provider.createPage(kivora::PageType::note).id;
         m_provider.updatePageTitle(trashed, "지난 회의록");
         m_provider.archivePage(trashed);
+        makeNotePage();
         m_provider.navigateToPage(m_provider.rootPages().front()->id);
         settle();
         PageTreeView *tree = m_app.findChild<PageTreeView *>();
@@ -144,8 +216,7 @@ private:
     void contextMenu()
     {
         PageTreeView *tree = m_app.findChild<PageTreeView *>();
-        const QRect row =
-            tree->partRect(SidebarSection::pages, m_provider.rootPages().front()->id);
+        const QRect row = tree->partRect(SidebarSection::pages, m_provider.rootPages().front()->id);
         QContextMenuEvent event(QContextMenuEvent::Mouse, row.center(),
                                 tree->mapToGlobal(row.center()));
         QCoreApplication::sendEvent(tree, &event);
@@ -194,8 +265,7 @@ private:
                           QStringLiteral("저장됐습니다: /home/user/kivora_20261215.json"));
         settle(TopRightToast::enterMs + 100);
         save("toast-success", m_app.grab());
-        showTopRightToast(&m_app, m_app.theme(), ToastType::error,
-                          QStringLiteral("불러오기 실패"),
+        showTopRightToast(&m_app, m_app.theme(), ToastType::error, QStringLiteral("불러오기 실패"),
                           QStringLiteral("올바른 Kivora 파일이 아닙니다: pages.page_x.createdAt"));
         settle(TopRightToast::enterMs + 100);
         save("toast-error", m_app.grab());
@@ -241,8 +311,8 @@ private:
         const QPointF at = rect.center();
         QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton,
                           Qt::LeftButton, Qt::NoModifier);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at),
-                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(widget, &press);
         QCoreApplication::sendEvent(widget, &release);
         settle();
@@ -250,14 +320,18 @@ private:
 
     void save(const QString &name, const QPixmap &picture)
     {
-        const QString file = QDir(m_outDir).filePath(
-            QStringLiteral("%1-%2-%3.png").arg(++m_count, 2, 10, QLatin1Char('0')).arg(name, m_look));
+        const QString file = QDir(m_outDir).filePath(QStringLiteral("%1-%2-%3.png")
+                                                         .arg(++m_count, 2, 10, QLatin1Char('0'))
+                                                         .arg(name, m_look));
         if (!picture.save(file))
             std::fprintf(stderr, "kivora-shots: cannot write %s\n", qPrintable(file));
         else
             std::printf("%s\n", qPrintable(file));
     }
-    void save(const char *name, const QPixmap &picture) { save(QString::fromLatin1(name), picture); }
+    void save(const char *name, const QPixmap &picture)
+    {
+        save(QString::fromLatin1(name), picture);
+    }
 
     QString m_outDir;
     kivora::WorkspaceProvider &m_provider;
@@ -265,6 +339,7 @@ private:
     QString m_look;
     bool m_prepared = false;
     std::vector<std::string> m_pages;
+    std::string m_notePage;
     int m_count = 0;
 };
 
@@ -289,8 +364,7 @@ int main(int argc, char *argv[])
     kivora::SqlitePreferencesStore preferences(data.path().toStdString() + "/shots.db");
     kivora::SystemClock clock;
     QtScheduler scheduler;
-    kivora::WorkspaceProvider provider(
-        {preferences, clock, scheduler, data.path().toStdString()});
+    kivora::WorkspaceProvider provider({preferences, clock, scheduler, data.path().toStdString()});
     {
         Tour tour(outDir, provider);
         tour.run();

@@ -8,7 +8,7 @@
 #include "widgets/breadcrumb_bar.h"
 #include "widgets/editor_top_bar.h"
 #include "widgets/emoji_picker.h"
-#include "widgets/note_body_preview.h"
+#include "widgets/editor/block_editor_widget.h"
 #include "widgets/note_layout.h"
 #include "widgets/page_header.h"
 #include "widgets/page_type_dialog.h"
@@ -113,7 +113,10 @@ void EditorScreen::sync()
     case kivora::PageType::note:
         showLayout(LayoutKind::note);
         m_note->setFullWidth(page->isFullWidth);
-        m_note->body()->sync(provider, page->id);
+        if (!m_blocks || m_blocks->pageId() != page->id) {
+            m_blocks = new BlockEditorWidget(m_bridge, m_theme, page->id);
+            m_note->setBody(m_blocks);
+        }
         break;
     }
     if (m_bridge.takeTitleToEdit(page->id) && m_header->isVisible()) {
@@ -146,6 +149,7 @@ void EditorScreen::showLayout(LayoutKind kind)
     parkHeader();
     delete m_layout;
     m_note = nullptr;
+    m_blocks = nullptr;
     m_canvasBody = nullptr;
     m_canvasBodyPageId.clear();
     m_kind = kind;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+class BlockEditorWidget;
 class ControllerBridge;
 class EditorTopBar;
 class NoteLayout;
@@ -64,6 +65,7 @@ private:
     LayoutKind m_kind = LayoutKind::none;
     QWidget *m_layout = nullptr;
     NoteLayout *m_note = nullptr;    // while the note layout shows
+    BlockEditorWidget *m_blocks = nullptr; // the note's body, for one page
     QWidget *m_canvasBody = nullptr; // while the board, ERD or design layout shows
     std::string m_canvasBodyPageId;
     // The page whose title the field was last filled from.

@@ -92,6 +92,26 @@ struct AppColors {
     QColor keyCapText;
     // The veil over the window behind a modal panel.
     QColor modalBarrier;
+    // Note blocks: the row handles, a checked to-do's text, the quote bar, the callout box,
+    // the code panel (fill, outline, header texts, placeholder) and the line where a dragged
+    // row will land.
+    QColor blockHandleIcon;
+    QColor blockHandleHoverBg;
+    QColor checkedTodoText;
+    QColor quoteBar;
+    QColor calloutBg;
+    QColor calloutBorder;
+    QColor codeBg;
+    QColor codeBorder;
+    QColor codeHeaderText;
+    QColor codePlaceholder;
+    QColor dropIndicator;
+    // The short notice at the bottom of the window ("코드가 복사되었습니다").
+    QColor snackbarBg;
+    QColor snackbarText;
+    // The slash menu: the tile behind each kind's icon and that icon.
+    QColor slashTileBg;
+    QColor slashTileIcon;
 };
 
 const AppColors &colorsOf(Look look);

@@ -40,6 +40,19 @@ enum class Icon : char16_t {
     lightMode = 0xe518,
     darkMode = 0xe51c,
     brightnessAuto = 0xe1ab,
+    // Block editor: the row handles, the code panel and the slash menu's block kinds.
+    dragIndicator = 0xe945,
+    contentCopy = 0xe14d,
+    code = 0xe86f,
+    subject = 0xe8d2,
+    title = 0xe264,
+    checkBoxOutline = 0xe835,
+    listBulleted = 0xe241,
+    listNumbered = 0xe242,
+    expandMore = 0xe5cf,
+    formatQuote = 0xe244,
+    lightbulbOutline = 0xe90f,
+    horizontalRule = 0xf108,
 };
 
 // Draws `icon` at `pixelSize`, centred in `box`.

@@ -1,7 +1,6 @@
 #include "widgets/note_layout.h"
 
 #include "theme/theme_state.h"
-#include "widgets/note_body_preview.h"
 #include "widgets/painted_button.h"
 
 #include <QLayout>
@@ -119,9 +118,8 @@ NoteLayout::NoteLayout(const ThemeState &theme, QWidget *parent) : QScrollArea(p
     m_column->setContentsMargins(columnMarginX, columnMarginY, columnMarginX, columnMarginY);
     m_column->setSpacing(0);
 
-    m_body = new NoteBodyPreview(theme, column);
-    m_column->addWidget(m_body);
     auto *continueArea = new ContinueWritingArea(theme, column);
+    m_continueArea = continueArea;
     m_column->addWidget(continueArea);
     m_column->addStretch(1);
     connect(continueArea, &QAbstractButton::clicked, this, &NoteLayout::continueWritingClicked);
@@ -156,6 +154,18 @@ void NoteLayout::setHeader(QWidget *header)
     if (header->parentWidget() == m_column->parentWidget() && m_column->indexOf(header) == 0)
         return;
     m_column->insertWidget(0, header);
+}
+
+void NoteLayout::setBody(QWidget *body)
+{
+    if (body == m_body)
+        return;
+    // At once, so the screen never holds two bodies; a new body comes from a controller
+    // notification, never from inside the old body's own handlers.
+    delete m_body;
+    m_body = body;
+    m_column->insertWidget(m_column->indexOf(m_continueArea), body);
+    body->show();
 }
 
 void NoteLayout::setFullWidth(bool fullWidth)

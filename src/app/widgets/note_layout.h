@@ -2,7 +2,6 @@
 
 #include <QScrollArea>
 
-class NoteBodyPreview;
 class QVBoxLayout;
 class ThemeState;
 class CentredColumnLayout;
@@ -20,7 +19,9 @@ public:
     // Puts the screen's page header at the top of the column.
     void setHeader(QWidget *header);
     void setFullWidth(bool fullWidth);
-    NoteBodyPreview *body() const { return m_body; }
+    // Puts the page's blocks under the header; a previous body is dropped.
+    void setBody(QWidget *body);
+    QWidget *body() const { return m_body; }
 
 signals:
     void continueWritingClicked();
@@ -30,5 +31,6 @@ private:
 
     QVBoxLayout *m_column = nullptr;
     CentredColumnLayout *m_centring = nullptr;
-    NoteBodyPreview *m_body = nullptr;
+    QWidget *m_body = nullptr;
+    QWidget *m_continueArea = nullptr;
 };

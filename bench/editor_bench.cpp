@@ -1,0 +1,217 @@
+// The note editor over pages of 1,000 and 10,000 blocks: opening the page up to its first
+// painted screenful, typing a character, Enter (a new block with the caret in it), and a jump
+// to a far part of the page (the rows there made and painted).
+// Runs on the offscreen platform: QT_QPA_PLATFORM=offscreen kivora_editor_bench
+
+#include "bench_support.h"
+#include "controller_bridge.h"
+#include "platform/clock.h"
+#include "platform/preferences_store.h"
+#include "providers/workspace_provider.h"
+#include "sample_text.h"
+#include "screens/editor_screen.h"
+#include "theme/theme_state.h"
+#include "widgets/blocks/block_text_field.h"
+#include "widgets/editor/block_editor_widget.h"
+#include "widgets/editor/block_item.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace kivora;
+using namespace kivora::bench;
+
+class NullStore final : public PreferencesStore {
+public:
+    void open() override {}
+    std::optional<std::string> read(std::string_view) override { return std::nullopt; }
+    void write(std::string_view, std::string_view) override {}
+};
+
+// What a frame would run: layouts, the controller's coalesced notification, the repaint.
+void frame()
+{
+    for (int level = 0; level < 4; ++level)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::sendPostedEvents();
+}
+
+void press(QWidget *widget, Qt::Key key, const QString &text = {})
+{
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(widget, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(widget, &up);
+}
+
+// The editor screen as the window shows it beside the sidebar, and a note page of `blocks`
+// blocks of every kind with texts of mixed length, Hangul and English.
+struct LongNote {
+    NullStore preferences;
+    SystemClock clock;
+    InlineScheduler scheduler;
+    TempDir directory;
+    WorkspaceProvider provider{{preferences, clock, scheduler, directory.path()}};
+    ControllerBridge bridge{provider};
+    ThemeState theme;
+    EditorScreen screen{bridge, theme};
+    std::string shortPage;
+    std::string longPage;
+
+    explicit LongNote(int blocks)
+    {
+        provider.initialize();
+        shortPage = provider.currentPageId().value_or("");
+        longPage = provider.createPage(PageType::note).id;
+        static const std::array kinds{BlockType::text,     BlockType::text,    BlockType::text,
+                                      BlockType::heading2, BlockType::todo,    BlockType::bullet,
+                                      BlockType::numbered, BlockType::quote,   BlockType::code,
+                                      BlockType::callout,  BlockType::divider, BlockType::heading3};
+        static const std::array<const char *, 5> sentences{
+            "회의에서 정한 일정과 담당자를 정리합니다.",
+            "Sprint review notes and the follow-ups we agreed on.",
+            "데이터베이스 설계 초안과 검토 의견 모음 — 다음 주까지 반영", "짧은 메모",
+            "The quick brown fox jumps over the lazy dog, 그리고 다람쥐가 도토리를 모읍니다."};
+        Random random(42);
+        for (int i = 0; i < blocks; ++i) {
+            const std::string id = provider.createBlock(longPage).id;
+            provider.convertBlockType(id, random.pick(kinds));
+            std::string text = random.pick(sentences);
+            for (int more = int(random.below(4)); more > 0; --more)
+                text += std::string(" ") + random.pick(sentences);
+            provider.updateBlockText(id, text);
+        }
+        screen.resize(1040, 800);
+        screen.show();
+        frame();
+    }
+
+    void open(const std::string &pageId)
+    {
+        provider.navigateToPage(pageId);
+        frame();
+    }
+    BlockEditorWidget *editor() const
+    {
+        return screen.findChild<BlockEditorWidget *>("blockEditor");
+    }
+    // The first plain text block among the rows shown at the top.
+    int firstTextRow() const
+    {
+        for (int i = 0;; ++i)
+            if (editor()->itemAt(i)->type() == BlockType::text)
+                return i;
+    }
+    QScrollBar *scrollBar() const
+    {
+        return screen.findChild<QScrollArea *>("noteLayout")->verticalScrollBar();
+    }
+    void paint(QImage &image) { screen.render(&image); }
+};
+
+void openPage(benchmark::State &state, LongNote &note)
+{
+    QImage image(note.screen.size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        state.PauseTiming();
+        note.open(note.shortPage);
+        state.ResumeTiming();
+        note.open(note.longPage);
+        note.paint(image);
+    }
+    state.counters["blocks"] = note.editor()->blockCount();
+    state.counters["rows_made"] = note.editor()->madeRowCount();
+}
+
+// A character and the Backspace that takes it away again, each with its frame: per key.
+void typeCharacter(benchmark::State &state, LongNote &note)
+{
+    note.open(note.longPage);
+    BlockEditorWidget *editor = note.editor();
+    const int row = note.firstTextRow();
+    editor->_focusBlock(editor->blockIdAt(row));
+    QWidget *field = editor->itemAt(row)->field();
+    for (auto _ : state) {
+        press(field, Qt::Key_A, QStringLiteral("가"));
+        frame();
+        press(field, Qt::Key_Backspace);
+        frame();
+    }
+    state.SetItemsProcessed(2 * state.iterations());
+}
+
+void enterKey(benchmark::State &state, LongNote &note)
+{
+    note.open(note.longPage);
+    BlockEditorWidget *editor = note.editor();
+    const int row = note.firstTextRow();
+    const std::string block = editor->blockIdAt(row);
+    for (auto _ : state) {
+        editor->_focusBlock(block);
+        press(editor->itemAt(row)->field(), Qt::Key_Return);
+        frame();
+        state.PauseTiming();
+        // The new empty block goes again, so every round sees the same page.
+        press(editor->itemAt(row + 1)->field(), Qt::Key_Backspace);
+        frame();
+        state.ResumeTiming();
+    }
+}
+
+// A jump to a part of the page not shown before: its rows made, placed and painted.
+void jumpFar(benchmark::State &state, LongNote &note)
+{
+    note.open(note.longPage);
+    QImage image(note.screen.size(), QImage::Format_ARGB32_Premultiplied);
+    QScrollBar *bar = note.scrollBar();
+    Random random(7);
+    for (auto _ : state) {
+        bar->setValue(int(random.below(std::size_t(bar->maximum()) + 1)));
+        frame();
+        note.paint(image);
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    std::vector<std::unique_ptr<LongNote>> notes;
+    for (int blocks : {1000, 10000}) {
+        LongNote &note = *notes.emplace_back(std::make_unique<LongNote>(blocks));
+        const std::string size = std::to_string(blocks);
+        benchmark::RegisterBenchmark(("BM_OpenNotePage/" + size).c_str(),
+                                     [&note](benchmark::State &state) { openPage(state, note); })
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(
+            ("BM_TypeCharacter/" + size).c_str(),
+            [&note](benchmark::State &state) { typeCharacter(state, note); })
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("BM_EnterNewBlock/" + size).c_str(),
+                                     [&note](benchmark::State &state) { enterKey(state, note); })
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BM_JumpFar/" + size).c_str(), [&note](
+                                                                         benchmark::State &state) {
+            jumpFar(state, note);
+        })->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    notes.clear(); // before the application goes
+    return 0;
+}

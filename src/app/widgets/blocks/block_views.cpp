@@ -1,0 +1,575 @@
+#include "widgets/blocks/block_views.h"
+
+#include "models/block_model.h"
+#include "platform/clipboard.h"
+#include "providers/workspace_error.h"
+#include "providers/workspace_provider.h"
+#include "theme/icons.h"
+#include "theme/theme_state.h"
+#include "utils/emoji_cache.h"
+#include "utils/snackbar.h"
+#include "utils/text.h"
+#include "utils/toast.h"
+#include "widgets/painted_button.h"
+
+#include <QFontDatabase>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <chrono>
+#include <cmath>
+
+using kivora::BlockType;
+
+namespace {
+
+constexpr int textGap = 3; // above and below the text of unboxed kinds
+constexpr int markerWidth = 24;
+constexpr int todoBoxSize = 20;
+constexpr int todoGap = 8;
+constexpr int quoteBarWidth = 3;
+constexpr int quoteGap = 14;
+constexpr int boxOutside = 4; // between a callout's or code panel's box and the next row
+constexpr int boxPadding = 14;
+constexpr int boxRadius = 8;
+constexpr int calloutEmojiSize = 18;
+constexpr int calloutEmojiGap = 10;
+constexpr int codeHeaderHeight = 36;
+constexpr int codeTextSize = 13;
+constexpr qreal codeLineHeight = 1.6;
+constexpr int dividerSpace = 12;
+constexpr int numberTextSize = 13;
+constexpr int bulletDot = 5;
+constexpr auto copiedNoticeTime = std::chrono::seconds(1);
+
+QFont codeFont(int pixelSize)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+// The text style of a kind; the look only sets its colours.
+TextStyle styleOf(BlockType type, const AppColors &colors)
+{
+    switch (type) {
+    case BlockType::heading1:
+        return blockHeading1(colors);
+    case BlockType::heading2:
+        return blockHeading2(colors);
+    case BlockType::heading3:
+        return blockHeading3(colors);
+    case BlockType::quote:
+        return blockQuote(colors);
+    case BlockType::code:
+        return {codeFont(codeTextSize), colors.onSurface, codeLineHeight};
+    default:
+        return blockBody(colors);
+    }
+}
+
+qreal linePixels(const TextStyle &style)
+{
+    return style.font.pixelSize() * (style.lineHeight > 0 ? style.lineHeight : 1.2);
+}
+
+// Where the text sits inside a view of the kind.
+QMargins marginsOf(BlockType type)
+{
+    switch (type) {
+    case BlockType::heading1:
+        return {0, 20, 0, 4};
+    case BlockType::heading2:
+        return {0, 14, 0, 2};
+    case BlockType::heading3:
+        return {0, 10, 0, 2};
+    case BlockType::todo:
+        return {todoBoxSize + todoGap, textGap, 0, textGap};
+    case BlockType::bullet:
+    case BlockType::numbered:
+        return {markerWidth, textGap, 0, textGap};
+    case BlockType::quote:
+        return {quoteBarWidth + quoteGap, textGap + 2, 0, textGap + 2};
+    case BlockType::callout:
+        return {boxPadding + calloutEmojiSize + calloutEmojiGap, boxOutside + boxPadding - 2,
+                boxPadding, boxOutside + boxPadding - 2};
+    case BlockType::code:
+        return {boxPadding, boxOutside + codeHeaderHeight, boxPadding, boxOutside + boxPadding - 2};
+    default:
+        return {0, textGap, 0, textGap};
+    }
+}
+
+QString placeholderOf(BlockType type)
+{
+    switch (type) {
+    case BlockType::text:
+        return QStringLiteral("내용을 입력하세요...");
+    case BlockType::heading1:
+        return QStringLiteral("제목 1");
+    case BlockType::heading2:
+        return QStringLiteral("제목 2");
+    case BlockType::heading3:
+        return QStringLiteral("제목 3");
+    case BlockType::todo:
+        return QStringLiteral("할 일 항목...");
+    case BlockType::bullet:
+        return QStringLiteral("목록 항목...");
+    case BlockType::numbered:
+        return QStringLiteral("번호 목록...");
+    case BlockType::toggle:
+        return QStringLiteral("토글 제목...");
+    case BlockType::code:
+        return QStringLiteral("코드를 입력하세요...");
+    case BlockType::quote:
+        return QStringLiteral("인용문...");
+    case BlockType::callout:
+        return QStringLiteral("콜아웃 내용...");
+    case BlockType::boardColumn:
+        return QStringLiteral("컬럼 이름...");
+    case BlockType::boardCard:
+        return QStringLiteral("카드 제목...");
+    default:
+        return {};
+    }
+}
+
+bool isHeading(BlockType type)
+{
+    return type == BlockType::heading1 || type == BlockType::heading2 ||
+           type == BlockType::heading3;
+}
+
+QColor faded(QColor color, qreal opacity)
+{
+    color.setAlphaF(float(color.alphaF() * opacity));
+    return color;
+}
+
+} // namespace
+
+// The to-do's box: a click or Space toggles the block through the controller.
+class TodoCheckBox final : public PaintedButton {
+public:
+    TodoCheckBox(const ThemeState &theme, QWidget *parent) : PaintedButton(theme, parent)
+    {
+        setObjectName(QStringLiteral("todoCheckBox"));
+        setFixedSize(todoBoxSize, todoBoxSize);
+        setFocusPolicy(Qt::TabFocus);
+    }
+    void setTicked(bool ticked)
+    {
+        m_ticked = ticked;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const AppColors &colors = theme().colors();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(2.75, 2.75, -2.75, -2.75);
+        QPainterPath path;
+        path.addRoundedRect(box, 3, 3);
+        if (m_ticked) {
+            p.fillPath(path, colors.accent);
+            QPen tick(colors.onAccent, 1.8);
+            tick.setCapStyle(Qt::RoundCap);
+            tick.setJoinStyle(Qt::RoundJoin);
+            p.setPen(tick);
+            const QPointF o = box.topLeft();
+            p.drawPolyline(
+                QPolygonF({o + QPointF(3.5, 7.5), o + QPointF(6.3, 10.3), o + QPointF(11, 4.2)}));
+        } else {
+            p.setPen(QPen(colors.checkboxBorder, 1.5));
+            p.setBrush(Qt::NoBrush);
+            p.drawPath(path);
+        }
+        if (showsFocusRing()) {
+            p.setPen(QPen(colors.accent, 1.5));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 5, 5);
+        }
+    }
+
+private:
+    bool m_ticked = false;
+};
+
+// The code panel's copy icon.
+class CodeCopyButton final : public PaintedButton {
+public:
+    CodeCopyButton(const ThemeState &theme, QWidget *parent) : PaintedButton(theme, parent)
+    {
+        setObjectName(QStringLiteral("codeCopyButton"));
+        setFixedSize(28, 28);
+        setFocusPolicy(Qt::TabFocus);
+        setToolTip(QStringLiteral("코드 복사"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        paintBackdrop(p, 6, underMouse());
+        paintIcon(p, Icon::contentCopy, rect(), 16, theme().colors().codeHeaderText);
+    }
+};
+
+// --- BlockView
+
+BlockView::BlockView(const BlockViewContext &context, BlockType type, QWidget *parent)
+    : QWidget(parent), m_context(context), m_type(type)
+{
+    setObjectName(QStringLiteral("blockView_%1").arg(toQString(kivora::blockTypeName(type))));
+    connect(&context.theme, &ThemeState::changed, this, [this] {
+        if (m_field)
+            styleField();
+        update();
+    });
+}
+
+void BlockView::setBlock(const kivora::BlockModel &) {}
+
+void BlockView::addField(QTextDocument *document, BlockActions actions, bool handlesKeys,
+                         const QMargins &margins)
+{
+    m_margins = margins;
+    m_field = new BlockTextField(document, std::move(actions), handlesKeys, this);
+    m_field->setObjectName(QStringLiteral("blockField"));
+    styleField();
+    connect(m_field, &BlockTextField::textHeightChanged, this, &BlockView::heightChanged);
+}
+
+void BlockView::styleField()
+{
+    const AppColors &colors = theme().colors();
+    const TextStyle style = styleOf(m_type, colors);
+    m_field->setFont(style.font);
+    QPalette palette = m_field->palette();
+    palette.setColor(QPalette::Text, style.color);
+    palette.setColor(QPalette::Base, Qt::transparent);
+    palette.setColor(QPalette::PlaceholderText,
+                     m_type == BlockType::code
+                         ? colors.codePlaceholder
+                         : faded(style.color, isHeading(m_type) ? 0.25 : 0.3));
+    m_field->setPalette(palette);
+    m_field->setPlaceholderText(placeholderOf(m_type));
+}
+
+int BlockView::heightForWidth(int width) const
+{
+    if (!m_field)
+        return 0;
+    return m_margins.top() + m_margins.bottom() +
+           m_field->textHeight(std::max(1, width - m_margins.left() - m_margins.right()));
+}
+
+int BlockView::firstLineMiddle() const
+{
+    if (!m_field)
+        return height() / 2;
+    return m_margins.top() + int(linePixels(styleOf(m_type, theme().colors())) / 2);
+}
+
+void BlockView::resizeEvent(QResizeEvent *)
+{
+    if (!m_field)
+        return;
+    const int width = std::max(1, this->width() - m_margins.left() - m_margins.right());
+    m_field->setGeometry(m_margins.left(), m_margins.top(), width, m_field->textHeight(width));
+}
+
+void prepareBlockDocument(QTextDocument &document, BlockType type)
+{
+    document.setDocumentMargin(0);
+    const TextStyle style = styleOf(type, colorsOf(Look::light));
+    QTextBlockFormat format;
+    format.setLineHeight(linePixels(style), QTextBlockFormat::FixedHeight);
+    const bool undo = document.isUndoRedoEnabled();
+    document.setUndoRedoEnabled(false);
+    QTextCursor cursor(&document);
+    cursor.select(QTextCursor::Document);
+    cursor.mergeBlockFormat(format);
+    document.setUndoRedoEnabled(undo);
+}
+
+int estimatedBlockHeight(BlockType type, std::string_view text, int width)
+{
+    if (type == BlockType::divider)
+        return 2 * dividerSpace + 1;
+    const QMargins margins = marginsOf(type);
+    const TextStyle style = styleOf(type, colorsOf(Look::light));
+    const qreal em = style.font.pixelSize();
+    const qreal available = std::max(1, width - margins.left() - margins.right());
+    // Read from the UTF-8 bytes, with no conversion: a three- or four-byte letter (Hangul, CJK,
+    // emoji) takes about an em, anything shorter a little over half of one.
+    int lines = 1;
+    qreal line = 0;
+    for (const char byte : text) {
+        const auto c = static_cast<unsigned char>(byte);
+        if (c == '\n') {
+            ++lines;
+            line = 0;
+            continue;
+        }
+        if ((c & 0xC0) == 0x80)
+            continue; // a continuation byte
+        line += c >= 0xE0 ? em : em * 0.55;
+        if (line > available) {
+            ++lines;
+            line = 0;
+        }
+    }
+    return margins.top() + margins.bottom() + int(std::ceil(lines * linePixels(style)));
+}
+
+// --- the views
+
+TextBlockWidget::TextBlockWidget(const BlockViewContext &context, const kivora::BlockModel &block,
+                                 QTextDocument *document, BlockActions actions, QWidget *parent)
+    : BlockView(context, block.type, parent)
+{
+    addField(document, std::move(actions), true, marginsOf(block.type));
+}
+
+HeadingBlockWidget::HeadingBlockWidget(const BlockViewContext &context,
+                                       const kivora::BlockModel &block, QTextDocument *document,
+                                       BlockActions actions, QWidget *parent)
+    : BlockView(context, block.type, parent)
+{
+    addField(document, std::move(actions), true, marginsOf(block.type));
+}
+
+TodoBlockWidget::TodoBlockWidget(const BlockViewContext &context, const kivora::BlockModel &block,
+                                 QTextDocument *document, BlockActions actions, QWidget *parent)
+    : BlockView(context, block.type, parent), m_checked(block.checked)
+{
+    m_box = new TodoCheckBox(context.theme, this);
+    m_box->setTicked(m_checked);
+    addField(document, std::move(actions), true, marginsOf(block.type));
+    connect(m_box, &QAbstractButton::clicked, this, [this, id = block.id] {
+        try {
+            this->context().provider.toggleTodo(id);
+        } catch (const std::exception &e) {
+            showTopRightToast(window(), theme(), ToastType::error, QStringLiteral("변경 실패"),
+                              QString::fromUtf8(e.what()));
+        }
+    });
+}
+
+void TodoBlockWidget::setBlock(const kivora::BlockModel &block)
+{
+    if (block.checked == m_checked)
+        return;
+    m_checked = block.checked;
+    m_box->setTicked(m_checked);
+    styleField();
+}
+
+void TodoBlockWidget::styleField()
+{
+    BlockView::styleField();
+    if (!m_checked)
+        return;
+    // A done item is struck through and greyed; its text is not changed.
+    QFont font = field()->font();
+    font.setStrikeOut(true);
+    field()->setFont(font);
+    QPalette palette = field()->palette();
+    palette.setColor(QPalette::Text, theme().colors().checkedTodoText);
+    field()->setPalette(palette);
+}
+
+void TodoBlockWidget::resizeEvent(QResizeEvent *event)
+{
+    BlockView::resizeEvent(event);
+    m_box->move(0, firstLineMiddle() - todoBoxSize / 2);
+}
+
+BulletBlockWidget::BulletBlockWidget(const BlockViewContext &context,
+                                     const kivora::BlockModel &block, QTextDocument *document,
+                                     BlockActions actions, QWidget *parent)
+    : BlockView(context, block.type, parent)
+{
+    addField(document, std::move(actions), true, marginsOf(block.type));
+}
+
+void BulletBlockWidget::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const TextStyle style = blockBody(theme().colors());
+    const int middle = firstLineMiddle();
+    if (type() == BlockType::bullet) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(faded(style.color, 0.6));
+        p.drawEllipse(
+            QRectF(markerWidth / 2.0 - bulletDot, middle - bulletDot / 2.0, bulletDot, bulletDot));
+        return;
+    }
+    // Numbered items all read "1.": the list is not counted.
+    QFont font = style.font;
+    font.setPixelSize(numberTextSize);
+    p.setFont(font);
+    p.setPen(style.color);
+    p.drawText(QRect(0, middle - 10, markerWidth - 4, 20), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("1."));
+}
+
+QuoteBlockWidget::QuoteBlockWidget(const BlockViewContext &context, QTextDocument *document,
+                                   BlockActions actions, QWidget *parent)
+    : BlockView(context, BlockType::quote, parent)
+{
+    addField(document, std::move(actions), true, marginsOf(BlockType::quote));
+}
+
+void QuoteBlockWidget::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(QRect(0, textGap, quoteBarWidth, height() - 2 * textGap), theme().colors().quoteBar);
+}
+
+CalloutBlockWidget::CalloutBlockWidget(const BlockViewContext &context,
+                                       const kivora::BlockModel &block, QTextDocument *document,
+                                       BlockActions actions, QWidget *parent)
+    : BlockView(context, block.type, parent), m_emoji(toQString(block.emoji))
+{
+    addField(document, std::move(actions), true, marginsOf(block.type));
+}
+
+void CalloutBlockWidget::setBlock(const kivora::BlockModel &block)
+{
+    const QString emoji = toQString(block.emoji);
+    if (emoji == m_emoji)
+        return;
+    m_emoji = emoji;
+    update();
+}
+
+void CalloutBlockWidget::paintEvent(QPaintEvent *)
+{
+    const AppColors &colors = theme().colors();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath box;
+    box.addRoundedRect(QRectF(rect()).adjusted(0.5, boxOutside + 0.5, -0.5, -boxOutside - 0.5),
+                       boxRadius, boxRadius);
+    p.fillPath(box, colors.calloutBg);
+    p.setPen(QPen(colors.calloutBorder, 1));
+    p.drawPath(box);
+    const int middle = firstLineMiddle();
+    paintEmoji(
+        p, m_emoji,
+        QRectF(boxPadding, middle - calloutEmojiSize, calloutEmojiSize + 2, 2 * calloutEmojiSize),
+        calloutEmojiSize);
+}
+
+CodeBlockWidget::CodeBlockWidget(const BlockViewContext &context, const kivora::BlockModel &block,
+                                 QTextDocument *document, BlockActions actions, QWidget *parent)
+    : BlockView(context, block.type, parent), m_language(toQString(block.language))
+{
+    // The code panel keeps Enter and Backspace as the text's own keys.
+    addField(document, std::move(actions), false, marginsOf(block.type));
+    m_copy = new CodeCopyButton(context.theme, this);
+    connect(m_copy, &QAbstractButton::clicked, this, &CodeBlockWidget::copyCode);
+}
+
+void CodeBlockWidget::setBlock(const kivora::BlockModel &block)
+{
+    const QString language = toQString(block.language);
+    if (language == m_language)
+        return;
+    m_language = language;
+    update();
+}
+
+void CodeBlockWidget::copyCode()
+{
+    // What the field holds now: the stored text trails typing until the next save.
+    const QString code = field()->toPlainText();
+    if (!context().clipboard) {
+        showTopRightToast(window(), theme(), ToastType::error, QStringLiteral("복사 실패"),
+                          QStringLiteral("클립보드를 사용할 수 없습니다"));
+        return;
+    }
+    context().clipboard->setText(toStdString(code));
+    showSnackbar(window(), theme(), QStringLiteral("코드가 복사되었습니다"), copiedNoticeTime);
+}
+
+void CodeBlockWidget::resizeEvent(QResizeEvent *event)
+{
+    BlockView::resizeEvent(event);
+    m_copy->move(width() - boxPadding + 6 - m_copy->width(),
+                 boxOutside + (codeHeaderHeight - m_copy->height()) / 2);
+}
+
+void CodeBlockWidget::paintEvent(QPaintEvent *)
+{
+    const AppColors &colors = theme().colors();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath box;
+    box.addRoundedRect(QRectF(rect()).adjusted(0.5, boxOutside + 0.5, -0.5, -boxOutside - 0.5),
+                       boxRadius, boxRadius);
+    p.fillPath(box, colors.codeBg);
+    p.setPen(QPen(colors.codeBorder, 1));
+    p.drawPath(box);
+    const QRectF header(boxPadding, boxOutside, width() - 2 * boxPadding, codeHeaderHeight);
+    paintIcon(p, Icon::code, QRectF(header.left(), header.top(), 16, header.height()), 16,
+              colors.codeHeaderText);
+    p.setFont(codeFont(12));
+    p.setPen(colors.codeHeaderText);
+    p.drawText(header.adjusted(24, 0, -36, 0), Qt::AlignLeft | Qt::AlignVCenter, m_language);
+}
+
+DividerBlockWidget::DividerBlockWidget(const BlockViewContext &context, QWidget *parent)
+    : BlockView(context, BlockType::divider, parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+}
+
+int DividerBlockWidget::heightForWidth(int) const
+{
+    return 2 * dividerSpace + 1;
+}
+
+void DividerBlockWidget::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(QRect(0, dividerSpace, width(), 1), theme().colors().divider);
+}
+
+BlockView *buildBlockContent(const BlockViewContext &context, const kivora::BlockModel &block,
+                             QTextDocument *document, BlockActions actions, QWidget *parent)
+{
+    switch (block.type) {
+    case BlockType::heading1:
+    case BlockType::heading2:
+    case BlockType::heading3:
+        return new HeadingBlockWidget(context, block, document, std::move(actions), parent);
+    case BlockType::todo:
+        return new TodoBlockWidget(context, block, document, std::move(actions), parent);
+    case BlockType::bullet:
+    case BlockType::numbered:
+        return new BulletBlockWidget(context, block, document, std::move(actions), parent);
+    case BlockType::code:
+        // Enter and Backspace stay the text's own here.
+        actions.enter = nullptr;
+        actions.backspaceOnEmpty = nullptr;
+        return new CodeBlockWidget(context, block, document, std::move(actions), parent);
+    case BlockType::quote:
+        return new QuoteBlockWidget(context, document, std::move(actions), parent);
+    case BlockType::callout:
+        return new CalloutBlockWidget(context, block, document, std::move(actions), parent);
+    case BlockType::divider:
+        return new DividerBlockWidget(context, parent);
+    default:
+        return new TextBlockWidget(context, block, document, std::move(actions), parent);
+    }
+}

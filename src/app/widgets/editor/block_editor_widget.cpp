@@ -1,0 +1,712 @@
+#include "widgets/editor/block_editor_widget.h"
+
+#include "controller_bridge.h"
+#include "models/block_model.h"
+#include "providers/workspace_provider.h"
+#include "theme/theme_state.h"
+#include "utils/text.h"
+#include "utils/toast.h"
+#include "widgets/editor/block_item.h"
+#include "widgets/editor/slash_menu_widget.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+#include <QScopedValueRollback>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <limits>
+#include <unordered_set>
+
+using kivora::BlockType;
+
+namespace {
+
+constexpr int dropLineHeight = 2;
+constexpr qreal dragGhostOpacity = 0.6;
+
+// A row's picture following the pointer while the row is dragged.
+class DragGhost final : public QWidget {
+public:
+    DragGhost(QPixmap picture, QWidget *parent) : QWidget(parent), m_picture(std::move(picture))
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        resize(m_picture.deviceIndependentSize().toSize());
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setOpacity(dragGhostOpacity);
+        p.drawPixmap(0, 0, m_picture);
+    }
+
+private:
+    QPixmap m_picture;
+};
+
+// The line where a dragged row will land.
+class DropLine final : public QWidget {
+public:
+    DropLine(const ThemeState &theme, QWidget *parent) : QWidget(parent), m_theme(theme)
+    {
+        setObjectName(QStringLiteral("blockDropLine"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), m_theme.colors().dropIndicator);
+    }
+
+private:
+    const ThemeState &m_theme;
+};
+
+} // namespace
+
+struct BlockEditorWidget::Row {
+    std::string id;
+    std::string raw; // the stored JSON the block was read from
+    kivora::BlockModel block;
+    std::size_t pageIndex = 0; // place in the page's block ids
+    int height = 0;
+    // The width `height` was found for: measured on the made row, else guessed.
+    int heightWidth = -1;
+    BlockItem *item = nullptr;
+};
+
+BlockEditorWidget::BlockEditorWidget(ControllerBridge &bridge, const ThemeState &theme,
+                                     std::string pageId, QWidget *parent)
+    : QWidget(parent), m_bridge(bridge), m_theme(theme), m_pageId(std::move(pageId))
+{
+    setObjectName(QStringLiteral("blockEditor"));
+    // Holds the keyboard when a deleted first block leaves no field to take it.
+    setFocusPolicy(Qt::ClickFocus);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    m_dropLine = new DropLine(theme, this);
+    connect(&bridge, &ControllerBridge::changed, this, &BlockEditorWidget::sync);
+    sync();
+}
+
+BlockEditorWidget::~BlockEditorWidget()
+{
+    _removeSlashMenu();
+    // The rows' fields go before the documents they show.
+    for (Row &row : m_rows)
+        delete row.item;
+}
+
+// --- re-sync
+
+void BlockEditorWidget::sync()
+{
+    const kivora::WorkspaceProvider &provider = m_bridge.provider();
+    const kivora::WorkspaceStore &store = provider.store();
+    const kivora::PageRecord *page = store.pages.find(m_pageId);
+    static const std::vector<std::string> noIds;
+    const std::vector<std::string> &ids = page ? page->blockIds : noIds;
+
+    // Which kept row each listed block takes; looked up before any row moves, since the keys
+    // point into the rows.
+    std::unordered_map<std::string_view, std::size_t> previous;
+    previous.reserve(m_rows.size());
+    for (std::size_t i = 0; i < m_rows.size(); ++i)
+        previous.emplace(m_rows[i].id, i);
+    constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
+    constexpr std::size_t repeated = none - 1; // an id listed twice is shown once
+    std::vector<std::size_t> source(ids.size(), none);
+    std::vector<bool> taken(m_rows.size(), false);
+    std::unordered_set<std::string_view> listed;
+    listed.reserve(ids.size());
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        if (!listed.insert(ids[i]).second)
+            source[i] = repeated;
+        else if (auto it = previous.find(ids[i]); it != previous.end()) {
+            source[i] = it->second;
+            taken[it->second] = true;
+        }
+    }
+
+    // Built in the buffer of the previous sync: fresh memory for ten thousand rows costs more
+    // in page faults than the whole walk.
+    std::vector<Row> rows = std::move(m_spareRows);
+    rows.clear();
+    rows.reserve(ids.size());
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        if (source[i] == repeated)
+            continue;
+        const kivora::RawBlock *raw = store.blocks.find(ids[i]);
+        if (!raw) {
+            if (source[i] != none)
+                taken[source[i]] = false; // its row goes with its block
+            continue;
+        }
+        const std::string_view json = raw->json();
+        if (source[i] != none && m_rows[source[i]].raw == json) {
+            rows.push_back(std::move(m_rows[source[i]]));
+            rows.back().pageIndex = i;
+            continue;
+        }
+        kivora::BlockModel block;
+        try {
+            block = kivora::BlockModel::fromJsonText(json);
+        } catch (const std::exception &) {
+            if (source[i] != none)
+                taken[source[i]] = false; // its row goes with the unreadable block
+            continue;
+        }
+        Row row;
+        if (source[i] != none) {
+            row = std::move(m_rows[source[i]]);
+            if (row.block.type != block.type) {
+                row.heightWidth = -1;
+                if (QTextDocument *document = controllerOf(row.id))
+                    prepareBlockDocument(*document, block.type);
+            }
+            if (row.item)
+                row.item->setBlock(block);
+        } else {
+            row.id = ids[i];
+        }
+        row.raw = std::string(json);
+        row.block = std::move(block);
+        row.pageIndex = i;
+        rows.push_back(std::move(row));
+    }
+    for (std::size_t i = 0; i < m_rows.size(); ++i)
+        if (!taken[i])
+            dropItem(m_rows[i]);
+    std::swap(m_rows, rows);
+    m_spareRows = std::move(rows);
+    m_guessWidth = -1;
+
+    // Documents of blocks that no longer exist have nothing left to edit.
+    for (auto it = m_controllers.begin(); it != m_controllers.end();) {
+        if (store.blocks.find(it->first)) {
+            ++it;
+            continue;
+        }
+        it->second->deleteLater(); // after any row still showing it
+        it = m_controllers.erase(it);
+    }
+    if (m_slashMenuBlockId && indexOf(*m_slashMenuBlockId) < 0)
+        _removeSlashMenu();
+    if (m_focusedId && indexOf(*m_focusedId) < 0)
+        m_focusedId.reset();
+    relayout();
+}
+
+QTextDocument *BlockEditorWidget::controllerOf(const std::string &blockId) const
+{
+    auto it = m_controllers.find(blockId);
+    return it == m_controllers.end() ? nullptr : it->second;
+}
+
+QTextDocument *BlockEditorWidget::_controllerFor(const Row &row)
+{
+    if (QTextDocument *document = controllerOf(row.id))
+        return document;
+    auto *document = new QTextDocument(this);
+    document->setPlainText(toQString(row.block.text));
+    prepareBlockDocument(*document, row.block.type);
+    m_controllers.emplace(row.id, document);
+    return document;
+}
+
+int BlockEditorWidget::indexOf(const std::string &blockId) const
+{
+    for (std::size_t i = 0; i < m_rows.size(); ++i)
+        if (m_rows[i].id == blockId)
+            return int(i);
+    return -1;
+}
+
+int BlockEditorWidget::blockCount() const
+{
+    return int(m_rows.size());
+}
+
+const std::string &BlockEditorWidget::blockIdAt(int index) const
+{
+    return m_rows.at(std::size_t(index)).id;
+}
+
+BlockItem *BlockEditorWidget::itemAt(int index) const
+{
+    return m_rows.at(std::size_t(index)).item;
+}
+
+SlashMenuWidget *BlockEditorWidget::slashMenu() const
+{
+    return m_slashMenu;
+}
+
+int BlockEditorWidget::madeRowCount() const
+{
+    return int(std::count_if(m_rows.begin(), m_rows.end(),
+                             [](const Row &row) { return row.item != nullptr; }));
+}
+
+QRect BlockEditorWidget::rowRect(int index) const
+{
+    const auto i = std::size_t(index);
+    return {0, m_tops.at(i), width(), m_tops.at(i + 1) - m_tops.at(i)};
+}
+
+// --- rows
+
+BlockItem *BlockEditorWidget::makeItem(Row &row)
+{
+    const std::string id = row.id;
+    BlockActions actions;
+    actions.focus = [this, id] { setFocusedBlockId(id); };
+    actions.textChanged = [this, id](const QString &text) { _handleBlockKeyEvent(id, text); };
+    actions.enter = [this, id] { _handleEnterKey(id); };
+    actions.backspaceOnEmpty = [this, id] { _handleBackspaceOnEmpty(id); };
+    actions.leave = [this, id](int direction) { moveFocus(id, direction); };
+    actions.move = [this, id](int direction) { moveBlock(id, direction); };
+    actions.caretMoved = [this, id] {
+        if (const int i = indexOf(id); i >= 0 && m_rows[std::size_t(i)].item)
+            followCaret(m_rows[std::size_t(i)].item->field());
+    };
+    QTextDocument *document = row.block.type == BlockType::divider ? nullptr : _controllerFor(row);
+    const BlockViewContext context{m_theme, m_bridge.provider(), m_bridge.clipboard()};
+    auto *item = new BlockItem(context, row.block, document, std::move(actions), this);
+    item->setFocusedBlock(m_focusedId == id);
+    connect(item, &BlockItem::heightChanged, this, [this, item] {
+        for (Row &each : m_rows)
+            if (each.item == item)
+                each.heightWidth = -1;
+        relayout();
+    });
+    connect(item, &BlockItem::addBelowClicked, this, [this, id] { addBlockBelow(id); });
+    connect(item, &BlockItem::dragStarted, this, [this, item] { dragStarted(item); });
+    connect(item, &BlockItem::dragMoved, this, &BlockEditorWidget::dragMoved);
+    connect(item, &BlockItem::dragFinished, this, &BlockEditorWidget::dragFinished);
+    row.item = item;
+    row.heightWidth = -1;
+    return item;
+}
+
+void BlockEditorWidget::dropItem(Row &row)
+{
+    if (!row.item)
+        return;
+    // Later: the row may be inside one of its own handlers.
+    row.item->hide();
+    row.item->deleteLater();
+    row.item = nullptr;
+}
+
+// --- layout
+
+int BlockEditorWidget::heightForWidth(int width) const
+{
+    if (width == m_layoutWidth)
+        return m_tops.empty() ? 0 : m_tops.back();
+    if (width != m_guessWidth) {
+        m_guessWidth = width;
+        m_guessHeight = 0;
+        // Guessed for every row: measuring a made row would re-wrap the text it shows.
+        for (const Row &row : m_rows)
+            m_guessHeight += estimatedBlockHeight(row.block.type, row.block.text,
+                                                  width - BlockItem::handleWidth);
+    }
+    return m_guessHeight;
+}
+
+QSize BlockEditorWidget::sizeHint() const
+{
+    return {400, m_tops.empty() ? 0 : m_tops.back()};
+}
+
+void BlockEditorWidget::resizeEvent(QResizeEvent *)
+{
+    relayout();
+}
+
+void BlockEditorWidget::showEvent(QShowEvent *)
+{
+    findScrollArea();
+    relayout();
+}
+
+void BlockEditorWidget::findScrollArea()
+{
+    QScrollArea *found = nullptr;
+    for (QWidget *w = parentWidget(); w && !found; w = w->parentWidget())
+        found = qobject_cast<QScrollArea *>(w);
+    if (found == m_scrollArea)
+        return;
+    if (m_scrollArea) {
+        m_scrollArea->verticalScrollBar()->disconnect(this);
+        m_scrollArea->viewport()->removeEventFilter(this);
+    }
+    m_scrollArea = found;
+    if (!found)
+        return;
+    connect(found->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &BlockEditorWidget::relayout);
+    found->viewport()->installEventFilter(this);
+}
+
+bool BlockEditorWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_scrollArea && watched == m_scrollArea->viewport() && event->type() == QEvent::Resize)
+        relayout();
+    return false;
+}
+
+std::pair<int, int> BlockEditorWidget::visibleSpan() const
+{
+    if (!m_scrollArea)
+        return {0, std::numeric_limits<int>::max() / 2};
+    const QWidget *viewport = m_scrollArea->viewport();
+    const int top = -mapTo(viewport, QPoint(0, 0)).y();
+    return {top, top + viewport->height()};
+}
+
+void BlockEditorWidget::relayout()
+{
+    if (m_placing)
+        return;
+    const QScopedValueRollback placing(m_placing, true);
+    const int width = this->width();
+    const int viewWidth = width - BlockItem::handleWidth;
+    m_layoutWidth = width;
+
+    // The row at the top of the view stays where it is while rows above it learn their heights.
+    const auto [viewTop, viewBottom] = visibleSpan();
+    int anchor = -1;
+    int anchorTop = 0;
+    if (m_scrollArea && !m_tops.empty() && viewTop > 0) {
+        anchor =
+            int(std::upper_bound(m_tops.begin(), m_tops.end() - 1, viewTop) - m_tops.begin()) - 1;
+        anchorTop = m_tops[std::size_t(std::max(anchor, 0))];
+    }
+
+    const int oldHeight = m_tops.empty() ? -1 : m_tops.back();
+    for (int pass = 0; pass < 4; ++pass) {
+        for (Row &row : m_rows) {
+            if (row.heightWidth == width)
+                continue;
+            row.height = row.item ? row.item->heightForWidth(width)
+                                  : estimatedBlockHeight(row.block.type, row.block.text, viewWidth);
+            row.heightWidth = width;
+        }
+        m_tops.resize(m_rows.size() + 1);
+        m_tops[0] = 0;
+        for (std::size_t i = 0; i < m_rows.size(); ++i)
+            m_tops[i + 1] = m_tops[i] + m_rows[i].height;
+        if (!isVisible() || !makeVisibleRows())
+            break;
+    }
+    placeRows();
+    if (m_tops.back() != oldHeight)
+        updateGeometry();
+    if (anchor >= 0 && m_tops[std::size_t(anchor)] != anchorTop)
+        m_scrollArea->verticalScrollBar()->setValue(m_scrollArea->verticalScrollBar()->value() +
+                                                    m_tops[std::size_t(anchor)] - anchorTop);
+    (void)viewBottom;
+}
+
+// Makes the rows in and near the view and drops those far from it. True when a row was made,
+// whose true height may differ from its estimate.
+bool BlockEditorWidget::makeVisibleRows()
+{
+    const auto [viewTop, viewBottom] = visibleSpan();
+    const int margin = std::min(viewBottom - viewTop, 1200);
+    const auto rowAt = [this](int y) {
+        return int(std::upper_bound(m_tops.begin(), m_tops.end() - 1, y) - m_tops.begin()) - 1;
+    };
+    const int first = std::max(0, rowAt(viewTop - margin / 2));
+    const int last = std::min(int(m_rows.size()) - 1, rowAt(viewBottom + margin / 2));
+    const int keepFirst = rowAt(viewTop - 2 * margin);
+    const int keepLast = rowAt(viewBottom + 2 * margin);
+
+    QWidget *focus = focusWidget();
+    bool made = false;
+    for (int i = 0; i < int(m_rows.size()); ++i) {
+        Row &row = m_rows[std::size_t(i)];
+        if (i >= first && i <= last) {
+            if (!row.item) {
+                makeItem(row);
+                made = true;
+            }
+        } else if (row.item && (i < keepFirst || i > keepLast) && row.id != m_focusedId &&
+                   row.id != m_slashMenuBlockId && !(focus && row.item->isAncestorOf(focus))) {
+            dropItem(row);
+        }
+    }
+    return made;
+}
+
+void BlockEditorWidget::placeRows()
+{
+    const int width = this->width();
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        BlockItem *item = m_rows[i].item;
+        if (!item)
+            continue;
+        const QRect box(0, m_tops[i], width, m_rows[i].height);
+        if (item->geometry() != box)
+            item->setGeometry(box);
+        if (item->isHidden())
+            item->show();
+    }
+}
+
+void BlockEditorWidget::ensureVisible(int top, int bottom)
+{
+    if (!m_scrollArea || !m_scrollArea->widget())
+        return;
+    // The list may just have grown: let the scroll area learn its new height first. Each
+    // layout up the chain posts its request only when the one below has run.
+    for (int level = 0; level < 4; ++level)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QPoint at = mapTo(m_scrollArea->widget(), QPoint(0, (top + bottom) / 2));
+    m_scrollArea->ensureVisible(at.x(), at.y(), 0, (bottom - top) / 2 + 24);
+}
+
+void BlockEditorWidget::followCaret(BlockTextField *field)
+{
+    if (!field || !m_scrollArea || !m_scrollArea->widget() || !field->hasFocus())
+        return;
+    const QRect caret = field->cursorRect();
+    const QPoint at = field->mapTo(m_scrollArea->widget(), caret.center());
+    m_scrollArea->ensureVisible(at.x(), at.y(), 0, caret.height() / 2 + 24);
+}
+
+// --- focus
+
+void BlockEditorWidget::setFocusedBlockId(std::optional<std::string> blockId)
+{
+    if (blockId == m_focusedId)
+        return;
+    for (Row &row : m_rows)
+        if (row.item && (row.id == m_focusedId || row.id == blockId))
+            row.item->setFocusedBlock(row.id == blockId);
+    m_focusedId = std::move(blockId);
+}
+
+void BlockEditorWidget::_focusBlock(const std::string &blockId, bool atStart)
+{
+    const int index = indexOf(blockId);
+    if (index < 0)
+        return;
+    setFocusedBlockId(blockId);
+    const auto i = std::size_t(index);
+    ensureVisible(m_tops[i], m_tops[i + 1]);
+    Row &row = m_rows[i];
+    if (!row.item) {
+        makeItem(row);
+        relayout();
+    }
+    BlockTextField *field = row.item->field();
+    if (!field)
+        return;
+    field->setFocus(Qt::OtherFocusReason);
+    QTextCursor cursor = field->textCursor();
+    cursor.movePosition(atStart ? QTextCursor::Start : QTextCursor::End);
+    field->setTextCursor(cursor);
+}
+
+void BlockEditorWidget::moveFocus(const std::string &blockId, int direction)
+{
+    for (int i = indexOf(blockId) + direction; i >= 0 && i < int(m_rows.size()); i += direction)
+        if (m_rows[std::size_t(i)].block.type != BlockType::divider) {
+            _focusBlock(m_rows[std::size_t(i)].id, direction > 0);
+            return;
+        }
+}
+
+// --- the rows' actions
+
+template <typename Operation> bool BlockEditorWidget::perform(Operation &&operation)
+{
+    try {
+        operation();
+        return true;
+    } catch (const std::exception &e) {
+        showTopRightToast(window(), m_theme, ToastType::error, QStringLiteral("편집 실패"),
+                          QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+void BlockEditorWidget::_handleBlockKeyEvent(const std::string &blockId, const QString &text)
+{
+    if (text == QLatin1String("/"))
+        _showSlashMenu(blockId);
+    else if (m_slashMenu && text.isEmpty())
+        _removeSlashMenu();
+    perform([&] { m_bridge.provider().updateBlockText(blockId, toStdString(text)); });
+}
+
+void BlockEditorWidget::_handleEnterKey(const std::string &blockId)
+{
+    _removeSlashMenu();
+    addBlockBelow(blockId);
+}
+
+void BlockEditorWidget::addBlockBelow(const std::string &blockId)
+{
+    std::string created;
+    if (!perform([&] { created = m_bridge.provider().createBlock(m_pageId, blockId).id; }))
+        return;
+    sync();
+    _focusBlock(created);
+}
+
+void BlockEditorWidget::_handleBackspaceOnEmpty(const std::string &blockId)
+{
+    // The last block of a page stays.
+    if (m_rows.size() <= 1)
+        return;
+    const int index = indexOf(blockId);
+    if (index < 0)
+        return;
+    const std::optional<std::string> above =
+        index > 0 ? std::optional(m_rows[std::size_t(index) - 1].id) : std::nullopt;
+    if (!perform([&] { m_bridge.provider().deleteBlock(blockId); }))
+        return;
+    // The keyboard moves before the row goes; hiding the focused field would hand it to
+    // whichever field comes next.
+    if (above) {
+        _focusBlock(*above);
+    } else {
+        setFocusedBlockId(std::nullopt);
+        setFocus(Qt::OtherFocusReason);
+    }
+    sync();
+}
+
+void BlockEditorWidget::moveBlock(const std::string &blockId, int direction)
+{
+    const int index = indexOf(blockId);
+    if (index < 0)
+        return;
+    moveRow(index, direction < 0 ? index - 1 : index + 2);
+}
+
+void BlockEditorWidget::moveRow(int from, int drop)
+{
+    const kivora::PageRecord *page = m_bridge.provider().store().pages.find(m_pageId);
+    const int count = int(m_rows.size());
+    if (!page || from < 0 || from >= count || drop < 0 || drop > count || drop == from ||
+        drop == from + 1)
+        return;
+    // Positions in the page's own list, which may hold ids without a stored block.
+    const std::size_t fromPage = m_rows[std::size_t(from)].pageIndex;
+    const std::size_t dropPage =
+        drop < count ? m_rows[std::size_t(drop)].pageIndex : page->blockIds.size();
+    const std::size_t to = fromPage < dropPage ? dropPage - 1 : dropPage;
+    if (perform([&] { m_bridge.provider().reorderBlocks(m_pageId, fromPage, to); }))
+        sync();
+}
+
+// --- slash menu
+
+void BlockEditorWidget::_showSlashMenu(const std::string &blockId)
+{
+    _removeSlashMenu();
+    m_slashMenuBlockId = blockId;
+    m_slashMenu = new SlashMenuWidget(
+        m_theme, window(),
+        [this] {
+            // Back to the block the menu was opened from; its "/" stays.
+            const std::optional<std::string> blockId = m_slashMenuBlockId;
+            _removeSlashMenu();
+            if (blockId)
+                _focusBlock(*blockId);
+        },
+        [this](BlockType type) { applySlashChoice(type); });
+}
+
+void BlockEditorWidget::_removeSlashMenu()
+{
+    if (m_slashMenu) {
+        m_slashMenu->hide();
+        m_slashMenu->deleteLater(); // it may be inside its own handler
+    }
+    m_slashMenu = nullptr;
+    m_slashMenuBlockId.reset();
+}
+
+void BlockEditorWidget::applySlashChoice(BlockType type)
+{
+    const std::optional<std::string> blockId = m_slashMenuBlockId;
+    _removeSlashMenu();
+    if (!blockId || !perform([&] { m_bridge.provider().convertBlockType(*blockId, type); }))
+        return;
+    if (QTextDocument *document = controllerOf(*blockId)) {
+        document->setPlainText(QString());
+        perform([&] { m_bridge.provider().updateBlockText(*blockId, std::string()); });
+    }
+    sync();
+    _focusBlock(*blockId);
+}
+
+// --- dragging
+
+void BlockEditorWidget::dragStarted(BlockItem *item)
+{
+    m_dragFrom = -1;
+    for (std::size_t i = 0; i < m_rows.size(); ++i)
+        if (m_rows[i].item == item)
+            m_dragFrom = int(i);
+    if (m_dragFrom < 0)
+        return;
+    delete m_dragGhost;
+    m_dragGhost = new DragGhost(item->grab(), this);
+    m_dragGhost->move(item->pos());
+    m_dragGhost->show();
+    m_dropLine->raise();
+}
+
+int BlockEditorWidget::dropPositionAt(int y) const
+{
+    // Before the first row whose middle is below the pointer.
+    int drop = 0;
+    while (drop < int(m_rows.size()) &&
+           (m_tops[std::size_t(drop)] + m_tops[std::size_t(drop) + 1]) / 2 < y)
+        ++drop;
+    return drop;
+}
+
+void BlockEditorWidget::dragMoved(const QPoint &globalPos)
+{
+    if (m_dragFrom < 0)
+        return;
+    const QPoint at = mapFromGlobal(globalPos);
+    const int drop = dropPositionAt(at.y());
+    m_dropLine->setGeometry(BlockItem::handleWidth, m_tops[std::size_t(drop)] - dropLineHeight / 2,
+                            width() - BlockItem::handleWidth, dropLineHeight);
+    m_dropLine->show();
+    m_dropLine->raise();
+    if (m_dragGhost)
+        m_dragGhost->move(0, at.y() - m_dragGhost->height() / 2);
+    // Near the view's edges the list scrolls along.
+    if (m_scrollArea && m_scrollArea->widget()) {
+        const QPoint inList = m_scrollArea->widget()->mapFromGlobal(globalPos);
+        m_scrollArea->ensureVisible(inList.x(), inList.y(), 0, 24);
+    }
+}
+
+void BlockEditorWidget::dragFinished(const QPoint &globalPos)
+{
+    const int from = std::exchange(m_dragFrom, -1);
+    m_dropLine->hide();
+    delete m_dragGhost;
+    m_dragGhost = nullptr;
+    if (from >= 0)
+        moveRow(from, dropPositionAt(mapFromGlobal(globalPos).y()));
+}

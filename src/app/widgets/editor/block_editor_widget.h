@@ -1,0 +1,127 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class BlockItem;
+class BlockTextField;
+class ControllerBridge;
+class QScrollArea;
+class QTextDocument;
+class SlashMenuWidget;
+class ThemeState;
+
+namespace kivora {
+enum class BlockType;
+}
+
+// The blocks of one page as an editable, reorderable list, as tall as its rows. Each block has
+// a document (its text, undo history and composition) kept for as long as the editor lives, so
+// re-syncs never disturb typing. Rows are made only around the part of the list the enclosing
+// scroll area shows, so a page of ten thousand blocks opens as fast as a short one; rows not
+// made yet count with an estimated height until they are.
+class BlockEditorWidget final : public QWidget {
+    Q_OBJECT
+public:
+    BlockEditorWidget(ControllerBridge &bridge, const ThemeState &theme, std::string pageId,
+                      QWidget *parent = nullptr);
+    ~BlockEditorWidget() override;
+
+    const std::string &pageId() const { return m_pageId; }
+    // Re-reads the page's blocks: rows kept by block id, made, dropped and moved as needed.
+    void sync();
+
+    int blockCount() const;
+    const std::string &blockIdAt(int index) const;
+    // The row of the block at `index`, or null while it is not made.
+    BlockItem *itemAt(int index) const;
+    int madeRowCount() const;
+    QRect rowRect(int index) const;
+    // The document of a block, once the editor has shown it.
+    QTextDocument *controllerOf(const std::string &blockId) const;
+    const std::optional<std::string> &focusedBlockId() const { return m_focusedId; }
+    const std::optional<std::string> &slashMenuBlockId() const { return m_slashMenuBlockId; }
+    SlashMenuWidget *slashMenu() const;
+
+    // Gives the block's field the keyboard, with the caret at the end of its text (or its start
+    // when `atStart`), scrolling it into view.
+    void _focusBlock(const std::string &blockId, bool atStart = false);
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *) override;
+    void showEvent(QShowEvent *) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Row; // one per shown block, in the page's order
+
+    QTextDocument *_controllerFor(const Row &row);
+    BlockItem *makeItem(Row &row);
+    void dropItem(Row &row);
+    int indexOf(const std::string &blockId) const;
+
+    // Heights, positions and which rows are made, for the current width and scroll position.
+    void relayout();
+    void placeRows();
+    bool makeVisibleRows();
+    std::pair<int, int> visibleSpan() const;
+    void findScrollArea();
+    void ensureVisible(int top, int bottom);
+    void followCaret(BlockTextField *field);
+
+    // The rows' actions.
+    void _handleBlockKeyEvent(const std::string &blockId, const QString &text);
+    void _handleEnterKey(const std::string &blockId);
+    void _handleBackspaceOnEmpty(const std::string &blockId);
+    void addBlockBelow(const std::string &blockId);
+    void setFocusedBlockId(std::optional<std::string> blockId);
+    void moveFocus(const std::string &blockId, int direction);
+    void moveBlock(const std::string &blockId, int direction);
+
+    void _showSlashMenu(const std::string &blockId);
+    void _removeSlashMenu();
+    void applySlashChoice(kivora::BlockType type);
+
+    // Dragging a row by its handle.
+    void dragStarted(BlockItem *item);
+    void dragMoved(const QPoint &globalPos);
+    void dragFinished(const QPoint &globalPos);
+    int dropPositionAt(int y) const;
+    // Moves the row at `from` so it lands before the row now at `drop` (the row count: last).
+    void moveRow(int from, int drop);
+
+    // Runs a controller operation; a failure is shown, and the page is left as it was.
+    template <typename Operation> bool perform(Operation &&operation);
+
+    ControllerBridge &m_bridge;
+    const ThemeState &m_theme;
+    std::string m_pageId;
+
+    std::vector<Row> m_rows;
+    std::vector<Row> m_spareRows; // the previous sync's buffer, reused by the next
+    std::vector<int> m_tops;      // m_rows.size() + 1 entries; the last is the list's height
+    int m_layoutWidth = -1;
+    mutable int m_guessWidth = -1;
+    mutable int m_guessHeight = 0;
+    std::unordered_map<std::string, QTextDocument *> m_controllers;
+    std::optional<std::string> m_focusedId;
+
+    QPointer<QScrollArea> m_scrollArea;
+    bool m_placing = false;
+
+    std::optional<std::string> m_slashMenuBlockId;
+    QPointer<SlashMenuWidget> m_slashMenu;
+
+    int m_dragFrom = -1;
+    QWidget *m_dropLine = nullptr;
+    QWidget *m_dragGhost = nullptr;
+};

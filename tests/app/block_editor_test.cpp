@@ -1,0 +1,445 @@
+#include "controller_bridge.h"
+#include "platform/clipboard.h"
+#include "screens/editor_screen.h"
+#include "support/test_workspace.h"
+#include "theme/theme_state.h"
+#include "utils/snackbar.h"
+#include "widgets/blocks/block_views.h"
+#include "widgets/editor/block_editor_widget.h"
+#include "widgets/editor/block_item.h"
+#include "widgets/editor/slash_menu_widget.h"
+
+#include <QInputMethodEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QTextDocument>
+#include <QtTest>
+
+#include <memory>
+
+using kivora::BlockType;
+
+namespace {
+
+class FakeClipboard final : public kivora::Clipboard {
+public:
+    void setText(std::string_view text) override { this->text = std::string(text); }
+    std::string text;
+};
+
+struct BlockSpec {
+    BlockType type;
+    const char *text = "";
+};
+
+// The editor screen on a live controller, showing a note page made of the given blocks.
+struct Notes {
+    TestWorkspace workspace;
+    ControllerBridge bridge{workspace.provider};
+    ThemeState theme;
+    FakeClipboard clipboard;
+    std::unique_ptr<EditorScreen> screen;
+    std::string pageId;
+
+    explicit Notes(std::initializer_list<BlockSpec> blocks, int repeat = 1)
+    {
+        workspace.provider.initialize();
+        bridge.setClipboard(&clipboard);
+        pageId = provider().createPage(kivora::PageType::note).id;
+        for (int i = 0; i < repeat; ++i)
+            for (const BlockSpec &spec : blocks) {
+                const std::string id = provider().createBlock(pageId).id;
+                provider().convertBlockType(id, spec.type);
+                provider().updateBlockText(id, spec.text);
+            }
+        nextTurn();
+        screen = std::make_unique<EditorScreen>(bridge, theme);
+        screen->resize(900, 700);
+        screen->show();
+        QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
+        nextTurn();
+    }
+
+    kivora::WorkspaceProvider &provider() { return workspace.provider; }
+    BlockEditorWidget *editor() const
+    {
+        return screen->findChild<BlockEditorWidget *>(QStringLiteral("blockEditor"));
+    }
+    std::vector<std::string> ids() { return provider().store().pages.find(pageId)->blockIds; }
+    std::string id(int index) { return ids().at(std::size_t(index)); }
+    kivora::BlockModel block(int index) { return *provider().block(id(index)); }
+    BlockItem *item(int index) const { return editor()->itemAt(index); }
+    BlockTextField *field(int index) const { return item(index)->field(); }
+    // The index of the block whose field has the keyboard, or -1.
+    int focusedIndex() const
+    {
+        for (int i = 0; i < editor()->blockCount(); ++i)
+            if (item(i) && item(i)->field() && item(i)->field()->hasFocus())
+                return i;
+        return -1;
+    }
+    void focus(int index)
+    {
+        editor()->_focusBlock(id(index));
+        QVERIFY(field(index)->hasFocus());
+    }
+    // A notification, as the auto-save's would bring.
+    void notifyAndSync()
+    {
+        provider().toggleFavorite(pageId);
+        nextTurn();
+    }
+};
+
+void commit(QWidget *field, const QString &text)
+{
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QCoreApplication::sendEvent(field, &event);
+}
+
+void compose(QWidget *field, const QString &preedit)
+{
+    QInputMethodEvent event(preedit, {});
+    QCoreApplication::sendEvent(field, &event);
+}
+
+std::vector<BlockType> typesOf(Notes &notes)
+{
+    std::vector<BlockType> types;
+    for (const std::string &id : notes.ids())
+        types.push_back(notes.provider().block(id)->type);
+    return types;
+}
+
+std::vector<std::string> textsOf(Notes &notes)
+{
+    std::vector<std::string> texts;
+    for (const std::string &id : notes.ids())
+        texts.push_back(notes.provider().block(id)->text);
+    return texts;
+}
+
+} // namespace
+
+class BlockEditorTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    // The document is the source of the shown text: typing stores every change without a
+    // notification, and the notifications that follow keep the caret, the selection, the undo
+    // history and a composition in progress.
+    void typingSurvivesNotifications()
+    {
+        Notes notes({{BlockType::text, "hello"}, {BlockType::text}});
+        notes.focus(0);
+        BlockTextField *field = notes.field(0);
+        QTest::keyClicks(field, " world");
+        commit(field, QStringLiteral(" 한글"));
+        QCOMPARE(notes.block(0).text, std::string("hello world 한글"));
+
+        QTextCursor cursor = field->textCursor();
+        cursor.setPosition(2);
+        cursor.setPosition(5, QTextCursor::KeepAnchor);
+        field->setTextCursor(cursor);
+        notes.notifyAndSync();
+        QCOMPARE(notes.field(0), field); // the same field, not a new one
+        QVERIFY(field->hasFocus());
+        QCOMPARE(field->textCursor().anchor(), 2);
+        QCOMPARE(field->textCursor().position(), 5);
+        QVERIFY(field->document()->isUndoAvailable());
+
+        cursor.movePosition(QTextCursor::End);
+        field->setTextCursor(cursor);
+        compose(field, QStringLiteral("ㄱ"));
+        notes.notifyAndSync();
+        notes.notifyAndSync();
+        QVERIFY(field->hasFocus());
+        QVERIFY(field->isComposing());
+        commit(field, QStringLiteral("가"));
+        QCOMPARE(notes.block(0).text, std::string("hello world 한글가"));
+
+        // A text stored from elsewhere does not overwrite what the field shows.
+        notes.provider().updateBlockText(notes.id(0), "elsewhere");
+        notes.notifyAndSync();
+        QCOMPARE(field->toPlainText(), QStringLiteral("hello world 한글가"));
+    }
+
+    void enterMakesATextBlockBelowUnlessTheKindKeepsIt_data()
+    {
+        QTest::addColumn<BlockType>("type");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("newBlock");
+        const int none = Qt::NoModifier;
+        QTest::newRow("text") << BlockType::text << int(Qt::Key_Return) << none << true;
+        QTest::newRow("bullet") << BlockType::bullet << int(Qt::Key_Return) << none << true;
+        QTest::newRow("heading") << BlockType::heading2 << int(Qt::Key_Return) << none << true;
+        QTest::newRow("quote") << BlockType::quote << int(Qt::Key_Return) << none << true;
+        QTest::newRow("callout") << BlockType::callout << int(Qt::Key_Return) << none << true;
+        QTest::newRow("todo") << BlockType::todo << int(Qt::Key_Return) << none << true;
+        QTest::newRow("shift") << BlockType::bullet << int(Qt::Key_Return) << int(Qt::ShiftModifier)
+                               << false;
+        QTest::newRow("keypad") << BlockType::text << int(Qt::Key_Enter) << int(Qt::KeypadModifier)
+                                << false;
+        QTest::newRow("code") << BlockType::code << int(Qt::Key_Return) << none << false;
+    }
+
+    void enterMakesATextBlockBelowUnlessTheKindKeepsIt()
+    {
+        QFETCH(BlockType, type);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, newBlock);
+        Notes notes({{type, "item"}, {BlockType::text, "last"}});
+        notes.focus(0);
+        QTest::keyClick(notes.field(0), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        if (newBlock) {
+            QCOMPARE(typesOf(notes), (std::vector{type, BlockType::text, BlockType::text}));
+            QCOMPARE(textsOf(notes), (std::vector<std::string>{"item", "", "last"}));
+            QCOMPARE(notes.focusedIndex(), 1);
+            QCOMPARE(*notes.editor()->focusedBlockId(), notes.id(1));
+        } else {
+            QCOMPARE(notes.ids().size(), std::size_t(2));
+            QCOMPARE(notes.block(0).text, std::string("item\n"));
+            QCOMPARE(notes.focusedIndex(), 0);
+        }
+    }
+
+    // Enter while a syllable is composed writes the syllable first; Backspace while composing
+    // edits the composition and never deletes the block.
+    void compositionComesFirst()
+    {
+        Notes notes({{BlockType::text, "가"}, {BlockType::text}});
+        notes.focus(1);
+        compose(notes.field(1), QStringLiteral("나"));
+        QTest::keyClick(notes.field(1), Qt::Key_Backspace);
+        QCOMPARE(notes.ids().size(), std::size_t(2));
+
+        compose(notes.field(1), QStringLiteral("다"));
+        QTest::keyClick(notes.field(1), Qt::Key_Return);
+        QCOMPARE(textsOf(notes), (std::vector<std::string>{"가", "다", ""}));
+        QVERIFY(!notes.field(1)->isComposing());
+        QCOMPARE(notes.focusedIndex(), 2);
+    }
+
+    void backspaceOnAnEmptyBlock()
+    {
+        {
+            Notes notes({{BlockType::text}});
+            notes.focus(0);
+            QTest::keyClick(notes.field(0), Qt::Key_Backspace);
+            QCOMPARE(notes.ids().size(), std::size_t(1)); // the page's last block stays
+        }
+        {
+            Notes notes({{BlockType::text, "first"}, {BlockType::callout}});
+            const std::string gone = notes.id(1);
+            notes.focus(1);
+            QTest::keyClick(notes.field(1), Qt::Key_Backspace);
+            QCOMPARE(textsOf(notes), std::vector<std::string>{"first"});
+            QCOMPARE(notes.focusedIndex(), 0);
+            QCOMPARE(notes.field(0)->textCursor().position(), 5); // at the end
+            QVERIFY(!notes.editor()->controllerOf(gone));
+        }
+        {
+            Notes notes({{BlockType::text}, {BlockType::text, "second"}});
+            notes.focus(0);
+            QTest::keyClick(notes.field(0), Qt::Key_Backspace);
+            QCOMPARE(textsOf(notes), std::vector<std::string>{"second"});
+            QCOMPARE(notes.focusedIndex(), -1);
+            QVERIFY(!notes.editor()->focusedBlockId());
+        }
+        {
+            Notes notes({{BlockType::text, "x"}, {BlockType::code}});
+            notes.focus(1);
+            QTest::keyClick(notes.field(1), Qt::Key_Backspace);
+            QCOMPARE(notes.ids().size(), std::size_t(2)); // a code block keeps its Backspace
+        }
+    }
+
+    void arrowsAndControlShiftMoveBetweenBlocks()
+    {
+        Notes notes(
+            {{BlockType::text, "a"}, {BlockType::divider}, {BlockType::text, "two\nlines"}});
+        QVERIFY(!notes.item(1)->field()); // a divider takes no focus
+        notes.focus(0);
+        QTest::keyClick(notes.field(0), Qt::Key_Down);
+        QCOMPARE(notes.focusedIndex(), 2);
+        QCOMPARE(notes.field(2)->textCursor().position(), 0);
+        QTest::keyClick(notes.field(2), Qt::Key_Down); // to the second line, not out
+        QCOMPARE(notes.focusedIndex(), 2);
+        QTest::keyClick(notes.field(2), Qt::Key_Up);
+        QTest::keyClick(notes.field(2), Qt::Key_Up);
+        QCOMPARE(notes.focusedIndex(), 0);
+
+        QTest::keyClick(notes.field(0), Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(typesOf(notes),
+                 (std::vector{BlockType::divider, BlockType::text, BlockType::text}));
+        QCOMPARE(notes.focusedIndex(), 1);
+    }
+
+    void slashMenuOpensConvertsAndCloses()
+    {
+        Notes notes({{BlockType::text, "keep"}, {BlockType::text}});
+        notes.focus(1);
+        QTest::keyClicks(notes.field(1), "/");
+        QVERIFY(notes.editor()->slashMenu());
+        QCOMPARE(*notes.editor()->slashMenuBlockId(), notes.id(1));
+
+        // Deleting the "/" closes it.
+        QTest::keyClick(notes.field(1), Qt::Key_Backspace);
+        QVERIFY(!notes.editor()->slashMenu());
+        QCOMPARE(notes.ids().size(), std::size_t(2));
+
+        // A click outside leaves the "/" and hands the keyboard back.
+        QTest::keyClicks(notes.field(1), "/");
+        QPointer<SlashMenuWidget> menu = notes.editor()->slashMenu();
+        QTest::mouseClick(menu, Qt::LeftButton, {}, QPoint(menu->width() - 5, 5));
+        QVERIFY(!notes.editor()->slashMenu());
+        QCOMPARE(notes.block(1).text, std::string("/"));
+        QCOMPARE(notes.focusedIndex(), 1);
+
+        // Choosing a kind converts the block, empties it and puts the caret in it.
+        QTest::keyClick(notes.field(1), Qt::Key_Backspace);
+        QTest::keyClicks(notes.field(1), "/");
+        QWidget *heading = notes.editor()->slashMenu()->findChild<QWidget *>(
+            QStringLiteral("slashMenuItem_heading1"));
+        QTest::mouseClick(heading, Qt::LeftButton);
+        QCOMPARE(notes.block(1).type, BlockType::heading1);
+        QCOMPARE(notes.block(1).text, std::string());
+        QCOMPARE(notes.field(1)->toPlainText(), QString());
+        QCOMPARE(notes.field(1)->placeholderText(), QStringLiteral("제목 1"));
+        QCOMPARE(notes.focusedIndex(), 1);
+        QTRY_VERIFY(!menu);
+
+        // A divider has no field to return to.
+        QTest::keyClicks(notes.field(1), "/");
+        QTest::mouseClick(notes.editor()->slashMenu()->findChild<QWidget *>(
+                              QStringLiteral("slashMenuItem_divider")),
+                          Qt::LeftButton);
+        QCOMPARE(notes.block(1).type, BlockType::divider);
+        QVERIFY(!notes.item(1)->field());
+    }
+
+    void dragByTheHandleReorders_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("overRow"); // dropped just below the top of this row, or the end
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("third above first") << 2 << 0 << QStringList{"C", "A", "B"};
+        QTest::newRow("first below third") << 0 << 3 << QStringList{"B", "C", "A"};
+        QTest::newRow("onto itself") << 1 << 1 << QStringList{"A", "B", "C"};
+    }
+
+    void dragByTheHandleReorders()
+    {
+        QFETCH(int, from);
+        QFETCH(int, overRow);
+        QFETCH(QStringList, order);
+        Notes notes({{BlockType::text, "A"}, {BlockType::text, "B"}, {BlockType::text, "C"}});
+        BlockEditorWidget *editor = notes.editor();
+        BlockItem *item = notes.item(from);
+        const int y = overRow < editor->blockCount() ? editor->rowRect(overRow).top() + 2
+                                                     : editor->rowRect(overRow - 1).bottom() - 2;
+        const QPoint target = item->mapFrom(editor, QPoint(10, y));
+        QTest::mouseMove(item, item->dragRect().center());
+        QTest::mousePress(item, Qt::LeftButton, {}, item->dragRect().center());
+        QTest::mouseMove(item, item->dragRect().center() + QPoint(0, 12));
+        QTest::mouseMove(item, target);
+        QVERIFY(editor->findChild<QWidget *>(QStringLiteral("blockDropLine"))->isVisible());
+        QTest::mouseRelease(item, Qt::LeftButton, {}, target);
+        QStringList texts;
+        for (const std::string &text : textsOf(notes))
+            texts << QString::fromStdString(text);
+        QCOMPARE(texts, order);
+    }
+
+    void handlesShowForTheHoveredOrFocusedRowAndAddBelow()
+    {
+        Notes notes({{BlockType::text, "A"}, {BlockType::text, "B"}});
+        QCOMPARE(notes.item(0)->handleOpacity(), 0.0);
+        notes.focus(0);
+        QTRY_COMPARE(notes.item(0)->handleOpacity(), 1.0);
+        QTest::mouseMove(notes.item(1), QPoint(100, 5));
+        QTRY_COMPARE(notes.item(1)->handleOpacity(), 1.0);
+        QTest::mouseClick(notes.item(1), Qt::LeftButton, {}, notes.item(1)->addRect().center());
+        QCOMPARE(textsOf(notes), (std::vector<std::string>{"A", "B", ""}));
+        QCOMPARE(notes.focusedIndex(), 2);
+        QTRY_COMPARE(notes.item(0)->handleOpacity(), 0.0);
+    }
+
+    void viewsShowTheirKind()
+    {
+        Notes notes({{BlockType::text},
+                     {BlockType::toggle},
+                     {BlockType::image},
+                     {BlockType::quote},
+                     {BlockType::todo, "done"},
+                     {BlockType::code, "let x = 1;"}});
+        const QStringList placeholders{
+            "내용을 입력하세요...", "토글 제목...",        "", "인용문...",
+            "할 일 항목...",        "코드를 입력하세요..."};
+        for (int i = 0; i < placeholders.size(); ++i)
+            QCOMPARE(notes.field(i)->placeholderText(), placeholders[i]);
+        QVERIFY(qobject_cast<TextBlockWidget *>(notes.item(1)->view()));
+
+        // The to-do's box toggles through the controller; a done item is struck through.
+        auto *todo = qobject_cast<TodoBlockWidget *>(notes.item(4)->view());
+        QWidget *box = todo->findChild<QWidget *>(QStringLiteral("todoCheckBox"));
+        QTest::mouseClick(box, Qt::LeftButton);
+        nextTurn();
+        QVERIFY(notes.block(4).checked);
+        QVERIFY(todo->isChecked());
+        QVERIFY(notes.field(4)->font().strikeOut());
+        QTest::mouseClick(box, Qt::LeftButton);
+        nextTurn();
+        QVERIFY(!notes.block(4).checked);
+        QVERIFY(!notes.field(4)->font().strikeOut());
+
+        // The code panel names its language and copies what the field holds now.
+        auto *code = qobject_cast<CodeBlockWidget *>(notes.item(5)->view());
+        QCOMPARE(code->language(), QStringLiteral("javascript"));
+        notes.focus(5);
+        QTest::keyClicks(notes.field(5), " //");
+        QTest::mouseClick(code->findChild<QWidget *>(QStringLiteral("codeCopyButton")),
+                          Qt::LeftButton);
+        QCOMPARE(notes.clipboard.text, std::string("let x = 1; //"));
+        QVERIFY(currentSnackbar());
+        QCOMPARE(currentSnackbar()->accessibleName(), QStringLiteral("코드가 복사되었습니다"));
+        QTRY_VERIFY_WITH_TIMEOUT(!currentSnackbar(), 2000);
+    }
+
+    // Only rows near the view are made; the rest wait with a guessed height, and reaching one
+    // (scrolling, or the keyboard) makes it.
+    void longPagesMakeOnlyTheRowsInView()
+    {
+        Notes notes({{BlockType::text, "a line of text"}, {BlockType::heading2, "제목"}}, 500);
+        BlockEditorWidget *editor = notes.editor();
+        QCOMPARE(editor->blockCount(), 1000);
+        QVERIFY(editor->madeRowCount() > 10);
+        QVERIFY(editor->madeRowCount() < 120);
+        QVERIFY(notes.item(0) && !notes.item(999));
+
+        auto *scroll = notes.screen->findChild<QScrollArea *>(QStringLiteral("noteLayout"));
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        nextTurn();
+        QVERIFY(notes.item(999));
+        QVERIFY(!notes.item(0));
+        QVERIFY(editor->madeRowCount() < 200);
+
+        notes.focus(0);
+        QVERIFY(notes.item(0)->visibleRegion().boundingRect().height() > 0);
+        QTest::keyClick(notes.field(0), Qt::Key_Up); // nothing above: stays
+        QCOMPARE(notes.focusedIndex(), 0);
+        notes.editor()->_focusBlock(notes.id(999));
+        QTest::keyClick(notes.field(999), Qt::Key_Return);
+        QCOMPARE(editor->blockCount(), 1001);
+        QCOMPARE(notes.focusedIndex(), 1000);
+        QVERIFY(notes.item(1000)->visibleRegion().boundingRect().height() > 0);
+    }
+};
+
+QTEST_MAIN(BlockEditorTest)
+#include "block_editor_test.moc"
