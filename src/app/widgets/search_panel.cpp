@@ -5,10 +5,10 @@
 #include "theme/icons.h"
 #include "theme/theme_state.h"
 #include "utils/text.h"
+#include "widgets/composing_line_edit.h"
 #include "widgets/painted_button.h"
 
 #include <QApplication>
-#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -46,37 +46,6 @@ constexpr int keyLabelGap = 4;
 constexpr int keyHintGap = 16;
 
 const QString recentLabel = QStringLiteral("최근 방문");
-
-// The line edit of the panel. An IME composition is part of what the user sees typed, so it is
-// reported as it changes: Korean results follow the syllable being composed, not the one before.
-class SearchField final : public QLineEdit {
-public:
-    using QLineEdit::QLineEdit;
-
-    std::function<void()> onCompositionChanged;
-
-    // The text as shown, the composition included at the caret.
-    QString shownText() const
-    {
-        QString shown = text();
-        if (!m_preedit.isEmpty())
-            shown.insert(cursorPosition(), m_preedit);
-        return shown;
-    }
-
-protected:
-    void inputMethodEvent(QInputMethodEvent *event) override
-    {
-        // Known before the line edit reports its committed text, so shownText() is never stale.
-        m_preedit = event->preeditString();
-        QLineEdit::inputMethodEvent(event);
-        if (onCompositionChanged)
-            onCompositionChanged();
-    }
-
-private:
-    QString m_preedit;
-};
 
 class ClearButton final : public PaintedButton {
 public:
@@ -222,7 +191,7 @@ SearchWidget::SearchWidget(ControllerBridge &bridge, const ThemeState &theme, QW
     setObjectName(QStringLiteral("searchPanel"));
     setAttribute(Qt::WA_NoMousePropagation);
 
-    auto *field = new SearchField(this);
+    auto *field = new ComposingLineEdit(this);
     m_field = field;
     m_field->setObjectName(QStringLiteral("searchField"));
     m_field->setFrame(false);
