@@ -285,7 +285,9 @@ private slots:
         Notes notes({{BlockType::text, "keep"}, {BlockType::text}});
         notes.focus(1);
         QTest::keyClicks(notes.field(1), "/");
+        nextTurn();
         QVERIFY(notes.editor()->slashMenu());
+        QVERIFY(!notes.field(1)->hasFocus()); // the menu's field has the keyboard
         QCOMPARE(*notes.editor()->slashMenuBlockId(), notes.id(1));
 
         // Deleting the "/" closes it.
@@ -295,6 +297,7 @@ private slots:
 
         // A click outside leaves the "/" and hands the keyboard back.
         QTest::keyClicks(notes.field(1), "/");
+        nextTurn();
         QPointer<SlashMenuWidget> menu = notes.editor()->slashMenu();
         QTest::mouseClick(menu, Qt::LeftButton, {}, QPoint(menu->width() - 5, 5));
         QVERIFY(!notes.editor()->slashMenu());
@@ -304,6 +307,7 @@ private slots:
         // Choosing a kind converts the block, empties it and puts the caret in it.
         QTest::keyClick(notes.field(1), Qt::Key_Backspace);
         QTest::keyClicks(notes.field(1), "/");
+        nextTurn();
         QWidget *heading = notes.editor()->slashMenu()->findChild<QWidget *>(
             QStringLiteral("slashMenuItem_heading1"));
         QTest::mouseClick(heading, Qt::LeftButton);
@@ -314,8 +318,15 @@ private slots:
         QCOMPARE(notes.focusedIndex(), 1);
         QTRY_VERIFY(!menu);
 
+        // Typed on before the menu opened: no menu.
+        QTest::keyClicks(notes.field(1), "/x");
+        nextTurn();
+        QVERIFY(!notes.editor()->slashMenu());
+        notes.field(1)->clear();
+
         // A divider has no field to return to.
         QTest::keyClicks(notes.field(1), "/");
+        nextTurn();
         QTest::mouseClick(notes.editor()->slashMenu()->findChild<QWidget *>(
                               QStringLiteral("slashMenuItem_divider")),
                           Qt::LeftButton);

@@ -157,6 +157,7 @@ private:
         BlockTextField *field = editor->itemAt(last)->field();
         type(field, QStringLiteral("/"));
         settle();
+        settle();
         save("slash-menu", m_app.grab());
         if (SlashMenuWidget *menu = editor->slashMenu()) {
             QInputMethodEvent commit;

@@ -544,10 +544,20 @@ template <typename Operation> bool BlockEditorWidget::perform(Operation &&operat
 
 void BlockEditorWidget::_handleBlockKeyEvent(const std::string &blockId, const QString &text)
 {
-    if (text == QLatin1String("/"))
-        _showSlashMenu(blockId);
-    else if (m_slashMenu && text.isEmpty())
+    if (text == QLatin1String("/")) {
+        // On the next turn: the field is still inside its key handling, which would show its
+        // caret again after the menu took the keyboard. Typed on by then, it opens no menu.
+        QMetaObject::invokeMethod(
+            this,
+            [this, blockId] {
+                const QTextDocument *document = controllerOf(blockId);
+                if (document && document->toPlainText() == QLatin1String("/"))
+                    _showSlashMenu(blockId);
+            },
+            Qt::QueuedConnection);
+    } else if (m_slashMenu && text.isEmpty()) {
         _removeSlashMenu();
+    }
     perform([&] { m_bridge.provider().updateBlockText(blockId, toStdString(text)); });
 }
 
