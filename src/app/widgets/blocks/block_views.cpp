@@ -143,6 +143,17 @@ bool isHeading(BlockType type)
            type == BlockType::heading3;
 }
 
+// The rounded, outlined box of a callout or a code panel, inside the row's outer space.
+void paintBox(QPainter &p, const QRect &row, const QColor &fill, const QColor &border)
+{
+    QPainterPath box;
+    box.addRoundedRect(QRectF(row).adjusted(0.5, boxOutside + 0.5, -0.5, -boxOutside - 0.5),
+                       boxRadius, boxRadius);
+    p.fillPath(box, fill);
+    p.setPen(QPen(border, 1));
+    p.drawPath(box);
+}
+
 QColor faded(QColor color, qreal opacity)
 {
     color.setAlphaF(float(color.alphaF() * opacity));
@@ -457,12 +468,7 @@ void CalloutBlockWidget::paintEvent(QPaintEvent *)
     const AppColors &colors = theme().colors();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath box;
-    box.addRoundedRect(QRectF(rect()).adjusted(0.5, boxOutside + 0.5, -0.5, -boxOutside - 0.5),
-                       boxRadius, boxRadius);
-    p.fillPath(box, colors.calloutBg);
-    p.setPen(QPen(colors.calloutBorder, 1));
-    p.drawPath(box);
+    paintBox(p, rect(), colors.calloutBg, colors.calloutBorder);
     const int middle = firstLineMiddle();
     paintEmoji(
         p, m_emoji,
@@ -514,12 +520,7 @@ void CodeBlockWidget::paintEvent(QPaintEvent *)
     const AppColors &colors = theme().colors();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath box;
-    box.addRoundedRect(QRectF(rect()).adjusted(0.5, boxOutside + 0.5, -0.5, -boxOutside - 0.5),
-                       boxRadius, boxRadius);
-    p.fillPath(box, colors.codeBg);
-    p.setPen(QPen(colors.codeBorder, 1));
-    p.drawPath(box);
+    paintBox(p, rect(), colors.codeBg, colors.codeBorder);
     const QRectF header(boxPadding, boxOutside, width() - 2 * boxPadding, codeHeaderHeight);
     paintIcon(p, Icon::code, QRectF(header.left(), header.top(), 16, header.height()), 16,
               colors.codeHeaderText);
