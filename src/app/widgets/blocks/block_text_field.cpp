@@ -9,8 +9,8 @@
 
 #include <cmath>
 
-BlockTextField::BlockTextField(QTextDocument *document, BlockActions actions, bool handlesKeys,
-                               QWidget *parent)
+BlockTextField::BlockTextField(QTextDocument *document, const QFont &font, BlockActions actions,
+                               bool handlesKeys, QWidget *parent)
     : QTextEdit(parent), m_actions(std::move(actions)), m_handlesKeys(handlesKeys)
 {
     setFrameShape(QFrame::NoFrame);
@@ -21,6 +21,7 @@ BlockTextField::BlockTextField(QTextDocument *document, BlockActions actions, bo
     setTabChangesFocus(handlesKeys);
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
+    setFont(font);
     setDocument(document);
     m_reportedText = document->toPlainText();
 

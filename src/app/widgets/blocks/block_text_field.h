@@ -28,8 +28,9 @@ class BlockTextField final : public QTextEdit {
 public:
     // `handlesKeys`: Enter (without Shift) and Backspace in an empty field go to the editor
     // instead of the text.
-    BlockTextField(QTextDocument *document, BlockActions actions, bool handlesKeys,
-                   QWidget *parent = nullptr);
+    // `font` is the text's: set before the document is shown, so its text is shaped once.
+    BlockTextField(QTextDocument *document, const QFont &font, BlockActions actions,
+                   bool handlesKeys, QWidget *parent = nullptr);
 
     // The height the text takes at `width`, which is the width the field will have.
     int textHeight(int width) const;

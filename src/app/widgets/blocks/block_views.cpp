@@ -251,7 +251,8 @@ void BlockView::addField(QTextDocument *document, BlockActions actions, bool han
                          const QMargins &margins)
 {
     m_margins = margins;
-    m_field = new BlockTextField(document, std::move(actions), handlesKeys, this);
+    m_field = new BlockTextField(document, styleOf(m_type, theme().colors()).font,
+                                 std::move(actions), handlesKeys, this);
     m_field->setObjectName(QStringLiteral("blockField"));
     styleField();
     connect(m_field, &BlockTextField::textHeightChanged, this, &BlockView::heightChanged);
@@ -300,6 +301,7 @@ void prepareBlockDocument(QTextDocument &document, BlockType type)
 {
     document.setDocumentMargin(0);
     const TextStyle style = styleOf(type, colorsOf(Look::light));
+    document.setDefaultFont(style.font);
     QTextBlockFormat format;
     format.setLineHeight(linePixels(style), QTextBlockFormat::FixedHeight);
     const bool undo = document.isUndoRedoEnabled();

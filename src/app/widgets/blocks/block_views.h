@@ -71,8 +71,8 @@ BlockView *buildBlockContent(const BlockViewContext &context, const kivora::Bloc
                              QTextDocument *document, BlockActions actions,
                              QWidget *parent = nullptr);
 
-// Readies a block's document for its kind: the line height of the kind's text style on every
-// paragraph, no margin. Done before the document is shown or when the kind changes, since it
+// Readies a block's document for its kind: the font of the kind's text style, its line height on
+// every paragraph, no margin. Done before the document is shown or when the kind changes, since it
 // rewrites the paragraphs' formats.
 void prepareBlockDocument(QTextDocument &document, kivora::BlockType type);
 
