@@ -440,6 +440,18 @@ private slots:
         QVERIFY(!notes.item(0));
         QVERIFY(editor->madeRowCount() < 200);
 
+        // Scrolling back up, every row the view shows is made, although rows above it turn out
+        // taller or shorter than guessed as they are made.
+        QScrollBar *bar = scroll->verticalScrollBar();
+        while (bar->value() > 0) {
+            bar->setValue(bar->value() - 700);
+            const QRect shown(editor->mapFrom(scroll->viewport(), QPoint(0, 0)),
+                              scroll->viewport()->size());
+            for (int i = 0; i < editor->blockCount(); ++i)
+                if (editor->rowRect(i).intersects(shown))
+                    QVERIFY2(notes.item(i), qPrintable(QStringLiteral("row %1").arg(i)));
+        }
+
         notes.focus(0);
         QVERIFY(notes.item(0)->visibleRegion().boundingRect().height() > 0);
         QTest::keyClick(notes.field(0), Qt::Key_Up); // nothing above: stays

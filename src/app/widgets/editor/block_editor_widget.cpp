@@ -378,44 +378,52 @@ void BlockEditorWidget::relayout()
 {
     if (m_placing)
         return;
-    const QScopedValueRollback placing(m_placing, true);
-    const int width = this->width();
-    const int viewWidth = width - BlockItem::handleWidth;
-    m_layoutWidth = width;
+    int shift = 0;
+    {
+        const QScopedValueRollback placing(m_placing, true);
+        const int width = this->width();
+        const int viewWidth = width - BlockItem::handleWidth;
+        m_layoutWidth = width;
 
-    // The row at the top of the view stays where it is while rows above it learn their heights.
-    const auto [viewTop, viewBottom] = visibleSpan();
-    int anchor = -1;
-    int anchorTop = 0;
-    if (m_scrollArea && !m_tops.empty() && viewTop > 0) {
-        anchor =
-            int(std::upper_bound(m_tops.begin(), m_tops.end() - 1, viewTop) - m_tops.begin()) - 1;
-        anchorTop = m_tops[std::size_t(std::max(anchor, 0))];
-    }
-
-    const int oldHeight = m_tops.empty() ? -1 : m_tops.back();
-    for (int pass = 0; pass < 4; ++pass) {
-        for (Row &row : m_rows) {
-            if (row.heightWidth == width)
-                continue;
-            row.height = row.item ? row.item->heightForWidth(width)
-                                  : estimatedBlockHeight(row.block.type, row.block.text, viewWidth);
-            row.heightWidth = width;
+        // The row at the top of the view stays where it is while rows above it learn their
+        // heights.
+        const int viewTop = visibleSpan().first;
+        int anchor = -1;
+        int anchorTop = 0;
+        if (m_scrollArea && !m_tops.empty() && viewTop > 0) {
+            anchor =
+                int(std::upper_bound(m_tops.begin(), m_tops.end() - 1, viewTop) - m_tops.begin()) -
+                1;
+            anchorTop = m_tops[std::size_t(std::max(anchor, 0))];
         }
-        m_tops.resize(m_rows.size() + 1);
-        m_tops[0] = 0;
-        for (std::size_t i = 0; i < m_rows.size(); ++i)
-            m_tops[i + 1] = m_tops[i] + m_rows[i].height;
-        if (!isVisible() || !makeVisibleRows())
-            break;
+
+        const int oldHeight = m_tops.empty() ? -1 : m_tops.back();
+        for (int pass = 0; pass < 4; ++pass) {
+            for (Row &row : m_rows) {
+                if (row.heightWidth == width)
+                    continue;
+                row.height = row.item
+                                 ? row.item->heightForWidth(width)
+                                 : estimatedBlockHeight(row.block.type, row.block.text, viewWidth);
+                row.heightWidth = width;
+            }
+            m_tops.resize(m_rows.size() + 1);
+            m_tops[0] = 0;
+            for (std::size_t i = 0; i < m_rows.size(); ++i)
+                m_tops[i + 1] = m_tops[i] + m_rows[i].height;
+            if (!isVisible() || !makeVisibleRows())
+                break;
+        }
+        placeRows();
+        if (m_tops.back() != oldHeight)
+            updateGeometry();
+        if (anchor >= 0)
+            shift = m_tops[std::size_t(anchor)] - anchorTop;
     }
-    placeRows();
-    if (m_tops.back() != oldHeight)
-        updateGeometry();
-    if (anchor >= 0 && m_tops[std::size_t(anchor)] != anchorTop)
+    // Outside the guard: the view's move comes back here and makes the rows it uncovers.
+    if (shift != 0)
         m_scrollArea->verticalScrollBar()->setValue(m_scrollArea->verticalScrollBar()->value() +
-                                                    m_tops[std::size_t(anchor)] - anchorTop);
-    (void)viewBottom;
+                                                    shift);
 }
 
 // Makes the rows in and near the view and drops those far from it. True when a row was made,
