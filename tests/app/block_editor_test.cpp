@@ -278,6 +278,35 @@ private slots:
         QCOMPARE(typesOf(notes),
                  (std::vector{BlockType::divider, BlockType::text, BlockType::text}));
         QCOMPARE(notes.focusedIndex(), 1);
+
+        // Tab and Shift+Tab go by the page's order, not by the order the rows were made in: the
+        // block made by Enter is the last row made but the third block.
+        QTest::keyClick(notes.field(1), Qt::Key_Return);
+        QCOMPARE(notes.focusedIndex(), 2);
+        QTest::keyClick(notes.field(2), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(notes.focusedIndex(), 1);
+        QTest::keyClick(notes.field(1), Qt::Key_Tab);
+        QCOMPARE(notes.focusedIndex(), 2);
+        QTest::keyClick(notes.field(2), Qt::Key_Tab);
+        QCOMPARE(notes.focusedIndex(), 3);
+    }
+
+    // The to-do's box is on the keyboard's way: Shift+Tab from the item's text, Space to tick.
+    void theTodoBoxTakesTheKeyboard()
+    {
+        Notes notes({{BlockType::text, "a"}, {BlockType::todo, "item"}});
+        notes.focus(1);
+        QTest::keyClick(notes.field(1), Qt::Key_Backtab, Qt::ShiftModifier);
+        QWidget *box = notes.item(1)->findChild<QWidget *>(QStringLiteral("todoCheckBox"));
+        QVERIFY(box->hasFocus());
+        QTest::keyClick(box, Qt::Key_Space);
+        nextTurn();
+        QVERIFY(notes.block(1).checked);
+        QTest::keyClick(box, Qt::Key_Tab);
+        QCOMPARE(notes.focusedIndex(), 1);
+        QTest::keyClick(notes.field(1), Qt::Key_Backtab, Qt::ShiftModifier);
+        QTest::keyClick(box, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(notes.focusedIndex(), 0);
     }
 
     void slashMenuOpensConvertsAndCloses()

@@ -96,10 +96,9 @@ void BlockTextField::keyPressEvent(QKeyEvent *event)
             return;
         }
     }
-    if (upOrDown && modifiers == Qt::NoModifier && m_actions.leave && !isComposing() &&
-        (direction < 0 ? caretOnFirstLine() : caretOnLastLine())) {
+    if (upOrDown && modifiers == Qt::NoModifier && !isComposing() &&
+        (direction < 0 ? caretOnFirstLine() : caretOnLastLine()) && leaveFor(direction)) {
         event->accept();
-        m_actions.leave(direction);
         return;
     }
     QTextEdit::keyPressEvent(event);
@@ -116,6 +115,24 @@ void BlockTextField::focusInEvent(QFocusEvent *event)
     QTextEdit::focusInEvent(event);
     if (m_actions.focus)
         m_actions.focus();
+}
+
+bool BlockTextField::leaveFor(int direction)
+{
+    return m_actions.leave && m_actions.leave(direction);
+}
+
+// Tab and Shift+Tab go through the blocks in the page's order, which the order the rows were made
+// in need not be; past the first or last block they leave the list as usual.
+bool BlockTextField::focusNextPrevChild(bool next)
+{
+    if (!tabChangesFocus())
+        return QTextEdit::focusNextPrevChild(next);
+    if (!next && m_previousStop) {
+        m_previousStop->setFocus(Qt::BacktabFocusReason);
+        return true;
+    }
+    return leaveFor(next ? 1 : -1) || QTextEdit::focusNextPrevChild(next);
 }
 
 void BlockTextField::reportText()

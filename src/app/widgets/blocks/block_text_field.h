@@ -12,8 +12,9 @@ struct BlockActions {
     std::function<void(const QString &text)> textChanged;
     std::function<void()> enter;
     std::function<void()> backspaceOnEmpty;
-    // The caret left the field through its first (-1) or last (+1) line.
-    std::function<void(int direction)> leave;
+    // The keyboard leaves for the block above (-1) or below (+1): the caret went past the first
+    // or last line, or Tab was pressed. False when there is no such block.
+    std::function<bool(int direction)> leave;
     // Control+Shift+Up / Down: the block one place up (-1) or down (+1).
     std::function<void(int direction)> move;
     // The caret moved while the field has the keyboard; the editor keeps it in view.
@@ -39,6 +40,11 @@ public:
     // The text with a composition in progress taken as written; the document holds it only
     // once committed.
     void commitComposition();
+    // Where Shift+Tab goes before the block above: a control of the same block, such as the
+    // to-do's box.
+    void setPreviousStop(QWidget *stop) { m_previousStop = stop; }
+    // Hands the keyboard to the block above (-1) or below (+1); false when there is none.
+    bool leaveFor(int direction);
 
 signals:
     // The text's height changed, by typing or by a change of font.
@@ -48,6 +54,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void reportText();
@@ -55,6 +62,7 @@ private:
     bool caretOnLastLine() const;
 
     BlockActions m_actions;
+    QWidget *m_previousStop = nullptr;
     bool m_handlesKeys = false;
     QString m_preedit;
     QString m_reportedText;

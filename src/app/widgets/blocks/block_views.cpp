@@ -162,7 +162,8 @@ QColor faded(QColor color, qreal opacity)
 
 } // namespace
 
-// The to-do's box: a click or Space toggles the block through the controller.
+// The to-do's box: a click or Space toggles the block through the controller. Shift+Tab from
+// the item's text reaches it; Tab goes back to the text, Shift+Tab on to the block above.
 class TodoCheckBox final : public PaintedButton {
 public:
     TodoCheckBox(const ThemeState &theme, QWidget *parent) : PaintedButton(theme, parent)
@@ -176,8 +177,20 @@ public:
         m_ticked = ticked;
         update();
     }
+    void setField(BlockTextField *field) { m_field = field; }
 
 protected:
+    bool focusNextPrevChild(bool next) override
+    {
+        if (!m_field)
+            return PaintedButton::focusNextPrevChild(next);
+        if (next) {
+            m_field->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+        return m_field->leaveFor(-1) || PaintedButton::focusNextPrevChild(next);
+    }
+
     void paintEvent(QPaintEvent *) override
     {
         const AppColors &colors = theme().colors();
@@ -209,6 +222,7 @@ protected:
 
 private:
     bool m_ticked = false;
+    BlockTextField *m_field = nullptr;
 };
 
 // The code panel's copy icon.
@@ -366,6 +380,8 @@ TodoBlockWidget::TodoBlockWidget(const BlockViewContext &context, const kivora::
     m_box = new TodoCheckBox(context.theme, this);
     m_box->setTicked(m_checked);
     addField(document, std::move(actions), true, marginsOf(block.type));
+    m_box->setField(field());
+    field()->setPreviousStop(m_box);
     connect(m_box, &QAbstractButton::clicked, this, [this, id = block.id] {
         try {
             this->context().provider.toggleTodo(id);

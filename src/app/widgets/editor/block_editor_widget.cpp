@@ -271,7 +271,7 @@ BlockItem *BlockEditorWidget::makeItem(Row &row)
     actions.textChanged = [this, id](const QString &text) { _handleBlockKeyEvent(id, text); };
     actions.enter = [this, id] { _handleEnterKey(id); };
     actions.backspaceOnEmpty = [this, id] { _handleBackspaceOnEmpty(id); };
-    actions.leave = [this, id](int direction) { moveFocus(id, direction); };
+    actions.leave = [this, id](int direction) { return moveFocus(id, direction); };
     actions.move = [this, id](int direction) { moveBlock(id, direction); };
     actions.caretMoved = [this, id] {
         if (const int i = indexOf(id); i >= 0 && m_rows[std::size_t(i)].item)
@@ -527,13 +527,14 @@ void BlockEditorWidget::_focusBlock(const std::string &blockId, bool atStart)
     field->setTextCursor(cursor);
 }
 
-void BlockEditorWidget::moveFocus(const std::string &blockId, int direction)
+bool BlockEditorWidget::moveFocus(const std::string &blockId, int direction)
 {
     for (int i = indexOf(blockId) + direction; i >= 0 && i < int(m_rows.size()); i += direction)
         if (m_rows[std::size_t(i)].block.type != BlockType::divider) {
             _focusBlock(m_rows[std::size_t(i)].id, direction > 0);
-            return;
+            return true;
         }
+    return false;
 }
 
 // --- the rows' actions

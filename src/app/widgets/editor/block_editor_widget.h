@@ -84,7 +84,7 @@ private:
     void _handleBackspaceOnEmpty(const std::string &blockId);
     void addBlockBelow(const std::string &blockId);
     void setFocusedBlockId(std::optional<std::string> blockId);
-    void moveFocus(const std::string &blockId, int direction);
+    bool moveFocus(const std::string &blockId, int direction);
     void moveBlock(const std::string &blockId, int direction);
 
     void _showSlashMenu(const std::string &blockId);
