@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 
 #include <algorithm>
 #include <limits>
@@ -26,6 +27,8 @@ using kivora::BlockType;
 namespace {
 
 constexpr int dropLineHeight = 2;
+constexpr int dragScrollZone = 48; // from the view's edge, where a drag scrolls the list
+constexpr int dragScrollIntervalMs = 16;
 constexpr qreal dragGhostOpacity = 0.6;
 
 // A row's picture following the pointer while the row is dragged.
@@ -92,6 +95,9 @@ BlockEditorWidget::BlockEditorWidget(ControllerBridge &bridge, const ThemeState 
     setFocusPolicy(Qt::ClickFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     m_dropLine = new DropLine(theme, this);
+    m_dragScroll = new QTimer(this);
+    m_dragScroll->setInterval(dragScrollIntervalMs);
+    connect(m_dragScroll, &QTimer::timeout, this, &BlockEditorWidget::scrollWhileDragging);
     connect(&bridge, &ControllerBridge::changed, this, &BlockEditorWidget::sync);
     sync();
 }
@@ -713,16 +719,37 @@ void BlockEditorWidget::dragMoved(const QPoint &globalPos)
     m_dropLine->raise();
     if (m_dragGhost)
         m_dragGhost->move(0, at.y() - m_dragGhost->height() / 2);
-    // Near the view's edges the list scrolls along.
-    if (m_scrollArea && m_scrollArea->widget()) {
-        const QPoint inList = m_scrollArea->widget()->mapFromGlobal(globalPos);
-        m_scrollArea->ensureVisible(inList.x(), inList.y(), 0, 24);
+    m_dragPointer = globalPos;
+    if (m_scrollArea && !m_dragScroll->isActive())
+        m_dragScroll->start();
+}
+
+// While a dragged row is held near the top or bottom of the view, the list scrolls along, the
+// faster the nearer the edge.
+void BlockEditorWidget::scrollWhileDragging()
+{
+    if (m_dragFrom < 0 || !m_scrollArea) {
+        m_dragScroll->stop();
+        return;
     }
+    const int y = m_scrollArea->viewport()->mapFromGlobal(m_dragPointer).y();
+    const int height = m_scrollArea->viewport()->height();
+    int step = 0;
+    if (y < dragScrollZone)
+        step = -(dragScrollZone - y) / 3 - 1;
+    else if (y > height - dragScrollZone)
+        step = (y - (height - dragScrollZone)) / 3 + 1;
+    if (step == 0)
+        return;
+    QScrollBar *bar = m_scrollArea->verticalScrollBar();
+    bar->setValue(bar->value() + step);
+    dragMoved(m_dragPointer);
 }
 
 void BlockEditorWidget::dragFinished(const QPoint &globalPos)
 {
     const int from = std::exchange(m_dragFrom, -1);
+    m_dragScroll->stop();
     m_dropLine->hide();
     delete m_dragGhost;
     m_dragGhost = nullptr;

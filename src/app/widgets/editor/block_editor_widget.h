@@ -13,6 +13,7 @@ class BlockTextField;
 class ControllerBridge;
 class QScrollArea;
 class QTextDocument;
+class QTimer;
 class SlashMenuWidget;
 class ThemeState;
 
@@ -95,6 +96,7 @@ private:
     void dragStarted(BlockItem *item);
     void dragMoved(const QPoint &globalPos);
     void dragFinished(const QPoint &globalPos);
+    void scrollWhileDragging();
     int dropPositionAt(int y) const;
     // Moves the row at `from` so it lands before the row now at `drop` (the row count: last).
     void moveRow(int from, int drop);
@@ -124,4 +126,6 @@ private:
     int m_dragFrom = -1;
     QWidget *m_dropLine = nullptr;
     QWidget *m_dragGhost = nullptr;
+    QPoint m_dragPointer; // global
+    QTimer *m_dragScroll = nullptr;
 };
