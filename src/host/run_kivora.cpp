@@ -21,7 +21,11 @@
 #include <chrono>
 #include <csignal>
 #include <exception>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <malloc.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -41,6 +45,33 @@ void useKoreanAndOurFonts(QApplication &app)
         QApplication::installTranslator(translator);
 
     useAppFont();
+}
+
+// On this kind of machine the first touch of a 4 KiB page costs more than the work done in it,
+// and start-up touches tens of megabytes: Qt's own state, the stored document and the records
+// read from it. So every thread allocates from the one heap, large blocks included, and that heap
+// is reserved now in one step and backed by 2 MiB pages where the kernel allows it: one fault per
+// 2 MiB. Reserving touches nothing; where the kernel or the allocator says no, the heap is simply
+// as it would have been.
+void preferHugePagesForTheHeap()
+{
+    constexpr std::size_t reserve = std::size_t(192) << 20;
+    constexpr std::uintptr_t hugePage = std::uintptr_t(2) << 20;
+    mallopt(M_ARENA_MAX, 1);
+    mallopt(M_MMAP_THRESHOLD, 512 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    const auto breakBefore = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    void *block = std::malloc(reserve);
+    const auto at = reinterpret_cast<std::uintptr_t>(block);
+    const auto breakAfter = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    // Only when the block came from the heap's own growth, not from a mapping of its own.
+    if (block && at >= breakBefore && at + reserve <= breakAfter) {
+        const std::uintptr_t begin = (at + hugePage - 1) & ~(hugePage - 1);
+        const std::uintptr_t end = breakAfter & ~(hugePage - 1);
+        if (end > begin)
+            madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+    }
+    std::free(block); // back to the heap, kept for what follows
 }
 
 // SIGTERM, SIGINT and SIGHUP end the program like closing the window does, so the last change is
@@ -94,6 +125,8 @@ void disposeOnQuit(kivora::WorkspaceProvider &provider)
 
 int runKivora(int argc, char *argv[], const std::function<void(MainWindow &)> &onShown)
 {
+    preferHugePagesForTheHeap();
+
     // The store is found and the workspace read before Qt starts: reading a large workspace then
     // overlaps with the application's own start instead of following it.
     NativeServices services = registerNativeServices();
