@@ -28,7 +28,7 @@ BlockTextField::BlockTextField(QTextDocument *document, const QFont &font, Block
     connect(this, &QTextEdit::textChanged, this, &BlockTextField::reportText);
     connect(this, &QTextEdit::cursorPositionChanged, this, [this] {
         if (hasFocus() && m_actions.caretMoved)
-            m_actions.caretMoved();
+            m_actions.caretMoved(this);
     });
     connect(document->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             [this](const QSizeF &size) {

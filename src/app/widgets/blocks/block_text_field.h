@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class BlockTextField;
 class QTextDocument;
 
 // What a block's text field reports to the editor. An empty action is not called.
@@ -17,8 +18,8 @@ struct BlockActions {
     std::function<bool(int direction)> leave;
     // Control+Shift+Up / Down: the block one place up (-1) or down (+1).
     std::function<void(int direction)> move;
-    // The caret moved while the field has the keyboard; the editor keeps it in view.
-    std::function<void()> caretMoved;
+    // The caret of this field moved while it has the keyboard; the editor keeps it in view.
+    std::function<void(BlockTextField *field)> caretMoved;
 };
 
 // The borderless, growing, multi-line field every text-bearing block view edits its block in.

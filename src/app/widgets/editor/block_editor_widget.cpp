@@ -279,10 +279,7 @@ BlockItem *BlockEditorWidget::makeItem(Row &row)
     actions.backspaceOnEmpty = [this, id] { _handleBackspaceOnEmpty(id); };
     actions.leave = [this, id](int direction) { return moveFocus(id, direction); };
     actions.move = [this, id](int direction) { moveBlock(id, direction); };
-    actions.caretMoved = [this, id] {
-        if (const int i = indexOf(id); i >= 0 && m_rows[std::size_t(i)].item)
-            followCaret(m_rows[std::size_t(i)].item->field());
-    };
+    actions.caretMoved = [this](BlockTextField *field) { followCaret(field); };
     QTextDocument *document = row.block.type == BlockType::divider ? nullptr : _controllerFor(row);
     const BlockViewContext context{m_theme, m_bridge.provider(), m_bridge.clipboard()};
     auto *item = new BlockItem(context, row.block, document, std::move(actions), this);
