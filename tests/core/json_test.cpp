@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <string>
 
 using namespace kivora::json;
 
@@ -131,6 +132,15 @@ TEST(Json, OnlyTheWritersOwnFormIsTakenAsCompact)
     for (const char *text : other)
         EXPECT_FALSE(isCanonicalCompact(text, 512)) << text;
     EXPECT_FALSE(isCanonicalCompact("[[[]]]", 2)) << "deeper than allowed";
+    // A repeated key is found in records of every size: a block's sixteen keys, a few more, and
+    // maps of many.
+    for (int keys : {16, 20, 40, 200}) {
+        std::string object = "{";
+        for (int k = 0; k < keys; ++k)
+            object += "\"k" + std::to_string(k) + "\":" + std::to_string(k) + ",";
+        EXPECT_TRUE(isCanonicalCompact(object.substr(0, object.size() - 1) + "}", 512)) << keys;
+        EXPECT_FALSE(isCanonicalCompact(object + "\"k3\":0}", 512)) << keys;
+    }
 }
 
 TEST(Json, AStringMemberIsCutOutOfCompactTextAndDecoded)

@@ -99,9 +99,11 @@ private:
             return true;
         }
         // Keys in canonical form are equal exactly when their texts are equal.
-        // Records have a handful of keys; maps (pages by id) have thousands, which a pairwise
-        // comparison would make quadratic.
-        std::array<std::string_view, 16> keys;
+        // Records have a handful of keys (a block has sixteen, and a few more when a newer
+        // version added some); maps (pages by id) have thousands, which a pairwise comparison
+        // would make quadratic. The set is only built past the records' size: built for every
+        // block, it was the largest cost of checking a workspace.
+        std::array<std::string_view, 32> keys;
         std::size_t keyCount = 0;
         std::unordered_set<std::string_view> manyKeys;
         for (;;) {
