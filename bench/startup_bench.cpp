@@ -131,9 +131,15 @@ int main(int argc, char **argv)
         bench::TempDir bareHome, defaultHome, mediumHome;
         const fs::path mediumData = mediumHome.path() / ".local/share/Kivora";
         fs::create_directories(mediumData);
-        SqlitePreferencesStore store(mediumData / "kivora.sqlite3");
-        store.open();
-        store.write("kivora_workspace", bench::generateWorkspace(bench::WorkspaceSize::medium));
+        {
+            // Closed before the starts, as a previous run of the program leaves the file: an
+            // open connection would keep the document in the write-ahead log, where every start
+            // would read it from, which no real start does.
+            SqlitePreferencesStore store(mediumData / "kivora.sqlite3");
+            store.open();
+            store.write("kivora_workspace",
+                        bench::generateWorkspace(bench::WorkspaceSize::medium));
+        }
 
         std::vector<Scenario> scenarios{{"bare Qt window", bareHome.path(), true, {}},
                                         {"start, default workspace", defaultHome.path(), false, {}},
