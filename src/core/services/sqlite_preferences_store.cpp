@@ -87,6 +87,10 @@ void SqlitePreferencesStore::open()
                             nullptr) != SQLITE_OK)
             fail("cannot open");
         sqlite3_busy_timeout(m_db, 5000);
+        // A workspace is one value of tens of megabytes, stored as a chain of overflow pages;
+        // reading it walks the chain page by page. Large pages make the chain sixteen times
+        // shorter. This only takes effect in a new file, before its first page is written.
+        exec("PRAGMA page_size=65536");
         exec("PRAGMA journal_mode=WAL");
         exec("PRAGMA synchronous=FULL");
         exec("CREATE TABLE IF NOT EXISTS preferences(key TEXT PRIMARY KEY, value TEXT NOT NULL)");
