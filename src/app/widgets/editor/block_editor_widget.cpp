@@ -29,6 +29,8 @@ namespace {
 constexpr int dropLineHeight = 2;
 constexpr int dragScrollZone = 48; // from the view's edge, where a drag scrolls the list
 constexpr int dragScrollIntervalMs = 16;
+// How long the rows just outside the view wait after a frame that needed rows in it.
+constexpr int marginDelayMs = 30;
 constexpr qreal dragGhostOpacity = 0.6;
 
 // A row's picture following the pointer while the row is dragged.
@@ -95,6 +97,10 @@ BlockEditorWidget::BlockEditorWidget(ControllerBridge &bridge, const ThemeState 
     setFocusPolicy(Qt::ClickFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     m_dropLine = new DropLine(theme, this);
+    m_marginTimer = new QTimer(this);
+    m_marginTimer->setSingleShot(true);
+    m_marginTimer->setInterval(marginDelayMs);
+    connect(m_marginTimer, &QTimer::timeout, this, &BlockEditorWidget::makeMarginRows);
     m_dragScroll = new QTimer(this);
     m_dragScroll->setInterval(dragScrollIntervalMs);
     connect(m_dragScroll, &QTimer::timeout, this, &BlockEditorWidget::scrollWhileDragging);
@@ -438,6 +444,8 @@ bool BlockEditorWidget::makeVisibleRows()
     const auto rowAt = [this](int y) {
         return int(std::upper_bound(m_tops.begin(), m_tops.end() - 1, y) - m_tops.begin()) - 1;
     };
+    const int shownFirst = std::max(0, rowAt(viewTop));
+    const int shownLast = std::min(int(m_rows.size()) - 1, rowAt(viewBottom));
     const int first = std::max(0, rowAt(viewTop - margin / 2));
     const int last = std::min(int(m_rows.size()) - 1, rowAt(viewBottom + margin / 2));
     const int keepFirst = rowAt(viewTop - 2 * margin);
@@ -445,19 +453,34 @@ bool BlockEditorWidget::makeVisibleRows()
 
     QWidget *focus = focusWidget();
     bool made = false;
+    bool marginWaits = false;
     for (int i = 0; i < int(m_rows.size()); ++i) {
         Row &row = m_rows[std::size_t(i)];
         if (i >= first && i <= last) {
-            if (!row.item) {
+            if (row.item)
+                continue;
+            // The rows just outside the view wait a moment, so the frame showing the rows in
+            // it is not held up by them.
+            if (m_makeMargin || (i >= shownFirst && i <= shownLast)) {
                 makeItem(row);
                 made = true;
+            } else {
+                marginWaits = true;
             }
         } else if (row.item && (i < keepFirst || i > keepLast) && row.id != m_focusedId &&
                    row.id != m_slashMenuBlockId && !(focus && row.item->isAncestorOf(focus))) {
             dropItem(row);
         }
     }
+    if (marginWaits && !m_marginTimer->isActive())
+        m_marginTimer->start();
     return made;
+}
+
+void BlockEditorWidget::makeMarginRows()
+{
+    const QScopedValueRollback margin(m_makeMargin, true);
+    relayout();
 }
 
 void BlockEditorWidget::placeRows()

@@ -74,6 +74,7 @@ private:
     void relayout();
     void placeRows();
     bool makeVisibleRows();
+    void makeMarginRows();
     std::pair<int, int> visibleSpan() const;
     void findScrollArea();
     void ensureVisible(int top, int bottom);
@@ -119,6 +120,8 @@ private:
 
     QPointer<QScrollArea> m_scrollArea;
     bool m_placing = false;
+    bool m_makeMargin = false; // the rows just outside the view are made now too
+    QTimer *m_marginTimer = nullptr;
 
     std::optional<std::string> m_slashMenuBlockId;
     QPointer<SlashMenuWidget> m_slashMenu;
