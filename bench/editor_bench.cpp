@@ -24,6 +24,8 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -106,12 +108,15 @@ struct LongNote {
     {
         return screen.findChild<BlockEditorWidget *>("blockEditor");
     }
-    // The first plain text block among the rows shown at the top.
+    // The first block shown at the top whose Enter makes a new block (not code, not divider).
     int firstTextRow() const
     {
-        for (int i = 0;; ++i)
-            if (editor()->itemAt(i)->type() == BlockType::text)
+        for (int i = 0; i < editor()->blockCount(); ++i)
+            if (BlockItem *item = editor()->itemAt(i);
+                item && item->type() != BlockType::code && item->type() != BlockType::divider)
                 return i;
+        std::fprintf(stderr, "no block with text among the rows shown\n");
+        std::exit(1);
     }
     QScrollBar *scrollBar() const
     {
