@@ -290,6 +290,14 @@ void BlockEditorWidget::dragFinished(const QPoint &globalPos)
     }
     delete m_dragGhost;
     m_dragGhost = nullptr;
-    if (from >= 0)
-        moveRow(from, dropPositionAt(mapFromGlobal(globalPos).y()));
+    if (from < 0)
+        return;
+    moveRow(from, dropPositionAt(mapFromGlobal(globalPos).y()));
+    // After the release has been delivered: it tells the row that was under the pointer before
+    // the move that the pointer entered it.
+    QTimer::singleShot(0, this, [this] {
+        for (const Row &row : m_rows)
+            if (row.item)
+                row.item->refreshHover();
+    });
 }

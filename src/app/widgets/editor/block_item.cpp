@@ -5,6 +5,7 @@
 #include "theme/theme_state.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -65,6 +66,16 @@ void BlockItem::setFocusedBlock(bool focused)
     if (focused == m_focused)
         return;
     m_focused = focused;
+    updateHandles();
+}
+
+void BlockItem::refreshHover()
+{
+    const bool hovered = isVisible() && rect().contains(mapFromGlobal(QCursor::pos()));
+    if (hovered == m_hovered)
+        return;
+    m_hovered = hovered;
+    m_hoveredPart = Part::none;
     updateHandles();
 }
 
