@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/preferences_store.h"
 #include "platform/scheduler.h"
 
 #include <chrono>
@@ -7,6 +8,9 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace kivora::bench {
 
@@ -23,6 +27,14 @@ public:
 
 private:
     TimerId m_lastTimer = 0;
+};
+
+// Nothing stored: the controller starts with the default workspace, and saves go nowhere.
+class NullStore final : public PreferencesStore {
+public:
+    void open() override {}
+    std::optional<std::string> read(std::string_view) override { return std::nullopt; }
+    void write(std::string_view, std::string_view) override {}
 };
 
 // A fresh private directory under the system's temporary directory, removed with everything

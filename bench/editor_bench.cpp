@@ -34,13 +34,6 @@ namespace {
 using namespace kivora;
 using namespace kivora::bench;
 
-class NullStore final : public PreferencesStore {
-public:
-    void open() override {}
-    std::optional<std::string> read(std::string_view) override { return std::nullopt; }
-    void write(std::string_view, std::string_view) override {}
-};
-
 // What a frame would run: layouts, the controller's coalesced notification, the repaint.
 void frame()
 {

@@ -31,14 +31,6 @@ using namespace kivora::bench;
 constexpr int pageCount = 2000;
 constexpr int panelHeight = 900;
 
-// Starts with the default workspace; saves go nowhere.
-class NullStore final : public PreferencesStore {
-public:
-    void open() override {}
-    std::optional<std::string> read(std::string_view) override { return std::nullopt; }
-    void write(std::string_view, std::string_view) override {}
-};
-
 struct SidebarOverManyPages {
     NullStore preferences;
     SystemClock clock;
