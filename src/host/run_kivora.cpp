@@ -8,6 +8,7 @@
 #include "platform/qt_scheduler.h"
 #include "providers/workspace_provider.h"
 #include "theme/app_theme.h"
+#include "theme/icons.h"
 #include "workspace_preloader.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <fontconfig/fontconfig.h>
 #include <exception>
 #include <cstdint>
 #include <cstdlib>
@@ -27,6 +29,7 @@
 #include <malloc.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -127,6 +130,11 @@ int runKivora(int argc, char *argv[], const std::function<void(MainWindow &)> &o
 {
     preferHugePagesForTheHeap();
 
+    // Reading fontconfig's configuration and caches takes about 8 ms and needs nothing of Qt, but
+    // Qt does it only when the first text is laid out, in the middle of building the window. Done
+    // here on the second core it overlaps with Qt's own start, which never touches fontconfig.
+    std::thread fontconfigStart([] { FcInit(); });
+
     // The store is found and the workspace read before Qt starts: reading a large workspace then
     // overlaps with the application's own start instead of following it.
     NativeServices services = registerNativeServices();
@@ -138,10 +146,11 @@ int runKivora(int argc, char *argv[], const std::function<void(MainWindow &)> &o
     WorkspacePreloader preloader(provider);
 
     QApplication app(argc, argv);
+    fontconfigStart.join(); // long done by now; Qt's own FcInit then finds the configuration made
     QApplication::setApplicationName(QStringLiteral("Kivora"));
     QApplication::setApplicationVersion(QStringLiteral(KIVORA_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("kivora"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/icon/app_icon_128.png")));
+    QApplication::setWindowIcon(QIcon(appIconPixmap()));
     useKoreanAndOurFonts(app);
     quitOnSignals(app);
     registerClipboard(services);

@@ -1,6 +1,7 @@
 #include "theme/icons.h"
 
 #include <QGlyphRun>
+#include <QImageReader>
 #include <QPainter>
 #include <QRawFont>
 #include <QResource>
@@ -42,4 +43,16 @@ void paintIcon(QPainter &painter, Icon icon, const QRectF &box, int pixelSize, c
     painter.setPen(color);
     painter.drawGlyphRun(baseline, run);
     painter.restore();
+}
+
+const QPixmap &appIconPixmap()
+{
+    // Named as PNG and never guessed: a guessing reader first loads every image-format plugin
+    // (and libjpeg behind one) to ask each whether it reads PNG, which cost a few ms of the start.
+    static const QPixmap pixmap = [] {
+        QImageReader reader(QStringLiteral(":/assets/icon/app_icon_128.png"), "png");
+        reader.setAutoDetectImageFormat(false);
+        return QPixmap::fromImage(reader.read());
+    }();
+    return pixmap;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPixmap>
 #include <QRectF>
 
 class QPainter;
@@ -57,3 +58,7 @@ enum class Icon : char16_t {
 
 // Draws `icon` at `pixelSize`, centred in `box`.
 void paintIcon(QPainter &painter, Icon icon, const QRectF &box, int pixelSize, const QColor &color);
+
+// The application's icon (the 128 px copy the host program carries), read once; null where the
+// program carries none, as in the tests.
+const QPixmap &appIconPixmap();

@@ -35,8 +35,7 @@ constexpr int fieldTextInset = 4; // the field's text starts where the name did
 } // namespace
 
 WorkspaceHeader::WorkspaceHeader(ControllerBridge &bridge, const ThemeState &theme, QWidget *parent)
-    : QWidget(parent), m_bridge(bridge), m_theme(theme),
-      m_appIcon(QStringLiteral(":/assets/icon/app_icon_128.png"))
+    : QWidget(parent), m_bridge(bridge), m_theme(theme)
 {
     setObjectName(QStringLiteral("workspaceHeader"));
     setFixedHeight(headerHeight);
@@ -104,11 +103,12 @@ void WorkspaceHeader::paintLogo(QPainter &p) const
 {
     QPainterPath square;
     square.addRoundedRect(m_logoBox, logoRadius, logoRadius);
-    if (!m_appIcon.isNull()) {
+    // Without the image (the tests carry none) the drawn logo stands in.
+    if (const QPixmap &icon = appIconPixmap(); !icon.isNull()) {
         p.save();
         p.setClipPath(square);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawPixmap(m_logoBox, m_appIcon, QRectF(m_appIcon.rect()));
+        p.drawPixmap(m_logoBox, icon, QRectF(icon.rect()));
         p.restore();
         return;
     }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPixmap>
 #include <QString>
 #include <QWidget>
 
@@ -49,7 +48,6 @@ private:
     bool m_editing = false;
     bool m_hovered = false;
     bool m_keyboardFocus = false;
-    QPixmap m_appIcon; // null when the image cannot be loaded; the drawn logo stands in
 
     // Filled by relayout(), read by paint and clicks.
     QRect m_hoverBox;
