@@ -16,6 +16,8 @@
 #include <QTextDocument>
 #include <QtTest>
 
+#include <cmath>
+
 #include <memory>
 
 using kivora::BlockType;
@@ -453,6 +455,38 @@ private slots:
 
     // Only rows near the view are made; the rest wait with a guessed height, and reaching one
     // (scrolling, or the keyboard) makes it.
+    // The field wraps at the width it is given and grows with its text; its own resizes never
+    // leave the text scrolled or wrapped at an old width.
+    void fieldsWrapAtTheirWidthAndGrow()
+    {
+        Notes notes({{BlockType::text, "short"}, {BlockType::callout, "짧은 글"}});
+        for (int index : {0, 1}) {
+            notes.focus(index);
+            BlockTextField *field = notes.field(index);
+            const int oneLine = field->height();
+            QCOMPARE(field->document()->textWidth(), qreal(field->width()));
+            // Typed key by key, as the caret drives the field's scrolling at each new line.
+            QTest::keyClicks(field, QStringLiteral(" and more words to wrap").repeated(12));
+            commit(field, QStringLiteral(" 가나다라 마바사"));
+            nextTurn();
+            QVERIFY2(field->height() > 2 * oneLine, qPrintable(QString::number(field->height())));
+            QCOMPARE(field->height(), int(std::ceil(field->document()->size().height())));
+            QCOMPARE(field->verticalScrollBar()->value(), 0);
+            QCOMPARE(field->horizontalScrollBar()->value(), 0);
+
+            const int wide = field->height();
+            notes.screen->resize(600, 700);
+            nextTurn();
+            QCOMPARE(field->document()->textWidth(), qreal(field->width()));
+            QVERIFY(field->height() > wide);
+            QCOMPARE(field->height(), int(std::ceil(field->document()->size().height())));
+            QCOMPARE(field->verticalScrollBar()->value(), 0);
+            notes.screen->resize(900, 700);
+            nextTurn();
+            QCOMPARE(field->height(), wide);
+        }
+    }
+
     void longPagesMakeOnlyTheRowsInView()
     {
         Notes notes({{BlockType::text, "a line of text"}, {BlockType::heading2, "제목"}}, 500);

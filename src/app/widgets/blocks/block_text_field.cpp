@@ -9,8 +9,8 @@
 
 #include <cmath>
 
-BlockTextField::BlockTextField(QTextDocument *document, const QFont &font, BlockActions actions,
-                               bool handlesKeys, QWidget *parent)
+BlockTextField::BlockTextField(QTextDocument *document, const QFont &font, int wrapWidth,
+                               BlockActions actions, bool handlesKeys, QWidget *parent)
     : QTextEdit(parent), m_actions(std::move(actions)), m_handlesKeys(handlesKeys)
 {
     setFrameShape(QFrame::NoFrame);
@@ -18,6 +18,12 @@ BlockTextField::BlockTextField(QTextDocument *document, const QFont &font, Block
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setAcceptRichText(false);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // QTextEdit lays the whole document out again on every resize, even one that keeps the width,
+    // and every layout shapes the text anew: with colour emoji in it, Qt 6.4 decodes each emoji's
+    // picture again each time. The text wraps at a width of the field's own instead, changed
+    // only by textHeight(), so a block's text is laid out once when its row is made.
+    setLineWrapMode(QTextEdit::FixedPixelWidth);
+    setLineWrapColumnOrWidth(wrapWidth > 0 ? wrapWidth : viewport()->width());
     setTabChangesFocus(handlesKeys);
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
@@ -43,12 +49,23 @@ BlockTextField::BlockTextField(QTextDocument *document, const QFont &font, Block
             });
 }
 
-int BlockTextField::textHeight(int width) const
+int BlockTextField::textHeight(int width)
 {
-    QTextDocument *doc = document();
-    if (doc->textWidth() != width)
-        doc->setTextWidth(width);
-    return int(std::ceil(doc->size().height()));
+    if (lineWrapColumnOrWidth() != width)
+        setLineWrapColumnOrWidth(width);
+    return int(std::ceil(document()->size().height()));
+}
+
+void BlockTextField::resizeEvent(QResizeEvent *)
+{
+    // The layout keeps its width (see the constructor); only the scroll ranges follow the new
+    // size, so the text is never left scrolled once the field has grown to hold it.
+    const QSizeF size = document()->size();
+    const QSize view = viewport()->size();
+    horizontalScrollBar()->setRange(0, std::max(0, int(std::ceil(size.width())) - view.width()));
+    horizontalScrollBar()->setPageStep(view.width());
+    verticalScrollBar()->setRange(0, std::max(0, int(std::ceil(size.height())) - view.height()));
+    verticalScrollBar()->setPageStep(view.height());
 }
 
 void BlockTextField::commitComposition()

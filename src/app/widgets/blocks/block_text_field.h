@@ -30,12 +30,14 @@ class BlockTextField final : public QTextEdit {
 public:
     // `handlesKeys`: Enter (without Shift) and Backspace in an empty field go to the editor
     // instead of the text.
-    // `font` is the text's: set before the document is shown, so its text is shaped once.
-    BlockTextField(QTextDocument *document, const QFont &font, BlockActions actions,
-                   bool handlesKeys, QWidget *parent = nullptr);
+    // `font` is the text's, and `wrapWidth` the width the field will have (0 when not known yet):
+    // both are set before the document is shown, so its text is laid out and shaped once.
+    BlockTextField(QTextDocument *document, const QFont &font, int wrapWidth,
+                   BlockActions actions, bool handlesKeys, QWidget *parent = nullptr);
 
-    // The height the text takes at `width`, which is the width the field will have.
-    int textHeight(int width) const;
+    // The height the text takes at `width`, which is the width the field will have. The text
+    // wraps at the last width asked for: the field's own resizes leave the layout alone.
+    int textHeight(int width);
     // A syllable (or other text) is being composed by an input method.
     bool isComposing() const { return !m_preedit.isEmpty(); }
     // The text with a composition in progress taken as written; the document holds it only
@@ -55,6 +57,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     bool focusNextPrevChild(bool next) override;
 
 private:

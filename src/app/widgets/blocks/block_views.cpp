@@ -18,6 +18,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <chrono>
 #include <cmath>
@@ -265,7 +266,10 @@ void BlockView::addField(QTextDocument *document, BlockActions actions, bool han
                          const QMargins &margins)
 {
     m_margins = margins;
-    m_field = new BlockTextField(document, styleOf(m_type, theme().colors()).font,
+    const int width = m_context.width > 0
+                          ? std::max(1, m_context.width - margins.left() - margins.right())
+                          : 0;
+    m_field = new BlockTextField(document, styleOf(m_type, theme().colors()).font, width,
                                  std::move(actions), handlesKeys, this);
     m_field->setObjectName(QStringLiteral("blockField"));
     styleField();
@@ -314,15 +318,23 @@ void BlockView::resizeEvent(QResizeEvent *)
 void prepareBlockDocument(QTextDocument &document, BlockType type)
 {
     document.setDocumentMargin(0);
+    // The field's own wrapping, so handing the document to the field changes nothing to lay out.
+    QTextOption option = document.defaultTextOption();
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    document.setDefaultTextOption(option);
     const TextStyle style = styleOf(type, colorsOf(Look::light));
     document.setDefaultFont(style.font);
     QTextBlockFormat format;
     format.setLineHeight(linePixels(style), QTextBlockFormat::FixedHeight);
     const bool undo = document.isUndoRedoEnabled();
     document.setUndoRedoEnabled(false);
-    QTextCursor cursor(&document);
-    cursor.select(QTextCursor::Document);
-    cursor.mergeBlockFormat(format);
+    // Paragraph by paragraph: a cursor selecting the whole document would lay out its last
+    // paragraph to find where the selection ends, and the layout is thrown away a moment later
+    // when the field gets its width. With emoji in the text that is costly in Qt 6.4.
+    for (QTextBlock paragraph = document.begin(); paragraph.isValid(); paragraph = paragraph.next()) {
+        QTextCursor(paragraph).mergeBlockFormat(format);
+        paragraph.layout()->setCacheEnabled(true);
+    }
     document.setUndoRedoEnabled(undo);
 }
 

@@ -23,6 +23,8 @@ struct BlockViewContext {
     const ThemeState &theme;
     kivora::WorkspaceProvider &provider;
     kivora::Clipboard *clipboard = nullptr;
+    // The width the view will have, when known (0 when not): its text is laid out at it at once.
+    int width = 0;
 };
 
 // One block of a note, shown by the view of its kind. The text-bearing views edit the block's

@@ -164,6 +164,8 @@ QTextDocument *BlockEditorWidget::_controllerFor(const Row &row)
     if (QTextDocument *document = controllerOf(row.id))
         return document;
     auto *document = new QTextDocument(this);
+    // No layout until a field gives the document its width: an empty page size lays out nothing.
+    document->setPageSize(QSizeF(0, 0));
     document->setPlainText(toQString(row.block.text));
     prepareBlockDocument(*document, row.block.type);
     m_controllers.emplace(row.id, document);
@@ -224,7 +226,8 @@ BlockItem *BlockEditorWidget::makeItem(Row &row)
     actions.move = [this, id](int direction) { moveBlock(id, direction); };
     actions.caretMoved = [this](BlockTextField *field) { followCaret(field); };
     QTextDocument *document = row.block.type == BlockType::divider ? nullptr : _controllerFor(row);
-    const BlockViewContext context{m_theme, m_bridge.provider(), m_bridge.clipboard()};
+    const BlockViewContext context{m_theme, m_bridge.provider(), m_bridge.clipboard(),
+                                   std::max(0, width() - BlockItem::handleWidth)};
     auto *item = new BlockItem(context, row.block, document, std::move(actions), this);
     item->setFocusedBlock(m_focusedId == id);
     connect(item, &BlockItem::heightChanged, this, [this, item] {
