@@ -31,6 +31,7 @@
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -52,29 +53,33 @@ void useKoreanAndOurFonts(QApplication &app)
 
 // On this kind of machine the first touch of a 4 KiB page costs more than the work done in it,
 // and start-up touches tens of megabytes: Qt's own state, the stored document and the records
-// read from it. So every thread allocates from the one heap, large blocks included, and that heap
-// is reserved now in one step and backed by 2 MiB pages where the kernel allows it: one fault per
-// 2 MiB. Reserving touches nothing; where the kernel or the allocator says no, the heap is simply
-// as it would have been.
+// read from it. So every thread allocates from the one heap, blocks of up to 32 MiB included, and
+// that heap is grown now in one step and backed by 2 MiB pages where the kernel allows it: one
+// fault per 2 MiB. Growing it touches nothing but a few chunk headers; where the kernel or the
+// allocator says no, the heap is simply as it would have been.
 void preferHugePagesForTheHeap()
 {
-    constexpr std::size_t reserve = std::size_t(192) << 20;
+    // 32 MiB is the largest threshold glibc accepts; a larger one is refused and leaves blocks of
+    // 128 KiB and more to fresh mappings of small pages.
+    constexpr std::size_t largestHeapBlock = std::size_t(32) << 20;
+    constexpr std::size_t reserve = std::size_t(256) << 20;
     constexpr std::uintptr_t hugePage = std::uintptr_t(2) << 20;
     mallopt(M_ARENA_MAX, 1);
-    mallopt(M_MMAP_THRESHOLD, 512 << 20);
+    mallopt(M_MMAP_THRESHOLD, int(largestHeapBlock));
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     const auto breakBefore = reinterpret_cast<std::uintptr_t>(sbrk(0));
-    void *block = std::malloc(reserve);
-    const auto at = reinterpret_cast<std::uintptr_t>(block);
+    // Each block below the threshold comes from the heap's own growth; freed together, they
+    // leave one free stretch at its top that the trim threshold keeps.
+    std::vector<void *> blocks;
+    for (std::size_t grown = 0; grown < reserve; grown += largestHeapBlock / 2)
+        blocks.push_back(std::malloc(largestHeapBlock / 2));
+    for (void *block : blocks)
+        std::free(block);
     const auto breakAfter = reinterpret_cast<std::uintptr_t>(sbrk(0));
-    // Only when the block came from the heap's own growth, not from a mapping of its own.
-    if (block && at >= breakBefore && at + reserve <= breakAfter) {
-        const std::uintptr_t begin = (at + hugePage - 1) & ~(hugePage - 1);
-        const std::uintptr_t end = breakAfter & ~(hugePage - 1);
-        if (end > begin)
-            madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
-    }
-    std::free(block); // back to the heap, kept for what follows
+    const std::uintptr_t begin = (breakBefore + hugePage - 1) & ~(hugePage - 1);
+    const std::uintptr_t end = breakAfter & ~(hugePage - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
 }
 
 // SIGTERM, SIGINT and SIGHUP end the program like closing the window does, so the last change is
