@@ -32,8 +32,8 @@ public:
     // instead of the text.
     // `font` is the text's, and `wrapWidth` the width the field will have (0 when not known yet):
     // both are set before the document is shown, so its text is laid out and shaped once.
-    BlockTextField(QTextDocument *document, const QFont &font, int wrapWidth,
-                   BlockActions actions, bool handlesKeys, QWidget *parent = nullptr);
+    BlockTextField(QTextDocument *document, const QFont &font, int wrapWidth, BlockActions actions,
+                   bool handlesKeys, QWidget *parent = nullptr);
 
     // The height the text takes at `width`, which is the width the field will have. The text
     // wraps at the last width asked for: the field's own resizes leave the layout alone.

@@ -266,9 +266,8 @@ void BlockView::addField(QTextDocument *document, BlockActions actions, bool han
                          const QMargins &margins)
 {
     m_margins = margins;
-    const int width = m_context.width > 0
-                          ? std::max(1, m_context.width - margins.left() - margins.right())
-                          : 0;
+    const int width =
+        m_context.width > 0 ? std::max(1, m_context.width - margins.left() - margins.right()) : 0;
     m_field = new BlockTextField(document, styleOf(m_type, theme().colors()).font, width,
                                  std::move(actions), handlesKeys, this);
     m_field->setObjectName(QStringLiteral("blockField"));
@@ -328,12 +327,12 @@ void prepareBlockDocument(QTextDocument &document, BlockType type)
     format.setLineHeight(linePixels(style), QTextBlockFormat::FixedHeight);
     const bool undo = document.isUndoRedoEnabled();
     document.setUndoRedoEnabled(false);
-    // Paragraph by paragraph: a cursor selecting the whole document would lay out its last
-    // paragraph to find where the selection ends, and the layout is thrown away a moment later
-    // when the field gets its width. With emoji in the text that is costly in Qt 6.4.
-    for (QTextBlock paragraph = document.begin(); paragraph.isValid(); paragraph = paragraph.next()) {
-        QTextCursor(paragraph).mergeBlockFormat(format);
-        paragraph.layout()->setCacheEnabled(true);
+    // Paragraph by paragraph, with no selection that would need a layout to find its end. Each
+    // paragraph keeps its shaped text once laid out: by default Qt drops it, and showing the
+    // caret and painting shape the text again, which with colour emoji in it is costly in Qt 6.4.
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QTextCursor(block).mergeBlockFormat(format);
+        block.layout()->setCacheEnabled(true);
     }
     document.setUndoRedoEnabled(undo);
 }

@@ -164,7 +164,7 @@ void BlockItem::paintEvent(QPaintEvent *)
 
 void BlockItem::resizeEvent(QResizeEvent *)
 {
-    m_context.width = std::max(0, width() - handleWidth); // for a view made again, on a change of kind
+    m_context.width = std::max(0, width() - handleWidth); // for the view a change of kind makes
     m_view->setGeometry(handleWidth, 0, std::max(0, width() - handleWidth), height());
 }
 
