@@ -3,14 +3,9 @@
 // to a far part of the page (the rows there made and painted).
 // Runs on the offscreen platform: QT_QPA_PLATFORM=offscreen kivora_editor_bench
 
-#include "bench_support.h"
-#include "controller_bridge.h"
-#include "platform/clock.h"
-#include "platform/preferences_store.h"
-#include "providers/workspace_provider.h"
+#include "live_controller.h"
 #include "sample_text.h"
 #include "screens/editor_screen.h"
-#include "theme/theme_state.h"
 #include "widgets/blocks/block_text_field.h"
 #include "widgets/editor/block_editor_widget.h"
 #include "widgets/editor/block_item.h"
@@ -52,14 +47,7 @@ void press(QWidget *widget, Qt::Key key, const QString &text = {})
 
 // The editor screen as the window shows it beside the sidebar, and a note page of `blocks`
 // blocks of every kind with texts of mixed length, Hangul and English.
-struct LongNote {
-    NullStore preferences;
-    SystemClock clock;
-    InlineScheduler scheduler;
-    TempDir directory;
-    WorkspaceProvider provider{{preferences, clock, scheduler, directory.path()}};
-    ControllerBridge bridge{provider};
-    ThemeState theme;
+struct LongNote : LiveController {
     EditorScreen screen{bridge, theme};
     std::string shortPage;
     std::string longPage;

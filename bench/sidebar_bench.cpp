@@ -3,14 +3,9 @@
 // frame of the animated change of look over the whole window.
 // Runs on the offscreen platform: QT_QPA_PLATFORM=offscreen kivora_sidebar_bench
 
-#include "bench_support.h"
-#include "controller_bridge.h"
 #include "kivora_app.h"
+#include "live_controller.h"
 #include "models/page_model.h"
-#include "platform/clock.h"
-#include "platform/preferences_store.h"
-#include "providers/workspace_provider.h"
-#include "theme/theme_state.h"
 #include "widgets/sidebar/page_tree_view.h"
 #include "widgets/sidebar/sidebar_widget.h"
 
@@ -31,14 +26,7 @@ using namespace kivora::bench;
 constexpr int pageCount = 2000;
 constexpr int panelHeight = 900;
 
-struct SidebarOverManyPages {
-    NullStore preferences;
-    SystemClock clock;
-    InlineScheduler scheduler;
-    TempDir directory;
-    WorkspaceProvider provider{{preferences, clock, scheduler, directory.path()}};
-    ControllerBridge bridge{provider};
-    ThemeState theme;
+struct SidebarOverManyPages : LiveController {
     SidebarWidget sidebar{bridge, theme};
 
     SidebarOverManyPages()
