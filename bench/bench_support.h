@@ -4,7 +4,10 @@
 #include "platform/scheduler.h"
 
 #include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <functional>
+#include <mutex>
 
 #include <cstddef>
 #include <filesystem>
@@ -27,6 +30,58 @@ public:
 
 private:
     TimerId m_lastTimer = 0;
+};
+
+// Timers never fire; hand-offs wait, from whichever thread they come, until the benchmark runs
+// them on its own thread, so it can time what they cause apart from the wait.
+class HeldScheduler final : public Scheduler {
+public:
+    TimerId startOneShot(std::chrono::milliseconds, std::function<void()>) override
+    {
+        return ++m_lastTimer;
+    }
+    void cancel(TimerId) override {}
+    void post(std::function<void()> callback) override
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_posted.push_back(std::move(callback));
+        }
+        m_arrived.notify_all();
+    }
+    void waitForPosted()
+    {
+        std::unique_lock lock(m_mutex);
+        m_arrived.wait(lock, [this] { return !m_posted.empty(); });
+    }
+    void runPosted()
+    {
+        std::deque<std::function<void()>> posted;
+        {
+            std::lock_guard lock(m_mutex);
+            posted.swap(m_posted);
+        }
+        for (auto &callback : posted)
+            callback();
+    }
+
+private:
+    TimerId m_lastTimer = 0;
+    std::mutex m_mutex;
+    std::condition_variable m_arrived;
+    std::deque<std::function<void()>> m_posted;
+};
+
+// Holds one document as if stored; writes go nowhere.
+class DocumentStore final : public PreferencesStore {
+public:
+    explicit DocumentStore(std::string document) : m_document(std::move(document)) {}
+    void open() override {}
+    std::optional<std::string> read(std::string_view) override { return m_document; }
+    void write(std::string_view, std::string_view) override {}
+
+private:
+    std::string m_document;
 };
 
 // Nothing stored: the controller starts with the default workspace, and saves go nowhere.

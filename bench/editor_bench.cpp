@@ -1,6 +1,7 @@
 // The note editor over pages of 1,000 and 10,000 blocks: opening the page up to its first
-// painted screenful, typing a character, Enter (a new block with the caret in it), and a jump
-// to a far part of the page (the rows there made and painted).
+// painted screenful, typing a character, Enter (a new block with the caret in it), a block
+// changed from outside the list, and a jump to a far part of the page (the rows there made and
+// painted).
 // Runs on the offscreen platform: QT_QPA_PLATFORM=offscreen kivora_editor_bench
 
 #include "live_controller.h"
@@ -126,7 +127,7 @@ void typeCharacter(benchmark::State &state, LongNote &note)
     note.open(note.longPage);
     BlockEditorWidget *editor = note.editor();
     const int row = note.firstTextRow();
-    editor->_focusBlock(editor->blockIdAt(row));
+    editor->focusBlock(editor->blockIdAt(row));
     QWidget *field = editor->itemAt(row)->field();
     for (auto _ : state) {
         press(field, Qt::Key_A, QStringLiteral("가"));
@@ -144,7 +145,7 @@ void enterKey(benchmark::State &state, LongNote &note)
     const int row = note.firstTextRow();
     const std::string block = editor->blockIdAt(row);
     for (auto _ : state) {
-        editor->_focusBlock(block);
+        editor->focusBlock(block);
         press(editor->itemAt(row)->field(), Qt::Key_Return);
         frame();
         state.PauseTiming();
@@ -153,6 +154,19 @@ void enterKey(benchmark::State &state, LongNote &note)
         frame();
         state.ResumeTiming();
     }
+}
+
+// A block changed from outside the list (a to-do ticked): the notification and the re-sync it
+// causes, which reads that one block whatever the page's length.
+void blockChange(benchmark::State &state, LongNote &note)
+{
+    note.open(note.longPage);
+    const std::string block = note.editor()->blockIdAt(note.firstTextRow());
+    for (auto _ : state) {
+        note.provider.toggleTodo(block);
+        QCoreApplication::sendPostedEvents(&note.bridge, QEvent::MetaCall);
+    }
+    frame(); // the repaint it asked for, outside the timing
 }
 
 // A jump to a part of the page not shown before: its rows made, placed and painted.
@@ -191,6 +205,9 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark(("BM_EnterNewBlock/" + size).c_str(),
                                      [&note](benchmark::State &state) { enterKey(state, note); })
             ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BM_BlockChangeResync/" + size).c_str(),
+                                     [&note](benchmark::State &state) { blockChange(state, note); })
+            ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("BM_JumpFar/" + size).c_str(), [&note](
                                                                          benchmark::State &state) {
             jumpFar(state, note);

@@ -1,13 +1,16 @@
 // The sidebar over 2,000 visible top-level pages: what one controller notification costs it
-// (the re-sync with its relayout) and what painting the shown part of the panel costs; and one
-// frame of the animated change of look over the whole window.
+// (the re-sync with its relayout) and what painting the shown part of the panel costs; what the
+// two notifications of a save cost the main screen over the medium workspace with a long note
+// open; and one frame of the animated change of look over the whole window.
 // Runs on the offscreen platform: QT_QPA_PLATFORM=offscreen kivora_sidebar_bench
 
 #include "kivora_app.h"
 #include "live_controller.h"
 #include "models/page_model.h"
+#include "screens/main_screen.h"
 #include "widgets/sidebar/page_tree_view.h"
 #include "widgets/sidebar/sidebar_widget.h"
+#include "workspace_generator.h"
 
 #include <QApplication>
 #include <QImage>
@@ -53,7 +56,7 @@ struct SidebarOverManyPages : LiveController {
 void resync(benchmark::State &state, SidebarOverManyPages &fixture)
 {
     for (auto _ : state)
-        emit fixture.bridge.changed();
+        emit fixture.bridge.changed(WorkspaceChanges::of(WorkspaceChanges::pages));
     state.counters["rows"] = fixture.tree().rowCount();
     QApplication::processEvents(); // the repaints it asked for, outside the timing
 }
@@ -66,6 +69,53 @@ void paintShown(benchmark::State &state, SidebarOverManyPages &fixture)
         benchmark::DoNotOptimize(image.constBits());
     }
     state.counters["rows"] = fixture.tree().rowCount();
+}
+
+// The window's main screen over the medium workspace, with a note of 1,000 blocks open.
+struct SavingWorkspace {
+    DocumentStore preferences{generateWorkspace(WorkspaceSize::medium)};
+    SystemClock clock;
+    HeldScheduler scheduler;
+    TempDir directory;
+    WorkspaceProvider provider{{preferences, clock, scheduler, directory.path()}};
+    ControllerBridge bridge{provider};
+    ThemeState theme;
+    std::unique_ptr<MainScreen> screen;
+
+    SavingWorkspace()
+    {
+        provider.initialize();
+        const std::string note = provider.createPage(PageType::note).id;
+        for (int i = 0; i < 1000; ++i) {
+            const std::string id = provider.createBlock(note).id;
+            provider.updateBlockText(id, "회의에서 정한 일정과 담당자 " + std::to_string(i));
+        }
+        screen = std::make_unique<MainScreen>(bridge, theme);
+        screen->resize(1280, 800);
+        screen->show();
+        QApplication::processEvents();
+    }
+
+    // Delivers the bridge's folded notification, and nothing else that is queued.
+    void deliverNotification() { QCoreApplication::sendPostedEvents(&bridge, QEvent::MetaCall); }
+};
+
+// What the screens do with a save's two notifications ("저장 중...", then "저장됨"); the
+// document's serialisation and the write are outside the timing.
+void saveNotifications(benchmark::State &state, SavingWorkspace &workspace)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        workspace.provider.saveNow();
+        state.ResumeTiming();
+        workspace.deliverNotification();
+        state.PauseTiming();
+        workspace.scheduler.waitForPosted(); // the write's end, from the writer's thread
+        state.ResumeTiming();
+        workspace.scheduler.runPosted();
+        workspace.deliverNotification();
+    }
+    QApplication::processEvents(); // the repaints they asked for, outside the timing
 }
 
 // One step of the 200 ms change of look: every colour moves, the palette follows and the whole
@@ -114,6 +164,10 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("BM_SidebarPaintShown/2000", [&](benchmark::State &state) {
         paintShown(state, *fixture);
     })->Unit(benchmark::kMicrosecond);
+    auto saving = std::make_unique<SavingWorkspace>();
+    benchmark::RegisterBenchmark("BM_SaveNotifications/medium", [&](benchmark::State &state) {
+        saveNotifications(state, *saving);
+    })->Unit(benchmark::kMicrosecond);
     auto window = std::make_unique<WholeWindow>();
     benchmark::RegisterBenchmark("BM_ThemeChangeFrame/window", [&](benchmark::State &state) {
         themeFrame(state, *window);
@@ -121,6 +175,7 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     fixture.reset(); // before the application goes
+    saving.reset();
     window.reset();
     return 0;
 }

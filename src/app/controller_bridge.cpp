@@ -7,7 +7,8 @@
 ControllerBridge::ControllerBridge(kivora::WorkspaceProvider &provider, QObject *parent)
     : QObject(parent), m_provider(provider)
 {
-    m_listenerId = m_provider.addListener([this] { onNotified(); });
+    m_listenerId = m_provider.addListener(
+        [this](const kivora::WorkspaceChanges &changes) { onNotified(changes); });
 }
 
 ControllerBridge::~ControllerBridge()
@@ -16,21 +17,25 @@ ControllerBridge::~ControllerBridge()
     m_provider.removeListener(m_listenerId);
 }
 
-void ControllerBridge::onNotified()
+void ControllerBridge::onNotified(const kivora::WorkspaceChanges &changes)
 {
+    m_pending.merge(changes);
     if (m_emissionQueued)
         return;
     m_emissionQueued = true;
     // Queued to ourselves, so a bridge destroyed before the next turn drops the emission.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            // Cleared before emitting: a change made by a slot is a new change and earns its
-            // own emission on the following turn.
-            m_emissionQueued = false;
-            emit changed();
-        },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &ControllerBridge::flush, Qt::QueuedConnection);
+}
+
+void ControllerBridge::flush()
+{
+    if (!m_emissionQueued)
+        return;
+    // Taken before emitting: a change made by a slot is a new change and earns its own
+    // emission on the following turn.
+    m_emissionQueued = false;
+    const kivora::WorkspaceChanges changes = std::exchange(m_pending, {});
+    emit changed(changes);
 }
 
 void ControllerBridge::createPage(kivora::PageType type, std::optional<std::string> parentId)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "providers/workspace_changes.h"
+
 #include <QObject>
 
 #include <cstdint>
@@ -10,11 +12,12 @@ namespace kivora {
 class Clipboard;
 class WorkspaceProvider;
 enum class PageType;
-}
+} // namespace kivora
 
 // The controller seen from Qt. The controller may notify many times while one user action runs;
 // views only need to re-sync once, so the notifications of one event-loop turn fold into a
-// single `changed()`, emitted on the next turn, as a frame would.
+// single `changed()`, emitted on the next turn, as a frame would. It carries what changed, so
+// each view re-syncs only for what it shows.
 class ControllerBridge final : public QObject {
     Q_OBJECT
 public:
@@ -32,15 +35,21 @@ public:
     // The page whose title waits to be edited, handed out once.
     std::optional<std::string> takeTitleToEdit(const std::string &currentPageId);
 
+    // Emits what has changed so far now instead of on the next turn, for a view that needs
+    // every screen current before it goes on (the editor focusing the block it just made);
+    // the queued emission then has nothing left to say.
+    void flush();
+
 signals:
-    void changed();
+    void changed(const kivora::WorkspaceChanges &changes);
 
 private:
-    void onNotified();
+    void onNotified(const kivora::WorkspaceChanges &changes);
 
     kivora::WorkspaceProvider &m_provider;
     kivora::Clipboard *m_clipboard = nullptr;
     std::uint64_t m_listenerId = 0; // WorkspaceProvider::ListenerId
     bool m_emissionQueued = false;
+    kivora::WorkspaceChanges m_pending;
     std::optional<std::string> m_titleToEdit;
 };

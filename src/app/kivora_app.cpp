@@ -15,11 +15,8 @@
 #include <exception>
 
 KivoraApp::KivoraApp(kivora::WorkspaceProvider &provider, QWidget *parent)
-    : QWidget(parent),
-      m_provider(provider),
-      m_bridge(new ControllerBridge(provider, this)),
-      m_theme(new ThemeState(this)),
-      m_desktop(new DesktopScheme(this))
+    : QWidget(parent), m_provider(provider), m_bridge(new ControllerBridge(provider, this)),
+      m_theme(new ThemeState(this)), m_desktop(new DesktopScheme(this))
 {
     setObjectName(QStringLiteral("kivoraApp"));
 
@@ -39,7 +36,11 @@ KivoraApp::KivoraApp(kivora::WorkspaceProvider &provider, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_stack);
 
-    connect(m_bridge, &ControllerBridge::changed, this, &KivoraApp::sync);
+    connect(m_bridge, &ControllerBridge::changed, this,
+            [this](const kivora::WorkspaceChanges &changes) {
+                if (changes.hasAny(kivora::WorkspaceChanges::settings))
+                    sync();
+            });
     connect(m_desktop, &DesktopScheme::changed, this, &KivoraApp::applyLook);
     connect(m_theme, &ThemeState::changed, this, &KivoraApp::applyPalette);
     sync();

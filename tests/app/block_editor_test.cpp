@@ -83,7 +83,7 @@ struct Notes {
     }
     void focus(int index)
     {
-        editor()->_focusBlock(id(index));
+        editor()->focusBlock(id(index));
         QVERIFY(field(index)->hasFocus());
     }
     // A notification, as the auto-save's would bring.
@@ -243,7 +243,7 @@ private slots:
             QCOMPARE(textsOf(notes), std::vector<std::string>{"first"});
             QCOMPARE(notes.focusedIndex(), 0);
             QCOMPARE(notes.field(0)->textCursor().position(), 5); // at the end
-            QVERIFY(!notes.editor()->controllerOf(gone));
+            QVERIFY(!notes.editor()->documentOf(gone));
         }
         {
             Notes notes({{BlockType::text}, {BlockType::text, "second"}});
@@ -519,7 +519,7 @@ private slots:
         QVERIFY(notes.item(0)->visibleRegion().boundingRect().height() > 0);
         QTest::keyClick(notes.field(0), Qt::Key_Up); // nothing above: stays
         QCOMPARE(notes.focusedIndex(), 0);
-        notes.editor()->_focusBlock(notes.id(999));
+        notes.editor()->focusBlock(notes.id(999));
         QTest::keyClick(notes.field(999), Qt::Key_Return);
         QCOMPARE(editor->blockCount(), 1001);
         QCOMPARE(notes.focusedIndex(), 1000);

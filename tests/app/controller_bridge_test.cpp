@@ -1,4 +1,5 @@
 #include "controller_bridge.h"
+#include "models/page_model.h"
 #include "support/test_workspace.h"
 
 #include <QSignalSpy>
@@ -6,6 +7,15 @@
 #include <QtTest>
 
 #include <memory>
+
+namespace {
+
+kivora::WorkspaceChanges told(const QSignalSpy &spy, int emission)
+{
+    return spy.at(emission).at(0).value<kivora::WorkspaceChanges>();
+}
+
+} // namespace
 
 class ControllerBridgeTest : public QObject {
     Q_OBJECT
@@ -26,12 +36,49 @@ private slots:
 
         nextTurn();
         QCOMPARE(changed.count(), 1);
+        QCOMPARE(told(changed, 0).flags, std::uint32_t(kivora::WorkspaceChanges::settings));
         nextTurn();
         QCOMPARE(changed.count(), 1);
 
         workspace.provider.updateWorkspaceName("넷");
         nextTurn();
         QCOMPARE(changed.count(), 2);
+    }
+
+    void theChangesOfOneTurnAreFoldedTogether()
+    {
+        TestWorkspace workspace;
+        workspace.provider.initialize();
+        const std::string page = workspace.provider.createPage(kivora::PageType::note).id;
+        ControllerBridge bridge(workspace.provider);
+        nextTurn();
+        QSignalSpy changed(&bridge, &ControllerBridge::changed);
+
+        const std::string first = workspace.provider.createBlock(page).id;
+        workspace.provider.toggleTodo(first);
+        workspace.provider.updatePageTitle(page, "합쳐짐");
+        nextTurn();
+        QCOMPARE(changed.count(), 1);
+        const kivora::WorkspaceChanges changes = told(changed, 0);
+        using Change = kivora::WorkspaceChanges;
+        QCOMPARE(changes.flags, std::uint32_t(Change::blocks | Change::pages));
+        QVERIFY(changes.blockChanged(first));
+        QVERIFY(changes.blockListChanged(page));
+    }
+
+    void flushDeliversAtOnceAndTheQueuedEmissionHasNothingLeft()
+    {
+        TestWorkspace workspace;
+        workspace.provider.initialize();
+        ControllerBridge bridge(workspace.provider);
+        QSignalSpy changed(&bridge, &ControllerBridge::changed);
+
+        workspace.provider.updateWorkspaceName("지금");
+        bridge.flush();
+        QCOMPARE(changed.count(), 1);
+        bridge.flush();
+        nextTurn();
+        QCOMPARE(changed.count(), 1);
     }
 
     void aChangeMadeWhileHandlingAChangeIsReportedOnTheNextTurn()

@@ -25,7 +25,10 @@ struct SettingsFixture {
         showSettingsDialog(&window, bridge, theme);
         return dialog();
     }
-    QDialog *dialog() const { return window.findChild<QDialog *>(QStringLiteral("settingsDialog")); }
+    QDialog *dialog() const
+    {
+        return window.findChild<QDialog *>(QStringLiteral("settingsDialog"));
+    }
     QAbstractButton *segment(const QString &value) const
     {
         return dialog()->findChild<QAbstractButton *>(QStringLiteral("themeSegment_") + value);
@@ -71,10 +74,14 @@ private slots:
     {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("selected");
-        QTest::newRow("light") << "light" << "light";
-        QTest::newRow("dark") << "dark" << "dark";
-        QTest::newRow("system") << "system" << "system";
-        QTest::newRow("unexpected") << "Dark" << "system";
+        QTest::newRow("light") << "light"
+                               << "light";
+        QTest::newRow("dark") << "dark"
+                              << "dark";
+        QTest::newRow("system") << "system"
+                                << "system";
+        QTest::newRow("unexpected") << "Dark"
+                                    << "system";
     }
     void theSelectedSegmentFollowsTheStoredTheme()
     {
@@ -96,7 +103,8 @@ private slots:
         f.workspace.provider.setTheme("light");
         f.open();
         int notified = 0;
-        f.workspace.provider.addListener([&notified] { ++notified; });
+        f.workspace.provider.addListener(
+            [&notified](const kivora::WorkspaceChanges &) { ++notified; });
 
         QTest::mouseClick(f.segment("light"), Qt::LeftButton);
         QCOMPARE(notified, 0);

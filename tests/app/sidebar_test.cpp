@@ -300,7 +300,8 @@ private slots:
             field->clear();
 
         int notifications = 0;
-        const auto listener = f.provider().addListener([&notifications] { ++notifications; });
+        const auto listener = f.provider().addListener(
+            [&notifications](const kivora::WorkspaceChanges &) { ++notifications; });
         if (byEnter)
             QTest::keyClick(field, Qt::Key_Return);
         else

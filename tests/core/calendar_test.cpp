@@ -274,7 +274,7 @@ struct CalendarOperations : ::testing::Test {
     void SetUp() override
     {
         provider.initialize();
-        provider.addListener([this] { ++notifications; });
+        provider.addListener([this](const WorkspaceChanges &) { ++notifications; });
     }
     json::Object schedule(std::string id, std::string title)
     {

@@ -312,7 +312,7 @@ struct DesignProviderFixture : ::testing::Test {
         provider = std::make_unique<WorkspaceProvider>(
             WorkspaceProvider::Services{prefs, clock, scheduler, dir.path()});
         provider->initialize();
-        provider->addListener([this] { ++notifications; });
+        provider->addListener([this](const WorkspaceChanges &) { ++notifications; });
     }
 };
 

@@ -247,7 +247,7 @@ struct ErdProviderFixture : ::testing::Test {
     void SetUp() override
     {
         provider.initialize();
-        provider.addListener([this] { ++notifications; });
+        provider.addListener([this](const WorkspaceChanges &) { ++notifications; });
     }
     std::string storedBlockJson(const std::string &blockId)
     {

@@ -288,7 +288,7 @@ TEST(WorkspaceSearch, SearchesTheLoadedWorkspace)
     WorkspaceProvider provider(WorkspaceProvider::Services{prefs, clock, scheduler, dir.path()});
     provider.initialize();
     int notifications = 0;
-    provider.addListener([&] { ++notifications; });
+    provider.addListener([&](const WorkspaceChanges &) { ++notifications; });
     const auto results = provider.search("kivora 배포");
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0],

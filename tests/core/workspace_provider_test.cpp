@@ -26,7 +26,7 @@ struct ProviderFixture : ::testing::Test {
     {
         auto p = std::make_unique<WorkspaceProvider>(
             WorkspaceProvider::Services{prefs, clock, scheduler, dir.path()});
-        p->addListener([this, raw = p.get()] {
+        p->addListener([this, raw = p.get()](const WorkspaceChanges &) {
             ++notifications;
             savingSeen.push_back(raw->isSaving());
         });

@@ -153,7 +153,7 @@ private:
         if (!editor)
             return;
         const int last = editor->blockCount() - 1;
-        editor->_focusBlock(editor->blockIdAt(last));
+        editor->focusBlock(editor->blockIdAt(last));
         BlockTextField *field = editor->itemAt(last)->field();
         type(field, QStringLiteral("/"));
         settle();

@@ -5,21 +5,22 @@
 #include <optional>
 #include <string>
 
-class BlockEditorWidget;
 class ControllerBridge;
 class EditorTopBar;
-class NoteLayout;
+class PageBody;
 class PageHeader;
 class QVBoxLayout;
 class ThemeState;
 
 namespace kivora {
+enum class PageType;
 struct PageRecord;
-}
+struct WorkspaceChanges;
+} // namespace kivora
 
 // The work area when the calendar is not shown: the top bar (sidebar button, breadcrumb, save
-// state, favourite, search, new page) over the layout of the current page's kind, or the
-// welcome view when there is no current page. It re-syncs on every change of the controller;
+// state, favourite, search, new page) over the body of the current page's kind, or the welcome
+// view when there is no current page. It re-syncs when the pages or the current page change;
 // the title field is refilled only when another page becomes current, never while it is typed in.
 class EditorScreen final : public QWidget {
     Q_OBJECT
@@ -37,24 +38,19 @@ protected:
     void paintEvent(QPaintEvent *) override;
 
 private:
-    // What fills the area under the top bar; kept while the kind stays the same.
-    enum class LayoutKind { none, welcome, note, board, erd, design };
-
+    void onChanged(const kivora::WorkspaceChanges &changes);
     void sync();
     void _syncTitle(const kivora::PageRecord &page);
-    void showLayout(LayoutKind kind);
-    QWidget *buildLayout(LayoutKind kind);
+    // Puts the body of `type` under the top bar, or the welcome view for no page; kept while
+    // the kind stays the same.
+    void showBody(std::optional<kivora::PageType> type);
     QWidget *_buildEmptyState();
-    QWidget *buildHeaderLayout(LayoutKind kind);
-    // The board, ERD or design body; ERD and design bodies belong to one page each.
-    void syncCanvasBody(LayoutKind kind, const std::string &pageId);
-    // Takes the header out of a layout about to be dropped, so it lives on with the screen.
+    // Takes the header out of a body about to be dropped, so it lives on with the screen.
     void parkHeader();
 
     void _showEmojiPicker(const std::string &pageId);
     void createChildPage();
     void createTopLevelPage();
-    void continueWriting();
 
     ControllerBridge &m_bridge;
     const ThemeState &m_theme;
@@ -62,12 +58,10 @@ private:
     PageHeader *m_header = nullptr;
     QVBoxLayout *m_area = nullptr;
 
-    LayoutKind m_kind = LayoutKind::none;
-    QWidget *m_layout = nullptr;
-    NoteLayout *m_note = nullptr;    // while the note layout shows
-    BlockEditorWidget *m_blocks = nullptr; // the note's body, for one page
-    QWidget *m_canvasBody = nullptr; // while the board, ERD or design layout shows
-    std::string m_canvasBodyPageId;
+    // What fills the area under the top bar: the current kind's body, or the welcome view.
+    QWidget *m_content = nullptr;
+    PageBody *m_body = nullptr; // m_content while a page is current
+    std::optional<kivora::PageType> m_bodyType;
     // The page whose title the field was last filled from.
     std::optional<std::string> m_titlePageId;
 };

@@ -36,9 +36,8 @@ MainScreen::MainScreen(ControllerBridge &bridge, ThemeState &theme, QWidget *par
         m_slotWidth = width.toReal();
         relayout();
     });
-    connect(m_slide, &QVariantAnimation::finished, this, [this] {
-        m_slot->setVisible(m_sidebarVisible);
-    });
+    connect(m_slide, &QVariantAnimation::finished, this,
+            [this] { m_slot->setVisible(m_sidebarVisible); });
 
     connect(m_sidebar, &SidebarWidget::searchRequested, this, &MainScreen::searchRequested);
     connect(m_sidebar, &SidebarWidget::exportRequested, this, &MainScreen::exportRequested);
@@ -65,7 +64,11 @@ MainScreen::MainScreen(ControllerBridge &bridge, ThemeState &theme, QWidget *par
     connect(this, &MainScreen::settingsRequested, this,
             [this] { showSettingsDialog(this, m_bridge, m_theme); });
 
-    connect(&bridge, &ControllerBridge::changed, this, &MainScreen::sync);
+    connect(&bridge, &ControllerBridge::changed, this,
+            [this](const kivora::WorkspaceChanges &changes) {
+                if (changes.has(kivora::WorkspaceChanges::navigation))
+                    sync();
+            });
     connect(&theme, &ThemeState::changed, this, qOverload<>(&QWidget::update));
     sync();
 }
@@ -111,9 +114,7 @@ void MainScreen::showWorkArea(bool calendar)
 
 void MainScreen::createPageFromShortcut()
 {
-    showPageTypeDialog(this, m_theme, [this](kivora::PageType type) {
-        m_bridge.createPage(type);
-    });
+    showPageTypeDialog(this, m_theme, [this](kivora::PageType type) { m_bridge.createPage(type); });
 }
 
 void MainScreen::relayout()
@@ -128,7 +129,10 @@ void MainScreen::relayout()
     update();
 }
 
-void MainScreen::resizeEvent(QResizeEvent *) { relayout(); }
+void MainScreen::resizeEvent(QResizeEvent *)
+{
+    relayout();
+}
 
 void MainScreen::showEvent(QShowEvent *)
 {

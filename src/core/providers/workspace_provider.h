@@ -3,6 +3,7 @@
 #include "models/block_model.h"
 #include "models/page_model.h"
 #include "platform/scheduler.h"
+#include "providers/workspace_changes.h"
 #include "providers/workspace_error.h"
 #include "search/search_index.h"
 #include "services/storage_service.h"
@@ -60,7 +61,9 @@ public:
 
     // --- listeners
     using ListenerId = std::uint64_t;
-    ListenerId addListener(std::function<void()> listener);
+    // Told what changed after every operation that changes what a screen shows.
+    using Listener = std::function<void(const WorkspaceChanges &changes)>;
+    ListenerId addListener(Listener listener);
     void removeListener(ListenerId id);
 
     // --- start-up, navigation, saving, settings
@@ -145,9 +148,12 @@ public:
     bool importFromJsonFile();
 
 private:
-    // Every block write goes through here, so derived data (the search cache) stays current.
+    // Every block write goes through here, so derived data (the search cache) stays current
+    // and the next notification names the block.
     void _putBlock(const BlockModel &block);
     void _removeBlock(std::string_view blockId);
+    // The page's list of block ids changed; the next notification says so.
+    void _touchBlockList(std::string_view pageId);
     // Stores a canvas page's whole document; no notification, the canvas shows it already.
     void _updateCanvasText(std::string_view pageId, BlockType type, std::string text);
     void _deleteCardAndContentPage(std::string_view cardId);
@@ -157,7 +163,8 @@ private:
     void _scheduleAutoSave();
     void _save();
     void _onSaveFinished(std::optional<std::string> error);
-    void notifyListeners();
+    // Tells the listeners `flags` and the blocks and block lists touched since the last call.
+    void notifyListeners(std::uint32_t flags);
 
     const Clock &m_clock;
     Scheduler &m_scheduler;
@@ -179,7 +186,8 @@ private:
     // Lower-cased block texts for search, filled on first use and dropped per block on writes.
     mutable SearchIndex m_searchIndex;
 
-    std::vector<std::pair<ListenerId, std::function<void()>>> m_listeners;
+    std::vector<std::pair<ListenerId, Listener>> m_listeners;
+    WorkspaceChanges m_changes; // the blocks and lists touched since the last notification
     ListenerId m_nextListenerId = 1;
     // Completions posted by the storage writer check this, so none reaches a dead controller.
     std::shared_ptr<WorkspaceProvider *> m_alive = std::make_shared<WorkspaceProvider *>(this);

@@ -21,12 +21,14 @@ void WorkspaceProvider::_putBlock(const BlockModel &block)
 {
     m_store.blocks.insertOrAssign(block.id, RawBlock(block.toJsonText()));
     m_searchIndex.forget(block.id);
+    m_changes.blockIds.insert(block.id);
 }
 
 void WorkspaceProvider::_removeBlock(std::string_view blockId)
 {
     m_store.blocks.erase(blockId);
     m_searchIndex.forget(blockId);
+    m_changes.blockIds.emplace(blockId);
 }
 
 BlockModel WorkspaceProvider::createBlock(std::string_view pageId,
@@ -43,9 +45,10 @@ BlockModel WorkspaceProvider::createBlock(std::string_view pageId,
             at = after + 1;
     }
     page->blockIds.insert(at, created.id);
+    _touchBlockList(pageId);
     _putBlock(created);
     _scheduleAutoSave();
-    notifyListeners();
+    notifyListeners(WorkspaceChanges::blocks);
     return created;
 }
 
@@ -58,10 +61,11 @@ void WorkspaceProvider::deleteBlock(std::string_view blockId)
         auto at = std::find(page->blockIds.begin(), page->blockIds.end(), blockId);
         if (at != page->blockIds.end())
             page->blockIds.erase(at);
+        _touchBlockList(page->id);
     }
     _removeBlock(blockId);
     _scheduleAutoSave();
-    notifyListeners();
+    notifyListeners(WorkspaceChanges::blocks);
 }
 
 void WorkspaceProvider::convertBlockType(std::string_view blockId, BlockType type)
@@ -71,7 +75,7 @@ void WorkspaceProvider::convertBlockType(std::string_view blockId, BlockType typ
         return;
     _putBlock(found->copyWith({.type = type}, m_clock));
     _scheduleAutoSave();
-    notifyListeners();
+    notifyListeners(WorkspaceChanges::blocks);
 }
 
 void WorkspaceProvider::reorderBlocks(std::string_view pageId, std::size_t from, std::size_t to)
@@ -83,8 +87,9 @@ void WorkspaceProvider::reorderBlocks(std::string_view pageId, std::size_t from,
     std::string moved = std::move(page->blockIds[from]);
     page->blockIds.erase(page->blockIds.begin() + std::ptrdiff_t(from));
     page->blockIds.insert(page->blockIds.begin() + std::ptrdiff_t(to), std::move(moved));
+    _touchBlockList(pageId);
     _scheduleAutoSave();
-    notifyListeners();
+    notifyListeners(WorkspaceChanges::blocks);
 }
 
 void WorkspaceProvider::updateBlockText(std::string_view blockId, std::string text)
@@ -103,7 +108,7 @@ void WorkspaceProvider::toggleTodo(std::string_view blockId)
         return;
     _putBlock(found->copyWith({.checked = !found->checked}, m_clock));
     _scheduleAutoSave();
-    notifyListeners();
+    notifyListeners(WorkspaceChanges::blocks);
 }
 
 } // namespace kivora

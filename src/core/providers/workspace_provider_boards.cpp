@@ -35,9 +35,10 @@ BlockModel WorkspaceProvider::createBoardColumn(std::string_view pageId)
     BlockModel column = BlockModel::create(page->id, BlockType::boardColumn, m_clock);
     column.text = "새 컬럼";
     page->blockIds.push_back(column.id);
+    _touchBlockList(pageId);
     _putBlock(column);
     _scheduleAutoSave();
-    notifyListeners();
+    notifyListeners(WorkspaceChanges::blocks);
     return column;
 }
 
@@ -82,7 +83,7 @@ BlockModel WorkspaceProvider::createBoardCard(std::string_view pageId, std::stri
     children.push_back(card.id);
     _putBlock(column->copyWith({.children = std::move(children)}, m_clock));
     _scheduleAutoSave();
-    notifyListeners();
+    notifyListeners(WorkspaceChanges::blocks | WorkspaceChanges::pages);
     return card;
 }
 
@@ -112,7 +113,7 @@ void WorkspaceProvider::moveCard(std::string_view cardId, std::string_view colum
         _putBlock(card->copyWith({.parentBlockId = std::string(columnId)}, m_clock));
     }
     _scheduleAutoSave();
-    notifyListeners();
+    notifyListeners(WorkspaceChanges::blocks);
 }
 
 void WorkspaceProvider::deleteBoardCard(std::string_view cardId)
@@ -125,7 +126,7 @@ void WorkspaceProvider::deleteBoardCard(std::string_view cardId)
             _putBlock(column->copyWith({.children = without(column->children, cardId)}, m_clock));
     _deleteCardAndContentPage(cardId);
     _scheduleAutoSave();
-    notifyListeners();
+    notifyListeners(WorkspaceChanges::blocks | WorkspaceChanges::pages);
 }
 
 void WorkspaceProvider::deleteBoardColumn(std::string_view columnId)
@@ -139,10 +140,11 @@ void WorkspaceProvider::deleteBoardColumn(std::string_view columnId)
         auto at = std::find(page->blockIds.begin(), page->blockIds.end(), columnId);
         if (at != page->blockIds.end())
             page->blockIds.erase(at);
+        _touchBlockList(page->id);
     }
     _removeBlock(columnId);
     _scheduleAutoSave();
-    notifyListeners();
+    notifyListeners(WorkspaceChanges::blocks | WorkspaceChanges::pages);
 }
 
 void WorkspaceProvider::updateBoardCardTitle(std::string_view cardId, std::string title)
@@ -157,7 +159,7 @@ void WorkspaceProvider::updateBoardCardTitle(std::string_view cardId, std::strin
             content->updatedAt = m_clock.now();
         }
     _scheduleAutoSave();
-    notifyListeners();
+    notifyListeners(WorkspaceChanges::blocks | WorkspaceChanges::pages);
 }
 
 void WorkspaceProvider::updateBoardCardEmoji(std::string_view cardId, std::string emoji)
@@ -167,7 +169,7 @@ void WorkspaceProvider::updateBoardCardEmoji(std::string_view cardId, std::strin
         return;
     _putBlock(card->copyWith({.emoji = std::move(emoji)}, m_clock));
     _scheduleAutoSave();
-    notifyListeners();
+    notifyListeners(WorkspaceChanges::blocks);
 }
 
 } // namespace kivora

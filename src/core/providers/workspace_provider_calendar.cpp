@@ -12,7 +12,7 @@ void WorkspaceProvider::addCalendarSchedule(const std::string &dateKey, json::Ob
     else
         m_store.calendarSchedules.insertOrAssign(dateKey, {std::move(schedule)});
     _scheduleAutoSave();
-    notifyListeners();
+    notifyListeners(WorkspaceChanges::schedules);
 }
 
 void WorkspaceProvider::deleteCalendarSchedule(const std::string &dateKey,
@@ -29,7 +29,7 @@ void WorkspaceProvider::deleteCalendarSchedule(const std::string &dateKey,
     // The key stays, with an empty list, even when its last schedule goes.
     m_store.calendarSchedules.insertOrAssign(dateKey, std::move(kept));
     _scheduleAutoSave();
-    notifyListeners();
+    notifyListeners(WorkspaceChanges::schedules);
 }
 
 } // namespace kivora

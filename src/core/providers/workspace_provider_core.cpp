@@ -46,7 +46,7 @@ const PageRecord *WorkspaceProvider::currentPage() const
     return m_currentPageId ? m_store.pages.find(*m_currentPageId) : nullptr;
 }
 
-WorkspaceProvider::ListenerId WorkspaceProvider::addListener(std::function<void()> listener)
+WorkspaceProvider::ListenerId WorkspaceProvider::addListener(Listener listener)
 {
     const ListenerId id = m_nextListenerId++;
     m_listeners.emplace_back(id, std::move(listener));
@@ -58,14 +58,21 @@ void WorkspaceProvider::removeListener(ListenerId id)
     std::erase_if(m_listeners, [id](const auto &entry) { return entry.first == id; });
 }
 
-void WorkspaceProvider::notifyListeners()
+void WorkspaceProvider::notifyListeners(std::uint32_t flags)
 {
+    WorkspaceChanges changes = std::exchange(m_changes, {});
+    changes.flags |= flags;
     if (m_disposed)
         return;
     // A listener may add or remove listeners while it runs.
     const auto listeners = m_listeners;
     for (const auto &[id, listener] : listeners)
-        listener();
+        listener(changes);
+}
+
+void WorkspaceProvider::_touchBlockList(std::string_view pageId)
+{
+    m_changes.blockListPages.emplace(pageId);
 }
 
 void WorkspaceProvider::preload()
@@ -84,13 +91,13 @@ void WorkspaceProvider::preload()
 void WorkspaceProvider::initialize()
 {
     m_isLoading = true;
-    notifyListeners();
+    notifyListeners(WorkspaceChanges::store);
     preload();
     if (m_preloadError) {
         // Without its store the workspace cannot be shown or saved safely: stay in the loader
         // and say why.
         m_loadError = std::exchange(m_preloadError, std::nullopt);
-        notifyListeners();
+        notifyListeners(WorkspaceChanges::store);
         return;
     }
     _replaceStore(std::move(m_preloaded->store));
@@ -104,7 +111,7 @@ void WorkspaceProvider::initialize()
         m_currentPageId = visited.empty() ? m_store.rootPageIds.front() : visited.front()->id;
     }
     m_isLoading = false;
-    notifyListeners();
+    notifyListeners(WorkspaceChanges::store);
 }
 
 void WorkspaceProvider::_replaceStore(WorkspaceStore store)
@@ -122,14 +129,14 @@ void WorkspaceProvider::navigateToPage(std::string_view pageId)
     m_currentPageId = std::string(pageId);
     page->lastVisitedAt = m_clock.now();
     _scheduleAutoSave();
-    notifyListeners();
+    notifyListeners(WorkspaceChanges::navigation);
 }
 
 void WorkspaceProvider::navigateToCalendar()
 {
     m_showCalendar = true;
     m_currentPageId.reset();
-    notifyListeners();
+    notifyListeners(WorkspaceChanges::navigation);
 }
 
 std::vector<const PageRecord *> WorkspaceProvider::getRecentPagesList() const
@@ -162,7 +169,7 @@ void WorkspaceProvider::saveNow()
 void WorkspaceProvider::_save()
 {
     ++m_savesInFlight;
-    notifyListeners();
+    notifyListeners(WorkspaceChanges::saveState);
     try {
         std::weak_ptr<WorkspaceProvider *> alive = m_alive;
         m_storage.saveWorkspace(m_store, [alive](std::optional<std::string> error) {
@@ -181,7 +188,7 @@ void WorkspaceProvider::_onSaveFinished(std::optional<std::string> error)
     // screens never claim "saved" while a write is still under way.
     --m_savesInFlight;
     m_lastSaveError = std::move(error);
-    notifyListeners();
+    notifyListeners(WorkspaceChanges::saveState);
 }
 
 void WorkspaceProvider::updateWorkspaceName(std::string_view name)
@@ -189,14 +196,14 @@ void WorkspaceProvider::updateWorkspaceName(std::string_view name)
     const std::string_view cleaned = trimWhitespace(name);
     m_store.workspaceName = cleaned.empty() ? "My Kivora" : std::string(cleaned);
     _scheduleAutoSave();
-    notifyListeners();
+    notifyListeners(WorkspaceChanges::settings);
 }
 
 void WorkspaceProvider::setTheme(std::string theme)
 {
     m_store.settings.theme = std::move(theme);
     _scheduleAutoSave();
-    notifyListeners();
+    notifyListeners(WorkspaceChanges::settings);
 }
 
 void WorkspaceProvider::dispose()

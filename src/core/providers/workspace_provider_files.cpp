@@ -28,7 +28,7 @@ bool WorkspaceProvider::importFromJsonFile()
     _replaceStore(std::move(imported));
     m_currentPageId.reset();
     saveNow();
-    notifyListeners();
+    notifyListeners(WorkspaceChanges::store);
     return true;
 }
 

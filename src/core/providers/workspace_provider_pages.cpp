@@ -58,13 +58,15 @@ const PageRecord &WorkspaceProvider::createPage(PageType type, std::optional<std
     case PageType::note:
         break;
     }
+    _touchBlockList(id);
     // Inserting may move the parent record: it is not touched after this point.
     const PageRecord &stored = m_store.pages.insertOrAssign(id, std::move(page));
 
     m_showCalendar = false;
     m_currentPageId = id;
     _scheduleAutoSave();
-    notifyListeners();
+    notifyListeners(WorkspaceChanges::pages | WorkspaceChanges::navigation |
+                    WorkspaceChanges::blocks);
     return stored;
 }
 
@@ -76,7 +78,7 @@ void WorkspaceProvider::updatePageTitle(std::string_view pageId, std::string tit
     page->title = std::move(title);
     page->updatedAt = m_clock.now();
     _scheduleAutoSave();
-    notifyListeners();
+    notifyListeners(WorkspaceChanges::pages);
 }
 
 void WorkspaceProvider::updatePageIcon(std::string_view pageId, std::string emoji)
@@ -87,7 +89,7 @@ void WorkspaceProvider::updatePageIcon(std::string_view pageId, std::string emoj
     page->icon = PageIcon{"emoji", std::move(emoji)};
     page->updatedAt = m_clock.now();
     _scheduleAutoSave();
-    notifyListeners();
+    notifyListeners(WorkspaceChanges::pages);
 }
 
 void WorkspaceProvider::toggleFavorite(std::string_view pageId)
@@ -97,7 +99,7 @@ void WorkspaceProvider::toggleFavorite(std::string_view pageId)
         return;
     page->isFavorite = !page->isFavorite;
     _scheduleAutoSave();
-    notifyListeners();
+    notifyListeners(WorkspaceChanges::pages);
 }
 
 void WorkspaceProvider::archivePage(std::string_view pageId)
@@ -130,7 +132,7 @@ void WorkspaceProvider::archivePage(std::string_view pageId)
         }
     }
     _scheduleAutoSave();
-    notifyListeners();
+    notifyListeners(WorkspaceChanges::pages | WorkspaceChanges::navigation);
 }
 
 void WorkspaceProvider::restorePage(std::string_view pageId)
@@ -140,7 +142,7 @@ void WorkspaceProvider::restorePage(std::string_view pageId)
         return;
     page->isArchived = false;
     _scheduleAutoSave();
-    notifyListeners();
+    notifyListeners(WorkspaceChanges::pages);
 }
 
 void WorkspaceProvider::deletePermanently(std::string_view pageId)
@@ -157,6 +159,7 @@ void WorkspaceProvider::deletePermanently(std::string_view pageId)
         }
         _removeBlock(blockId);
     }
+    _touchBlockList(page.id);
     if (!page.parentId) {
         std::erase(m_store.rootPageIds, page.id);
     } else if (PageRecord *parent = m_store.pages.find(*page.parentId)) {
@@ -164,7 +167,8 @@ void WorkspaceProvider::deletePermanently(std::string_view pageId)
     }
     m_store.pages.erase(page.id);
     _scheduleAutoSave();
-    notifyListeners();
+    notifyListeners(WorkspaceChanges::pages | WorkspaceChanges::navigation |
+                    WorkspaceChanges::blocks);
 }
 
 void WorkspaceProvider::_deleteCardAndContentPage(std::string_view cardId)
@@ -177,6 +181,7 @@ void WorkspaceProvider::_deleteCardAndContentPage(std::string_view cardId)
             const std::vector<std::string> blockIds = content->blockIds;
             for (const std::string &id : blockIds)
                 _removeBlock(id);
+            _touchBlockList(*card->linkedPageId);
             m_store.pages.erase(*card->linkedPageId);
         }
     }

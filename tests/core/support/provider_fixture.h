@@ -10,13 +10,15 @@
 
 namespace kivora::testing {
 
-// A controller over fakes, started on the default workspace, counting its notifications.
+// A controller over fakes, started on the default workspace, counting its notifications and
+// folding what they said changed.
 struct ProviderTest : ::testing::Test {
     FakeClock clock;
     ManualScheduler scheduler{clock};
     MemoryPreferencesStore prefs;
     TempDir dir;
     int notifications = 0;
+    WorkspaceChanges changes; // everything told since start() or the last reset
     std::unique_ptr<WorkspaceProvider> provider;
 
     void SetUp() override { start(); }
@@ -25,9 +27,13 @@ struct ProviderTest : ::testing::Test {
     {
         provider = std::make_unique<WorkspaceProvider>(
             WorkspaceProvider::Services{prefs, clock, scheduler, dir.path(), dialogs});
-        provider->addListener([this] { ++notifications; });
+        provider->addListener([this](const WorkspaceChanges &told) {
+            ++notifications;
+            changes.merge(told);
+        });
         provider->initialize();
         notifications = 0;
+        changes = {};
     }
 
     const WorkspaceStore &store() const { return provider->store(); }

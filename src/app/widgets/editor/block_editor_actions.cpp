@@ -94,7 +94,7 @@ void BlockEditorWidget::_handleBlockKeyEvent(const std::string &blockId, const Q
         QMetaObject::invokeMethod(
             this,
             [this, blockId] {
-                const QTextDocument *document = controllerOf(blockId);
+                const QTextDocument *document = documentOf(blockId);
                 if (document && document->toPlainText() == QLatin1String("/"))
                     _showSlashMenu(blockId);
             },
@@ -116,8 +116,8 @@ void BlockEditorWidget::addBlockBelow(const std::string &blockId)
     std::string created;
     if (!perform([&] { created = m_bridge.provider().createBlock(m_pageId, blockId).id; }))
         return;
-    sync();
-    _focusBlock(created);
+    m_bridge.flush();
+    focusBlock(created);
 }
 
 void BlockEditorWidget::_handleBackspaceOnEmpty(const std::string &blockId)
@@ -135,12 +135,12 @@ void BlockEditorWidget::_handleBackspaceOnEmpty(const std::string &blockId)
     // The keyboard moves before the row goes; hiding the focused field would hand it to
     // whichever field comes next.
     if (above) {
-        _focusBlock(*above);
+        focusBlock(*above);
     } else {
         setFocusedBlockId(std::nullopt);
         setFocus(Qt::OtherFocusReason);
     }
-    sync();
+    m_bridge.flush();
 }
 
 void BlockEditorWidget::moveBlock(const std::string &blockId, int direction)
@@ -164,7 +164,7 @@ void BlockEditorWidget::moveRow(int from, int drop)
         drop < count ? m_rows[std::size_t(drop)].pageIndex : page->blockIds.size();
     const std::size_t to = fromPage < dropPage ? dropPage - 1 : dropPage;
     if (perform([&] { m_bridge.provider().reorderBlocks(m_pageId, fromPage, to); }))
-        sync();
+        m_bridge.flush();
 }
 
 // --- slash menu
@@ -180,7 +180,7 @@ void BlockEditorWidget::_showSlashMenu(const std::string &blockId)
             const std::optional<std::string> blockId = m_slashMenuBlockId;
             _removeSlashMenu();
             if (blockId)
-                _focusBlock(*blockId);
+                focusBlock(*blockId);
         },
         [this](BlockType type) { applySlashChoice(type); });
 }
@@ -201,12 +201,12 @@ void BlockEditorWidget::applySlashChoice(BlockType type)
     _removeSlashMenu();
     if (!blockId || !perform([&] { m_bridge.provider().convertBlockType(*blockId, type); }))
         return;
-    if (QTextDocument *document = controllerOf(*blockId)) {
+    if (QTextDocument *document = documentOf(*blockId)) {
         document->setPlainText(QString());
         perform([&] { m_bridge.provider().updateBlockText(*blockId, std::string()); });
     }
-    sync();
-    _focusBlock(*blockId);
+    m_bridge.flush();
+    focusBlock(*blockId);
 }
 
 // --- dragging

@@ -26,6 +26,14 @@ namespace {
 
 // How long the rows just outside the view wait after a frame that needed rows in it.
 constexpr int marginDelayMs = 30;
+// What stays in view above and below a block or a caret scrolled into view, so the user sees
+// where it sits.
+constexpr int visibleMargin = 24;
+// Rows are made up to half a view (at most this much) beyond what is shown, so a scroll of a
+// few lines finds them ready, and kept up to twice that before they are dropped.
+constexpr int maxRowMargin = 1200;
+// Made rows learn their true heights, which moves the rows below them; a few rounds settle it.
+constexpr int layoutPasses = 4;
 
 } // namespace
 
@@ -41,7 +49,8 @@ BlockEditorWidget::BlockEditorWidget(ControllerBridge &bridge, const ThemeState 
     m_marginTimer->setSingleShot(true);
     m_marginTimer->setInterval(marginDelayMs);
     connect(m_marginTimer, &QTimer::timeout, this, &BlockEditorWidget::makeMarginRows);
-    connect(&bridge, &ControllerBridge::changed, this, &BlockEditorWidget::sync);
+    connect(&bridge, &ControllerBridge::changed, this,
+            qOverload<const kivora::WorkspaceChanges &>(&BlockEditorWidget::sync));
     sync();
 }
 
@@ -55,6 +64,55 @@ BlockEditorWidget::~BlockEditorWidget()
 
 // --- re-sync
 
+void BlockEditorWidget::sync(const kivora::WorkspaceChanges &changes)
+{
+    if (changes.blockListChanged(m_pageId)) {
+        sync();
+        return;
+    }
+    if (!changes.has(kivora::WorkspaceChanges::blocks))
+        return;
+    bool refreshed = false;
+    for (const std::string &id : changes.blockIds) {
+        const auto it = m_rowIndex.find(id);
+        if (it == m_rowIndex.end())
+            continue;
+        if (!refreshRow(m_rows[it->second])) {
+            sync();
+            return;
+        }
+        refreshed = true;
+    }
+    if (refreshed)
+        relayout();
+}
+
+bool BlockEditorWidget::refreshRow(Row &row)
+{
+    const kivora::RawBlock *raw = m_bridge.provider().store().blocks.find(row.id);
+    if (!raw)
+        return false;
+    const std::string_view json = raw->json();
+    if (row.raw == json)
+        return true;
+    kivora::BlockModel block;
+    try {
+        block = kivora::BlockModel::fromJsonText(json);
+    } catch (const std::exception &) {
+        return false;
+    }
+    if (row.block.type != block.type) {
+        row.heightWidth = -1;
+        if (QTextDocument *document = documentOf(row.id))
+            prepareBlockDocument(*document, block.type);
+    }
+    if (row.item)
+        row.item->setBlock(block);
+    row.raw = std::string(json);
+    row.block = std::move(block);
+    return true;
+}
+
 void BlockEditorWidget::sync()
 {
     const kivora::WorkspaceProvider &provider = m_bridge.provider();
@@ -63,12 +121,8 @@ void BlockEditorWidget::sync()
     static const std::vector<std::string> noIds;
     const std::vector<std::string> &ids = page ? page->blockIds : noIds;
 
-    // Which kept row each listed block takes; looked up before any row moves, since the keys
-    // point into the rows.
-    std::unordered_map<std::string_view, std::size_t> previous;
-    previous.reserve(m_rows.size());
-    for (std::size_t i = 0; i < m_rows.size(); ++i)
-        previous.emplace(m_rows[i].id, i);
+    // Which kept row each listed block takes, found through the index of the previous sync,
+    // whose keys point into the rows: looked up before any row moves.
     constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
     constexpr std::size_t repeated = none - 1; // an id listed twice is shown once
     std::vector<std::size_t> source(ids.size(), none);
@@ -78,11 +132,12 @@ void BlockEditorWidget::sync()
     for (std::size_t i = 0; i < ids.size(); ++i) {
         if (!listed.insert(ids[i]).second)
             source[i] = repeated;
-        else if (auto it = previous.find(ids[i]); it != previous.end()) {
+        else if (auto it = m_rowIndex.find(ids[i]); it != m_rowIndex.end()) {
             source[i] = it->second;
             taken[it->second] = true;
         }
     }
+    m_rowIndex.clear();
 
     // Built in the buffer of the previous sync: fresh memory for ten thousand rows costs more
     // in page faults than the whole walk.
@@ -92,41 +147,27 @@ void BlockEditorWidget::sync()
     for (std::size_t i = 0; i < ids.size(); ++i) {
         if (source[i] == repeated)
             continue;
-        const kivora::RawBlock *raw = store.blocks.find(ids[i]);
-        if (!raw) {
-            if (source[i] != none)
+        if (source[i] != none) {
+            Row &kept = m_rows[source[i]];
+            if (!refreshRow(kept)) {
                 taken[source[i]] = false; // its row goes with its block
-            continue;
-        }
-        const std::string_view json = raw->json();
-        if (source[i] != none && m_rows[source[i]].raw == json) {
-            rows.push_back(std::move(m_rows[source[i]]));
+                continue;
+            }
+            rows.push_back(std::move(kept));
             rows.back().pageIndex = i;
             continue;
         }
-        kivora::BlockModel block;
+        const kivora::RawBlock *raw = store.blocks.find(ids[i]);
+        if (!raw)
+            continue;
+        Row row;
         try {
-            block = kivora::BlockModel::fromJsonText(json);
+            row.block = kivora::BlockModel::fromJsonText(raw->json());
         } catch (const std::exception &) {
-            if (source[i] != none)
-                taken[source[i]] = false; // its row goes with the unreadable block
             continue;
         }
-        Row row;
-        if (source[i] != none) {
-            row = std::move(m_rows[source[i]]);
-            if (row.block.type != block.type) {
-                row.heightWidth = -1;
-                if (QTextDocument *document = controllerOf(row.id))
-                    prepareBlockDocument(*document, block.type);
-            }
-            if (row.item)
-                row.item->setBlock(block);
-        } else {
-            row.id = ids[i];
-        }
-        row.raw = std::string(json);
-        row.block = std::move(block);
+        row.id = ids[i];
+        row.raw = std::string(raw->json());
         row.pageIndex = i;
         rows.push_back(std::move(row));
     }
@@ -136,15 +177,18 @@ void BlockEditorWidget::sync()
     std::swap(m_rows, rows);
     m_spareRows = std::move(rows);
     m_guessWidth = -1;
+    m_rowIndex.reserve(m_rows.size());
+    for (std::size_t i = 0; i < m_rows.size(); ++i)
+        m_rowIndex.emplace(m_rows[i].id, i);
 
     // Documents of blocks that no longer exist have nothing left to edit.
-    for (auto it = m_controllers.begin(); it != m_controllers.end();) {
+    for (auto it = m_documents.begin(); it != m_documents.end();) {
         if (store.blocks.find(it->first)) {
             ++it;
             continue;
         }
         it->second->deleteLater(); // after any row still showing it
-        it = m_controllers.erase(it);
+        it = m_documents.erase(it);
     }
     if (m_slashMenuBlockId && indexOf(*m_slashMenuBlockId) < 0)
         _removeSlashMenu();
@@ -153,31 +197,29 @@ void BlockEditorWidget::sync()
     relayout();
 }
 
-QTextDocument *BlockEditorWidget::controllerOf(const std::string &blockId) const
+QTextDocument *BlockEditorWidget::documentOf(const std::string &blockId) const
 {
-    auto it = m_controllers.find(blockId);
-    return it == m_controllers.end() ? nullptr : it->second;
+    auto it = m_documents.find(blockId);
+    return it == m_documents.end() ? nullptr : it->second;
 }
 
-QTextDocument *BlockEditorWidget::_controllerFor(const Row &row)
+QTextDocument *BlockEditorWidget::documentFor(const Row &row)
 {
-    if (QTextDocument *document = controllerOf(row.id))
+    if (QTextDocument *document = documentOf(row.id))
         return document;
     auto *document = new QTextDocument(this);
     // No layout until a field gives the document its width: an empty page size lays out nothing.
     document->setPageSize(QSizeF(0, 0));
     document->setPlainText(toQString(row.block.text));
     prepareBlockDocument(*document, row.block.type);
-    m_controllers.emplace(row.id, document);
+    m_documents.emplace(row.id, document);
     return document;
 }
 
 int BlockEditorWidget::indexOf(const std::string &blockId) const
 {
-    for (std::size_t i = 0; i < m_rows.size(); ++i)
-        if (m_rows[i].id == blockId)
-            return int(i);
-    return -1;
+    const auto it = m_rowIndex.find(blockId);
+    return it == m_rowIndex.end() ? -1 : int(it->second);
 }
 
 int BlockEditorWidget::blockCount() const
@@ -225,7 +267,7 @@ BlockItem *BlockEditorWidget::makeItem(Row &row)
     actions.leave = [this, id](int direction) { return moveFocus(id, direction); };
     actions.move = [this, id](int direction) { moveBlock(id, direction); };
     actions.caretMoved = [this](BlockTextField *field) { followCaret(field); };
-    QTextDocument *document = row.block.type == BlockType::divider ? nullptr : _controllerFor(row);
+    QTextDocument *document = row.block.type == BlockType::divider ? nullptr : documentFor(row);
     const BlockViewContext context{m_theme, m_bridge.provider(), m_bridge.clipboard(),
                                    std::max(0, width() - BlockItem::handleWidth)};
     auto *item = new BlockItem(context, row.block, document, std::move(actions), this);
@@ -347,7 +389,7 @@ void BlockEditorWidget::relayout()
         }
 
         const int oldHeight = m_tops.empty() ? -1 : m_tops.back();
-        for (int pass = 0; pass < 4; ++pass) {
+        for (int pass = 0; pass < layoutPasses; ++pass) {
             for (Row &row : m_rows) {
                 if (row.heightWidth == width)
                     continue;
@@ -380,7 +422,7 @@ void BlockEditorWidget::relayout()
 bool BlockEditorWidget::makeVisibleRows()
 {
     const auto [viewTop, viewBottom] = visibleSpan();
-    const int margin = std::min(viewBottom - viewTop, 1200);
+    const int margin = std::min(viewBottom - viewTop, maxRowMargin);
     const auto rowAt = [this](int y) {
         return int(std::upper_bound(m_tops.begin(), m_tops.end() - 1, y) - m_tops.begin()) - 1;
     };
@@ -442,12 +484,15 @@ void BlockEditorWidget::ensureVisible(int top, int bottom)
 {
     if (!m_scrollArea || !m_scrollArea->widget())
         return;
-    // The list may just have grown: let the scroll area learn its new height first. Each
-    // layout up the chain posts its request only when the one below has run.
-    for (int level = 0; level < 4; ++level)
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    // The list may just have grown: the scroll area learns its new height from the layouts
+    // between it and the list, each of which asks the next one up only when it has run.
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+        QCoreApplication::sendPostedEvents(w, QEvent::LayoutRequest);
+        if (w == m_scrollArea)
+            break;
+    }
     const QPoint at = mapTo(m_scrollArea->widget(), QPoint(0, (top + bottom) / 2));
-    m_scrollArea->ensureVisible(at.x(), at.y(), 0, (bottom - top) / 2 + 24);
+    m_scrollArea->ensureVisible(at.x(), at.y(), 0, (bottom - top) / 2 + visibleMargin);
 }
 
 void BlockEditorWidget::followCaret(BlockTextField *field)
@@ -456,7 +501,7 @@ void BlockEditorWidget::followCaret(BlockTextField *field)
         return;
     const QRect caret = field->cursorRect();
     const QPoint at = field->mapTo(m_scrollArea->widget(), caret.center());
-    m_scrollArea->ensureVisible(at.x(), at.y(), 0, caret.height() / 2 + 24);
+    m_scrollArea->ensureVisible(at.x(), at.y(), 0, caret.height() / 2 + visibleMargin);
 }
 
 // --- focus
@@ -471,7 +516,7 @@ void BlockEditorWidget::setFocusedBlockId(std::optional<std::string> blockId)
     m_focusedId = std::move(blockId);
 }
 
-void BlockEditorWidget::_focusBlock(const std::string &blockId, bool atStart)
+void BlockEditorWidget::focusBlock(const std::string &blockId, bool atStart)
 {
     const int index = indexOf(blockId);
     if (index < 0)
@@ -497,7 +542,7 @@ bool BlockEditorWidget::moveFocus(const std::string &blockId, int direction)
 {
     for (int i = indexOf(blockId) + direction; i >= 0 && i < int(m_rows.size()); i += direction)
         if (m_rows[std::size_t(i)].block.type != BlockType::divider) {
-            _focusBlock(m_rows[std::size_t(i)].id, direction > 0);
+            focusBlock(m_rows[std::size_t(i)].id, direction > 0);
             return true;
         }
     return false;

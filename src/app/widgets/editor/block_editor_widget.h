@@ -19,7 +19,8 @@ class ThemeState;
 
 namespace kivora {
 enum class BlockType;
-}
+struct WorkspaceChanges;
+} // namespace kivora
 
 // The blocks of one page as an editable, reorderable list, as tall as its rows. Each block has
 // a document (its text, undo history and composition) kept for as long as the editor lives, so
@@ -36,6 +37,9 @@ public:
     const std::string &pageId() const { return m_pageId; }
     // Re-reads the page's blocks: rows kept by block id, made, dropped and moved as needed.
     void sync();
+    // Re-reads what `changes` touched: the whole list when the page's list changed, else only
+    // the rows of the blocks named.
+    void sync(const kivora::WorkspaceChanges &changes);
 
     int blockCount() const;
     const std::string &blockIdAt(int index) const;
@@ -44,14 +48,14 @@ public:
     int madeRowCount() const;
     QRect rowRect(int index) const;
     // The document of a block, once the editor has shown it.
-    QTextDocument *controllerOf(const std::string &blockId) const;
+    QTextDocument *documentOf(const std::string &blockId) const;
     const std::optional<std::string> &focusedBlockId() const { return m_focusedId; }
     const std::optional<std::string> &slashMenuBlockId() const { return m_slashMenuBlockId; }
     SlashMenuWidget *slashMenu() const;
 
     // Gives the block's field the keyboard, with the caret at the end of its text (or its start
     // when `atStart`), scrolling it into view.
-    void _focusBlock(const std::string &blockId, bool atStart = false);
+    void focusBlock(const std::string &blockId, bool atStart = false);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -65,10 +69,12 @@ protected:
 private:
     struct Row; // one per shown block, in the page's order
 
-    QTextDocument *_controllerFor(const Row &row);
+    QTextDocument *documentFor(const Row &row);
     BlockItem *makeItem(Row &row);
     void dropItem(Row &row);
     int indexOf(const std::string &blockId) const;
+    // Re-reads one row's block; false when it is gone or unreadable and the list must be walked.
+    bool refreshRow(Row &row);
 
     // Heights, positions and which rows are made, for the current width and scroll position.
     void relayout();
@@ -110,12 +116,13 @@ private:
     std::string m_pageId;
 
     std::vector<Row> m_rows;
+    std::unordered_map<std::string_view, std::size_t> m_rowIndex; // block id -> place in m_rows
     std::vector<Row> m_spareRows; // the previous sync's buffer, reused by the next
     std::vector<int> m_tops;      // m_rows.size() + 1 entries; the last is the list's height
     int m_layoutWidth = -1;
     mutable int m_guessWidth = -1;
     mutable int m_guessHeight = 0;
-    std::unordered_map<std::string, QTextDocument *> m_controllers;
+    std::unordered_map<std::string, QTextDocument *> m_documents;
     std::optional<std::string> m_focusedId;
 
     QPointer<QScrollArea> m_scrollArea;

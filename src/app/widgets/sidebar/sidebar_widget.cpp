@@ -78,16 +78,22 @@ SidebarWidget::SidebarWidget(ControllerBridge &bridge, const ThemeState &theme, 
     connect(m_saveButton, &SidebarPressable::activated, this, &SidebarWidget::openSaveMenu);
     connect(&bridge, &ControllerBridge::changed, this, &SidebarWidget::sync);
     connect(&theme, &ThemeState::changed, this, qOverload<>(&QWidget::update));
-    sync();
+    sync(kivora::WorkspaceChanges::of(kivora::WorkspaceChanges::store));
 }
 
-void SidebarWidget::sync()
+void SidebarWidget::sync(const kivora::WorkspaceChanges &changes)
 {
+    using Change = kivora::WorkspaceChanges;
     const kivora::WorkspaceProvider &provider = m_bridge.provider();
-    m_header->setName(toQString(provider.store().workspaceName));
-    m_calendarButton->setActive(provider.showCalendar());
-    m_tree->sync();
-    m_saveButton->setSaving(provider.isSaving());
+    if (changes.has(Change::settings))
+        m_header->setName(toQString(provider.store().workspaceName));
+    if (changes.has(Change::navigation))
+        m_calendarButton->setActive(provider.showCalendar());
+    // The tree shows the pages and marks the current one.
+    if (changes.hasAny(Change::pages | Change::navigation))
+        m_tree->sync();
+    if (changes.has(Change::saveState))
+        m_saveButton->setSaving(provider.isSaving());
 }
 
 void SidebarWidget::goHome()

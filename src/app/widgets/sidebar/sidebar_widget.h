@@ -10,10 +10,14 @@ class SidebarButton;
 class ThemeState;
 class WorkspaceHeader;
 
+namespace kivora {
+struct WorkspaceChanges;
+}
+
 // The panel at the left of the main screen, always 240 wide: the workspace name, the search,
 // home and calendar buttons, favourites, the page tree and the trash, and the save-state button
-// with its menu. It re-syncs from the controller on every change, keyed by page id, so
-// expansion, hover and an edit of the name survive.
+// with its menu. Each part re-syncs from the controller when what it shows changes, keyed by
+// page id, so expansion, hover and an edit of the name survive.
 class SidebarWidget final : public QWidget {
     Q_OBJECT
 public:
@@ -32,7 +36,7 @@ protected:
     void paintEvent(QPaintEvent *) override;
 
 private:
-    void sync();
+    void sync(const kivora::WorkspaceChanges &changes);
     void goHome();
     void openSaveMenu();
     // Runs `request` on the next turn, once the menu that asked has gone, if the panel is

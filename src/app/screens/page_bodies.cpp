@@ -1,0 +1,155 @@
+#include "screens/page_bodies.h"
+
+#include "controller_bridge.h"
+#include "models/page_model.h"
+#include "providers/workspace_provider.h"
+#include "theme/theme_state.h"
+#include "utils/text.h"
+#include "utils/toast.h"
+#include "widgets/editor/block_editor_widget.h"
+#include "widgets/note_layout.h"
+#include "widgets/page_header.h"
+
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <array>
+
+namespace {
+
+constexpr int headerMarginX = 24;
+constexpr int headerMarginTop = 16;
+constexpr int headerMarginBottom = 4;
+constexpr int noteSpaceBelowTitle = 16;
+constexpr int canvasSpaceBelowTitle = 8;
+
+// A note page: the header and the page's blocks in one scrolling column, with the space under
+// the blocks that adds one.
+class NoteBody final : public PageBody {
+public:
+    NoteBody(const PageBodyContext &context, QWidget *parent)
+        : PageBody(parent), m_bridge(context.bridge), m_theme(context.theme)
+    {
+        setObjectName(QStringLiteral("noteBody"));
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        m_layout = new NoteLayout(context.theme, this);
+        column->addWidget(m_layout);
+        context.header.setSpaceBelowTitle(noteSpaceBelowTitle);
+        m_layout->setHeader(&context.header);
+        context.header.show();
+        connect(m_layout, &NoteLayout::continueWritingClicked, this, [this] { continueWriting(); });
+    }
+
+    void showPage(const kivora::PageRecord &page) override
+    {
+        m_layout->setFullWidth(page.isFullWidth);
+        if (m_blocks && m_blocks->pageId() == page.id)
+            return;
+        m_blocks = new BlockEditorWidget(m_bridge, m_theme, page.id);
+        m_layout->setBody(m_blocks);
+    }
+
+    void scrollToTop() override { m_layout->verticalScrollBar()->setValue(0); }
+
+private:
+    void continueWriting()
+    {
+        if (!m_blocks)
+            return;
+        try {
+            m_bridge.provider().createBlock(m_blocks->pageId());
+        } catch (const kivora::WorkspaceError &e) {
+            // The page went away under the click; nothing was changed.
+            showTopRightToast(window(), m_theme, ToastType::error, QStringLiteral("작성 실패"),
+                              QString::fromUtf8(e.what()));
+        }
+    }
+
+    ControllerBridge &m_bridge;
+    const ThemeState &m_theme;
+    NoteLayout *m_layout = nullptr;
+    BlockEditorWidget *m_blocks = nullptr; // the blocks of one page
+};
+
+// A board, diagram or design page: an optional header over the page's canvas. A diagram or
+// design canvas reads its page's document once when it opens, so another page gets a canvas of
+// its own; one board view follows whichever board page is current.
+class CanvasBody final : public PageBody {
+public:
+    enum class Canvas { board, erd, design };
+
+    CanvasBody(Canvas canvas, const PageBodyContext &context, QWidget *parent)
+        : PageBody(parent), m_canvas(canvas)
+    {
+        static constexpr std::array<const char *, 3> layoutNames{"boardLayout", "erdLayout",
+                                                                 "designLayout"};
+        setObjectName(QString::fromLatin1(layoutNames[std::size_t(canvas)]));
+        m_column = new QVBoxLayout(this);
+        m_column->setContentsMargins(0, 0, 0, 0);
+        m_column->setSpacing(0);
+        // A design page shows neither its icon nor a title field: the canvas alone.
+        if (canvas != Canvas::design) {
+            auto *headerBox = new QVBoxLayout;
+            headerBox->setContentsMargins(headerMarginX, headerMarginTop, headerMarginX,
+                                          headerMarginBottom);
+            context.header.setSpaceBelowTitle(canvasSpaceBelowTitle);
+            headerBox->addWidget(&context.header);
+            context.header.show();
+            m_column->addLayout(headerBox);
+        }
+    }
+
+    void showPage(const kivora::PageRecord &page) override
+    {
+        if (m_body && (m_canvas == Canvas::board || m_pageId == page.id))
+            return;
+        static constexpr std::array<const char *, 3> bodyNames{"boardBody", "erdBody",
+                                                               "designBody"};
+        auto *body = new QWidget(this);
+        body->setObjectName(QString::fromLatin1(bodyNames[std::size_t(m_canvas)]));
+        body->setProperty("pageId", toQString(page.id));
+        if (m_body) {
+            delete m_column->replaceWidget(m_body, body);
+            delete m_body;
+        } else {
+            m_column->addWidget(body, 1);
+        }
+        body->show();
+        m_body = body;
+        m_pageId = page.id;
+    }
+
+private:
+    Canvas m_canvas;
+    QVBoxLayout *m_column = nullptr;
+    QWidget *m_body = nullptr;
+    std::string m_pageId;
+};
+
+template <CanvasBody::Canvas canvas>
+PageBody *makeCanvasBody(const PageBodyContext &context, QWidget *parent)
+{
+    return new CanvasBody(canvas, context, parent);
+}
+
+PageBody *makeNoteBody(const PageBodyContext &context, QWidget *parent)
+{
+    return new NoteBody(context, parent);
+}
+
+// One entry per page kind, in the order of kivora::PageType.
+using PageBodyMaker = PageBody *(*)(const PageBodyContext &, QWidget *);
+constexpr std::array<PageBodyMaker, 4> pageBodyMakers{
+    makeNoteBody,                               // note
+    makeCanvasBody<CanvasBody::Canvas::board>,  // board
+    makeCanvasBody<CanvasBody::Canvas::erd>,    // erd
+    makeCanvasBody<CanvasBody::Canvas::design>, // design
+};
+
+} // namespace
+
+PageBody *makePageBody(kivora::PageType type, const PageBodyContext &context, QWidget *parent)
+{
+    return pageBodyMakers.at(std::size_t(type))(context, parent);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QWidget>
+
+#include <string>
+
+class ControllerBridge;
+class PageHeader;
+class ThemeState;
+
+namespace kivora {
+enum class PageType;
+struct PageRecord;
+} // namespace kivora
+
+// What fills the editor screen under its top bar for one kind of page. A body places the
+// screen's page header where its kind shows it (or leaves it hidden) and shows the current
+// page; the screen keeps one body while the current page's kind stays the same.
+class PageBody : public QWidget {
+public:
+    using QWidget::QWidget;
+
+    // `page` is the current page, of this body's kind; called after every change of the page
+    // records or of the current page. A body that shows one page only replaces its content
+    // when another page comes.
+    virtual void showPage(const kivora::PageRecord &page) = 0;
+    // Another page became current: a scrolling body starts at its top.
+    virtual void scrollToTop() {}
+};
+
+struct PageBodyContext {
+    ControllerBridge &bridge;
+    const ThemeState &theme;
+    // Owned by the screen: a body only lays it out, and the screen takes it back before the
+    // body goes.
+    PageHeader &header;
+};
+
+// The body for pages of `type`; every kind has one.
+PageBody *makePageBody(kivora::PageType type, const PageBodyContext &context, QWidget *parent);
