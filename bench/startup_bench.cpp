@@ -1,6 +1,7 @@
 // Process start to the first painted main screen, measured from outside: the clock is read just
 // before the program is spawned and the program prints the same clock after its first frame.
-// Runs under an X server (scripts/bench uses xvfb-run). Usage: kivora_startup_bench PROBE [RUNS]
+// Runs under an X server (scripts/bench uses xvfb-run).
+// Usage: kivora_startup_bench PROBE [RUNS] [bare|default|medium|large ...], bare first.
 
 #include "bench_support.h"
 #include "services/sqlite_preferences_store.h"
@@ -117,34 +118,56 @@ void report(const char *name, const Figures &f, double bare)
                 f.median, f.min, f.max, f.median / bare);
 }
 
+// A HOME whose data folder holds the generated workspace of `size`, closed as a previous run of
+// the program leaves it: an open connection would keep the document in the write-ahead log,
+// where every start would read it from, which no real start does.
+void storeWorkspace(const fs::path &home, bench::WorkspaceSize size)
+{
+    const fs::path data = home / ".local/share/Kivora";
+    fs::create_directories(data);
+    SqlitePreferencesStore store(data / "kivora.sqlite3");
+    store.open();
+    store.write("kivora_workspace", bench::generateWorkspace(size));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s PROBE [RUNS]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s PROBE [RUNS] [bare|default|medium|large ...]\n", argv[0]);
         return 2;
     }
     const std::string probe = argv[1];
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 21;
+    std::vector<std::string> chosen(argv + std::min(argc, 3), argv + argc);
+    if (chosen.empty())
+        chosen = {"bare", "default", "medium", "large"};
     try {
-        bench::TempDir bareHome, defaultHome, mediumHome;
-        const fs::path mediumData = mediumHome.path() / ".local/share/Kivora";
-        fs::create_directories(mediumData);
-        {
-            // Closed before the starts, as a previous run of the program leaves the file: an
-            // open connection would keep the document in the write-ahead log, where every start
-            // would read it from, which no real start does.
-            SqlitePreferencesStore store(mediumData / "kivora.sqlite3");
-            store.open();
-            store.write("kivora_workspace",
-                        bench::generateWorkspace(bench::WorkspaceSize::medium));
+        bench::TempDir bareHome, defaultHome, mediumHome, largeHome;
+        std::vector<Scenario> scenarios;
+        for (const std::string &name : chosen) {
+            if (name == "bare") {
+                scenarios.push_back({"bare Qt window", bareHome.path(), true, {}});
+            } else if (name == "default") {
+                scenarios.push_back({"start, default workspace", defaultHome.path(), false, {}});
+            } else if (name == "medium") {
+                storeWorkspace(mediumHome.path(), bench::WorkspaceSize::medium);
+                scenarios.push_back(
+                    {"start, medium workspace (33 MB)", mediumHome.path(), false, {}});
+            } else if (name == "large") {
+                storeWorkspace(largeHome.path(), bench::WorkspaceSize::large);
+                scenarios.push_back(
+                    {"start, large workspace (163 MB)", largeHome.path(), false, {}});
+            } else {
+                std::fprintf(stderr, "unknown scenario: %s\n", name.c_str());
+                return 2;
+            }
         }
-
-        std::vector<Scenario> scenarios{{"bare Qt window", bareHome.path(), true, {}},
-                                        {"start, default workspace", defaultHome.path(), false, {}},
-                                        {"start, medium workspace (33 MB)", mediumHome.path(),
-                                         false, {}}};
+        if (scenarios.empty() || !scenarios.front().bare) {
+            std::fprintf(stderr, "the first scenario must be bare: the ratios are to it\n");
+            return 2;
+        }
         measure(probe, scenarios, runs);
         const double bare = figuresOf(scenarios[0].ms).median;
         for (const Scenario &s : scenarios)

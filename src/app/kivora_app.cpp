@@ -48,11 +48,21 @@ KivoraApp::KivoraApp(kivora::WorkspaceProvider &provider, QWidget *parent)
 
 void KivoraApp::start()
 {
+    startWith(std::nullopt);
+}
+
+void KivoraApp::start(kivora::PreloadedWorkspace preloaded)
+{
+    startWith(std::move(preloaded));
+}
+
+void KivoraApp::startWith(std::optional<kivora::PreloadedWorkspace> preloaded)
+{
     if (m_started)
         return;
     m_started = true;
     try {
-        m_provider.initialize();
+        m_provider.initialize(std::move(preloaded));
     } catch (const std::exception &e) {
         // The controller reports the failures it expects through loadError(); anything else
         // still has to reach the user rather than leave the loader spinning forever.

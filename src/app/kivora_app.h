@@ -14,7 +14,8 @@ class ThemeState;
 
 namespace kivora {
 class WorkspaceProvider;
-}
+struct PreloadedWorkspace;
+} // namespace kivora
 
 // The root view: the loader while the workspace opens, then the main screen. It chooses the look
 // from the stored setting or the desktop and moves the whole window to it when either changes.
@@ -23,15 +24,17 @@ class KivoraApp final : public QWidget {
 public:
     explicit KivoraApp(kivora::WorkspaceProvider &provider, QWidget *parent = nullptr);
 
-    // Loads the workspace. Call after the first frame, so the loader is seen meanwhile; only the
-    // first call does anything.
+    // Reads the workspace and shows it; or shows what `preloaded` holds, read on another thread.
+    // Only the first call does anything.
     void start();
+    void start(kivora::PreloadedWorkspace preloaded);
 
     ThemeState &theme() const { return *m_theme; }
     ControllerBridge &bridge() const { return *m_bridge; }
     MainScreen *mainScreen() const { return m_mainScreen; }
 
 private:
+    void startWith(std::optional<kivora::PreloadedWorkspace> preloaded);
     void sync();
     void applyLook();
     void applyPalette();

@@ -1,6 +1,7 @@
 #include "native_services.h"
 
 #include "services/sqlite_preferences_store.h"
+#include "startup_tuning.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -22,7 +23,11 @@ class UnavailablePreferencesStore final : public kivora::PreferencesStore {
 public:
     explicit UnavailablePreferencesStore(std::string reason) : m_reason(std::move(reason)) {}
     void open() override { throw kivora::StorageError(m_reason); }
-    std::optional<std::string> read(std::string_view) override { open(); return {}; }
+    std::optional<std::string> read(std::string_view) override
+    {
+        open();
+        return {};
+    }
     void write(std::string_view, std::string_view) override { open(); }
 
 private:
@@ -56,7 +61,8 @@ fs::path openDataDirectory()
     return path;
 }
 
-bool registerService(std::FILE *console, const char *name, const std::function<void()> &registration)
+bool registerService(std::FILE *console, const char *name,
+                     const std::function<void()> &registration)
 {
     try {
         registration();
@@ -88,9 +94,8 @@ NativeServices registerNativeServices(std::FILE *console)
     const bool hasPreferences = registerService(console, "shared_preferences", [&] {
         if (!services.dataDirectory)
             throw std::runtime_error("no data folder: " + pathsError);
-        services.preferences =
-            std::make_unique<kivora::SqlitePreferencesStore>(*services.dataDirectory /
-                                                             "kivora.sqlite3");
+        services.preferences = std::make_unique<kivora::SqlitePreferencesStore>(
+            *services.dataDirectory / "kivora.sqlite3", &StartupTuning::adviseHugePages);
     });
     if (!hasPreferences)
         services.preferences = std::make_unique<UnavailablePreferencesStore>(

@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/qt_scheduler.h"
 #include "providers/workspace_provider.h"
+#include "startup_tuning.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "workspace_preloader.h"
@@ -17,21 +18,15 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QTranslator>
 
 #include <chrono>
 #include <csignal>
-#include <fontconfig/fontconfig.h>
 #include <exception>
-#include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <malloc.h>
-#include <sys/mman.h>
 #include <sys/socket.h>
-#include <thread>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -51,35 +46,27 @@ void useKoreanAndOurFonts(QApplication &app)
     useAppFont();
 }
 
-// On this kind of machine the first touch of a 4 KiB page costs more than the work done in it,
-// and start-up touches tens of megabytes: Qt's own state, the stored document and the records
-// read from it. So every thread allocates from the one heap, blocks of up to 32 MiB included, and
-// that heap is grown now in one step and backed by 2 MiB pages where the kernel allows it: one
-// fault per 2 MiB. Growing it touches nothing but a few chunk headers; where the kernel or the
-// allocator says no, the heap is simply as it would have been.
-void preferHugePagesForTheHeap()
+// Gives memory back once the program has been idle for a moment after the start, a save or an
+// import: their buffers and a replaced workspace's records otherwise stay resident as the
+// process's high-water mark for the rest of the run.
+void returnMemoryWhenIdle(kivora::WorkspaceProvider &provider, StartupTuning &tuning,
+                          QObject &context)
 {
-    // 32 MiB is the largest threshold glibc accepts; a larger one is refused and leaves blocks of
-    // 128 KiB and more to fresh mappings of small pages.
-    constexpr std::size_t largestHeapBlock = std::size_t(32) << 20;
-    constexpr std::size_t reserve = std::size_t(256) << 20;
-    constexpr std::uintptr_t hugePage = std::uintptr_t(2) << 20;
-    mallopt(M_ARENA_MAX, 1);
-    mallopt(M_MMAP_THRESHOLD, int(largestHeapBlock));
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    const auto breakBefore = reinterpret_cast<std::uintptr_t>(sbrk(0));
-    // Each block below the threshold comes from the heap's own growth; freed together, they
-    // leave one free stretch at its top that the trim threshold keeps.
-    std::vector<void *> blocks;
-    for (std::size_t grown = 0; grown < reserve; grown += largestHeapBlock / 2)
-        blocks.push_back(std::malloc(largestHeapBlock / 2));
-    for (void *block : blocks)
-        std::free(block);
-    const auto breakAfter = reinterpret_cast<std::uintptr_t>(sbrk(0));
-    const std::uintptr_t begin = (breakBefore + hugePage - 1) & ~(hugePage - 1);
-    const std::uintptr_t end = breakAfter & ~(hugePage - 1);
-    if (end > begin)
-        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+    auto *idle = new QTimer(&context);
+    idle->setSingleShot(true);
+    idle->setInterval(std::chrono::seconds(2));
+    QObject::connect(idle, &QTimer::timeout, &context, [&tuning] {
+        tuning.startFinished();
+        StartupTuning::returnFreedMemory();
+    });
+    using Change = kivora::WorkspaceChanges;
+    const auto listener = provider.addListener([idle, &provider](const Change &changes) {
+        if (changes.hasAny(Change::store | Change::saveState) && !provider.isLoading() &&
+            !provider.isSaving())
+            idle->start();
+    });
+    QObject::connect(&context, &QObject::destroyed,
+                     [&provider, listener] { provider.removeListener(listener); });
 }
 
 // SIGTERM, SIGINT and SIGHUP end the program like closing the window does, so the last change is
@@ -133,25 +120,21 @@ void disposeOnQuit(kivora::WorkspaceProvider &provider)
 
 int runKivora(int argc, char *argv[], const std::function<void(MainWindow &)> &onShown)
 {
-    preferHugePagesForTheHeap();
-
-    // Reading fontconfig's configuration and caches takes about 8 ms and needs nothing of Qt, but
-    // Qt does it only when the first text is laid out, in the middle of building the window. Done
-    // here on the second core it overlaps with Qt's own start, which never touches fontconfig.
-    std::thread fontconfigStart([] { FcInit(); });
+    StartupTuning tuning;
 
     // The store is found and the workspace read before Qt starts: reading a large workspace then
     // overlaps with the application's own start instead of following it.
     NativeServices services = registerNativeServices();
     kivora::SystemClock clock;
     QtScheduler scheduler;
-    kivora::WorkspaceProvider provider({*services.preferences, clock, scheduler,
-                                        services.dataDirectory.value_or(fs::path()),
-                                        services.fileDialogs.get()});
-    WorkspacePreloader preloader(provider);
+    const kivora::WorkspaceProvider::Services controllerServices{
+        *services.preferences, clock, scheduler, services.dataDirectory.value_or(fs::path()),
+        services.fileDialogs.get()};
+    WorkspacePreloader preloader(controllerServices);
+    kivora::WorkspaceProvider provider(controllerServices);
 
     QApplication app(argc, argv);
-    fontconfigStart.join(); // long done by now; Qt's own FcInit then finds the configuration made
+    tuning.qtStarted();
     QApplication::setApplicationName(QStringLiteral("Kivora"));
     QApplication::setApplicationVersion(QStringLiteral(KIVORA_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("kivora"));
@@ -166,16 +149,17 @@ int runKivora(int argc, char *argv[], const std::function<void(MainWindow &)> &o
         services.fileDialogs->setParentWindow(&window);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &app,
                      [&provider] { disposeOnQuit(provider); });
+    returnMemoryWhenIdle(provider, tuning, window);
     // A workspace read within the budget is on the first frame, without a loader frame before
     // it; a slower one shows the loader first and replaces it when the read ends. Time spent
     // waiting goes to opening the fonts, which the first frame needs whichever it is.
     if (!preloader.waitFor(std::chrono::milliseconds(0)))
         warmUpFonts();
     if (preloader.waitFor(showLoaderAfter))
-        window.rootView()->start();
+        window.rootView()->start(preloader.take());
     else
-        QObject::connect(&preloader, &WorkspacePreloader::finished, window.rootView(),
-                         &KivoraApp::start);
+        preloader.whenFinished(
+            [&preloader, &window] { window.rootView()->start(preloader.take()); });
     window.show();
     if (onShown)
         onShown(window);

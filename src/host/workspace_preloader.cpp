@@ -1,25 +1,40 @@
 #include "workspace_preloader.h"
 
-#include "providers/workspace_provider.h"
+#include <utility>
 
-WorkspacePreloader::WorkspacePreloader(kivora::WorkspaceProvider &provider, QObject *parent)
-    : QObject(parent)
+WorkspacePreloader::WorkspacePreloader(kivora::WorkspaceProvider::Services services)
 {
-    std::promise<void> done;
-    m_done = done.get_future();
-    m_worker = std::thread([this, &provider, done = std::move(done)]() mutable {
-        provider.preload(); // a failure becomes the controller's load error
-        done.set_value();
-        QMetaObject::invokeMethod(this, &WorkspacePreloader::finished, Qt::QueuedConnection);
-    });
-}
-
-WorkspacePreloader::~WorkspacePreloader()
-{
-    m_worker.join();
+    std::promise<kivora::PreloadedWorkspace> result;
+    m_result = result.get_future();
+    m_worker =
+        std::jthread([this, services = std::move(services), result = std::move(result)]() mutable {
+            // preload() never throws: a failure is part of what it hands back.
+            result.set_value(kivora::WorkspaceProvider::preload(services));
+            QMetaObject::invokeMethod(
+                &m_context, [this] { onFinished(); }, Qt::QueuedConnection);
+        });
 }
 
 bool WorkspacePreloader::waitFor(std::chrono::milliseconds budget) const
 {
-    return m_done.wait_for(budget) == std::future_status::ready;
+    return m_result.wait_for(budget) == std::future_status::ready;
+}
+
+kivora::PreloadedWorkspace WorkspacePreloader::take()
+{
+    return m_result.get();
+}
+
+void WorkspacePreloader::whenFinished(std::function<void()> done)
+{
+    m_done = std::move(done);
+    if (m_finished)
+        onFinished();
+}
+
+void WorkspacePreloader::onFinished()
+{
+    m_finished = true;
+    if (auto done = std::exchange(m_done, {}))
+        done();
 }

@@ -266,9 +266,12 @@ TEST_F(ProviderFixture, APreloadOnAnotherThreadIsWhatInitializeApplies)
     for (bool failing : {false, true}) {
         prefs.failOpen = failing;
         provider = makeProvider();
-        std::thread([this] { provider->preload(); }).join();
+        PreloadedWorkspace preloaded;
+        std::thread([&] {
+            preloaded = WorkspaceProvider::preload({prefs, clock, scheduler, dir.path()});
+        }).join();
         prefs.failOpen = !failing; // initialize must not open the store again
-        provider->initialize();
+        provider->initialize(std::move(preloaded));
         EXPECT_EQ(provider->isLoading(), failing);
         if (failing) {
             EXPECT_EQ(provider->loadError(), "disk unavailable");

@@ -9,6 +9,7 @@
 #include "services/storage_service.h"
 
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -22,6 +23,13 @@ namespace kivora {
 class Clock;
 class FileDialogs;
 class PreferencesStore;
+
+// What reading the stored workspace gave: the workspace, or why the store could not be opened
+// or read.
+struct PreloadedWorkspace {
+    std::optional<LoadResult> loaded;
+    std::exception_ptr failure; // set when nothing was loaded
+};
 
 // The one controller of the application: owns the live workspace, performs every change to
 // it, saves it and tells its listeners when to redraw. Every change follows one pattern:
@@ -67,11 +75,12 @@ public:
     void removeListener(ListenerId id);
 
     // --- start-up, navigation, saving, settings
-    // The slow half of initialize(): opens the store and reads the stored document. It may run on
-    // another thread, once, before initialize() and while nothing else calls into the
-    // controller; initialize() then applies its result instead of reading again.
-    void preload();
-    void initialize();
+    // The slow half of start-up: opens the preferences store and reads the stored document. It
+    // touches no controller, so the host runs it on a worker thread while the window is built
+    // and hands the result to initialize(). Never throws.
+    static PreloadedWorkspace preload(const Services &services);
+    // Shows the preloaded workspace, or reads the store now when nothing was preloaded.
+    void initialize(std::optional<PreloadedWorkspace> preloaded = std::nullopt);
     void navigateToPage(std::string_view pageId);
     void navigateToCalendar();
     std::vector<const PageRecord *> getRecentPagesList() const;
@@ -176,9 +185,6 @@ private:
     int m_savesInFlight = 0;
     std::optional<Scheduler::TimerId> m_saveTimer;
     std::optional<std::string> m_loadError;
-    // What preload() read, or why it could not; taken by initialize().
-    std::optional<LoadResult> m_preloaded;
-    std::optional<std::string> m_preloadError;
     std::optional<UnreadableDocument> m_unreadable;
     std::optional<std::string> m_lastSaveError;
     bool m_disposed = false;

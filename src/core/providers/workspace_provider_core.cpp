@@ -75,34 +75,45 @@ void WorkspaceProvider::_touchBlockList(std::string_view pageId)
     m_changes.blockListPages.emplace(pageId);
 }
 
-void WorkspaceProvider::preload()
+PreloadedWorkspace WorkspaceProvider::preload(const Services &services)
 {
-    if (m_preloaded || m_preloadError)
-        return;
     try {
-        m_storage.init();
-        m_preloaded = m_storage.loadWorkspace();
-    } catch (const std::exception &e) {
+        return {StorageService::load(services.preferences, services.clock, services.dataDirectory),
+                nullptr};
+    } catch (...) {
         // StorageError above all; whatever else fails here also leaves nothing to show.
-        m_preloadError = e.what();
+        return {std::nullopt, std::current_exception()};
     }
 }
 
-void WorkspaceProvider::initialize()
+void WorkspaceProvider::initialize(std::optional<PreloadedWorkspace> preloaded)
 {
     m_isLoading = true;
     notifyListeners(WorkspaceChanges::store);
-    preload();
-    if (m_preloadError) {
+    if (!preloaded) {
+        try {
+            m_storage.init();
+            preloaded = PreloadedWorkspace{m_storage.loadWorkspace(), nullptr};
+        } catch (...) {
+            preloaded = PreloadedWorkspace{std::nullopt, std::current_exception()};
+        }
+    }
+    if (!preloaded->loaded) {
         // Without its store the workspace cannot be shown or saved safely: stay in the loader
         // and say why.
-        m_loadError = std::exchange(m_preloadError, std::nullopt);
+        m_loadError = "unknown error";
+        try {
+            if (preloaded->failure)
+                std::rethrow_exception(preloaded->failure);
+        } catch (const std::exception &e) {
+            m_loadError = e.what();
+        } catch (...) {
+        }
         notifyListeners(WorkspaceChanges::store);
         return;
     }
-    _replaceStore(std::move(m_preloaded->store));
-    m_unreadable = std::move(m_preloaded->unreadable);
-    m_preloaded.reset();
+    _replaceStore(std::move(preloaded->loaded->store));
+    m_unreadable = std::move(preloaded->loaded->unreadable);
     m_loadError.reset();
 
     m_currentPageId.reset();

@@ -69,8 +69,12 @@ void BackgroundWriter::run()
                 done(error);
 
         lock.lock();
+        // A document larger than this is not kept for the next save: it would double the
+        // resident memory of a large workspace for the rest of the run.
+        constexpr std::size_t largestSpare = std::size_t(64) << 20;
         value.clear();
-        m_spare = std::move(value);
+        if (value.capacity() <= largestSpare)
+            m_spare = std::move(value);
         m_busy = false;
         m_idle.notify_all();
     }

@@ -29,7 +29,8 @@ public:
     void submit(std::string key, std::string value, Done done);
     void waitUntilIdle();
     // The buffer of the last finished write, emptied, for the next document: reusing it spares
-    // the memory system a fresh allocation of the whole document on every save.
+    // the memory system a fresh allocation of the whole document on every save. Only buffers
+    // of a moderate size are kept.
     std::string takeSpareBuffer();
 
 private:

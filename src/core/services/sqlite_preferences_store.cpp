@@ -6,36 +6,12 @@
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace kivora {
 
 namespace {
-
-// A string of `size` bytes. A large one has a buffer of its own (the allocator maps it apart from
-// the heap), which the kernel is asked to back with 2 MiB pages: one page fault per 2 MiB instead
-// of one per 4 KiB when it is first written.
-std::string largeString(std::size_t size)
-{
-    std::string text;
-    text.reserve(size);
-#ifdef MADV_HUGEPAGE
-    constexpr std::size_t hugePage = 2 << 20;
-    if (size < hugePage) {
-        text.resize(size);
-        return text;
-    }
-    constexpr std::uintptr_t page = 4096;
-    const auto begin = (reinterpret_cast<std::uintptr_t>(text.data()) + page - 1) & ~(page - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(text.data()) + text.capacity()) & ~(page - 1);
-    if (end > begin)
-        ::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
-#endif
-    text.resize(size);
-    return text;
-}
 
 // Finalizes a statement on every path out of a function.
 struct Statement {
@@ -45,7 +21,9 @@ struct Statement {
 
 } // namespace
 
-SqlitePreferencesStore::SqlitePreferencesStore(std::filesystem::path file) : m_file(std::move(file))
+SqlitePreferencesStore::SqlitePreferencesStore(std::filesystem::path file,
+                                               PrepareBuffer prepareReadBuffer)
+    : m_file(std::move(file)), m_prepareReadBuffer(std::move(prepareReadBuffer))
 {
 }
 
@@ -126,7 +104,7 @@ std::optional<std::string> SqlitePreferencesStore::read(std::string_view key)
 // A workspace is tens of megabytes. Read through the usual statement API, SQLite assembles the
 // value in a buffer of its own from a chain of pages and we copy it once more; on this kind of
 // machine each fresh 4 KiB page costs more than the bytes in it. So the value is read once,
-// straight into its final buffer, which the kernel backs with 2 MiB pages, and the file is
+// straight into its final buffer, which the owner may prepare first, and the file is
 // memory-mapped for the length of that read only.
 std::string SqlitePreferencesStore::readValue(std::int64_t rowid)
 {
@@ -137,7 +115,10 @@ std::string SqlitePreferencesStore::readValue(std::int64_t rowid)
         sqlite3_blob_open(m_db, "main", "preferences", "value", rowid, 0, &blob) == SQLITE_OK &&
         [&] {
             const int size = sqlite3_blob_bytes(blob);
-            value = largeString(std::size_t(size));
+            value.reserve(std::size_t(size));
+            if (m_prepareReadBuffer)
+                m_prepareReadBuffer(value.data(), value.capacity());
+            value.resize(std::size_t(size));
             return sqlite3_blob_read(blob, value.data(), size, 0) == SQLITE_OK;
         }();
     sqlite3_blob_close(blob);

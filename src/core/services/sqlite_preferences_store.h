@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 
 struct sqlite3;
@@ -15,7 +16,12 @@ namespace kivora {
 // file (and its journal) are readable by the owner only.
 class SqlitePreferencesStore final : public PreferencesStore {
 public:
-    explicit SqlitePreferencesStore(std::filesystem::path file);
+    // Called with the buffer a stored value is about to be read into, before any of it is
+    // written: the host may ask the system to back a large one with large pages.
+    using PrepareBuffer = std::function<void(void *data, std::size_t size)>;
+
+    explicit SqlitePreferencesStore(std::filesystem::path file,
+                                    PrepareBuffer prepareReadBuffer = {});
     ~SqlitePreferencesStore() override;
     SqlitePreferencesStore(const SqlitePreferencesStore &) = delete;
     SqlitePreferencesStore &operator=(const SqlitePreferencesStore &) = delete;
@@ -32,6 +38,7 @@ private:
     std::string readValue(std::int64_t rowid);
 
     std::filesystem::path m_file;
+    PrepareBuffer m_prepareReadBuffer;
     sqlite3 *m_db = nullptr;
     std::mutex m_mutex;
 };

@@ -45,6 +45,39 @@ std::optional<std::string> writeNewPrivateFile(const std::filesystem::path &path
     return std::nullopt;
 }
 
+// Copies an unreadable stored document aside before the default workspace takes its place: the
+// next save would otherwise overwrite the only copy.
+std::optional<UnreadableDocument> backUpUnreadable(const Clock &clock,
+                                                   const std::filesystem::path &directory,
+                                                   const std::string &text, std::string reason)
+{
+    const DateTimeFields t = toFields(clock.now());
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", t.year % 10000, t.month, t.day,
+                  t.hour, t.minute, t.second);
+    const std::string base = std::string("kivora_workspace-unreadable-") + stamp;
+
+    UnreadableDocument result{std::move(reason), {}, {}};
+    // Two failures in the same second must not overwrite the first copy.
+    for (int attempt = 1; attempt <= 100; ++attempt) {
+        std::string name = base;
+        if (attempt > 1)
+            name += '-' + std::to_string(attempt);
+        name += ".json";
+        const std::filesystem::path path = directory / name;
+        const std::optional<std::string> error = writeNewPrivateFile(path, text);
+        if (!error) {
+            result.backupPath = path.string();
+            result.backupError.clear();
+            return result;
+        }
+        result.backupError = *error;
+        if (*error != std::strerror(EEXIST))
+            break;
+    }
+    return result;
+}
+
 } // namespace
 
 StorageService::StorageService(PreferencesStore &prefs, const Clock &clock, Scheduler &scheduler,
@@ -70,47 +103,23 @@ void StorageService::ensureOpen()
 LoadResult StorageService::loadWorkspace()
 {
     ensureOpen();
-    std::optional<std::string> stored = m_prefs.read(storageKey);
-    if (!stored)
-        return {_createDefault(m_clock), std::nullopt};
-    const auto text = std::make_shared<const std::string>(std::move(*stored));
-    try {
-        return {WorkspaceStore::fromJsonText(text, m_clock), std::nullopt};
-    } catch (const json::FormatError &e) {
-        // The default workspace takes over, as on a first start, but the unreadable text is
-        // copied aside first: the next save would otherwise overwrite the only copy.
-        return {_createDefault(m_clock), backUpUnreadable(*text, e.what())};
-    }
+    return load(m_prefs, m_clock, m_backupDirectory);
 }
 
-std::optional<UnreadableDocument> StorageService::backUpUnreadable(const std::string &text,
-                                                                   std::string reason)
+LoadResult StorageService::load(PreferencesStore &prefs, const Clock &clock,
+                                const std::filesystem::path &backupDirectory)
 {
-    const DateTimeFields t = toFields(m_clock.now());
-    char stamp[32];
-    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", t.year % 10000, t.month, t.day,
-                  t.hour, t.minute, t.second);
-    const std::string base = std::string("kivora_workspace-unreadable-") + stamp;
-
-    UnreadableDocument result{std::move(reason), {}, {}};
-    // Two failures in the same second must not overwrite the first copy.
-    for (int attempt = 1; attempt <= 100; ++attempt) {
-        std::string name = base;
-        if (attempt > 1)
-            name += '-' + std::to_string(attempt);
-        name += ".json";
-        const std::filesystem::path path = m_backupDirectory / name;
-        const std::optional<std::string> error = writeNewPrivateFile(path, text);
-        if (!error) {
-            result.backupPath = path.string();
-            result.backupError.clear();
-            return result;
-        }
-        result.backupError = *error;
-        if (*error != std::strerror(EEXIST))
-            break;
+    prefs.open();
+    std::optional<std::string> stored = prefs.read(storageKey);
+    if (!stored)
+        return {_createDefault(clock), std::nullopt};
+    const auto text = std::make_shared<const std::string>(std::move(*stored));
+    try {
+        return {WorkspaceStore::fromJsonText(text, clock), std::nullopt};
+    } catch (const json::FormatError &e) {
+        // The default workspace takes over, as on a first start, with the text kept aside.
+        return {_createDefault(clock), backUpUnreadable(clock, backupDirectory, *text, e.what())};
     }
-    return result;
 }
 
 void StorageService::saveWorkspace(WorkspaceStore &store, SaveDone done)

@@ -45,6 +45,10 @@ public:
     // The stored workspace, or the default one when nothing usable is stored. Writes nothing
     // to the store. Throws StorageError when the store itself fails.
     LoadResult loadWorkspace();
+    // The same, without a service: opens `prefs` and reads it. Touches nothing else, so it may
+    // run on any thread while nothing else uses `prefs`' connection to its file.
+    static LoadResult load(PreferencesStore &prefs, const Clock &clock,
+                           const std::filesystem::path &backupDirectory);
     // Stamps `store.lastSyncedAt`, serialises the document on this thread and hands it to the
     // background writer, so the caller never waits for the disk.
     void saveWorkspace(WorkspaceStore &store, SaveDone done);
@@ -56,7 +60,6 @@ public:
 
 private:
     void ensureOpen();
-    std::optional<UnreadableDocument> backUpUnreadable(const std::string &text, std::string reason);
 
     PreferencesStore &m_prefs;
     const Clock &m_clock;
