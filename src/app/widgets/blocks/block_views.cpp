@@ -53,95 +53,67 @@ QFont codeFont(int pixelSize)
     return font;
 }
 
-// The text style of a kind; the look only sets its colours.
-TextStyle styleOf(BlockType type, const AppColors &colors)
+TextStyle codeStyle(const AppColors &colors)
 {
-    switch (type) {
-    case BlockType::heading1:
-        return blockHeading1(colors);
-    case BlockType::heading2:
-        return blockHeading2(colors);
-    case BlockType::heading3:
-        return blockHeading3(colors);
-    case BlockType::quote:
-        return blockQuote(colors);
-    case BlockType::code:
-        return {codeFont(codeTextSize), colors.onSurface, codeLineHeight};
-    default:
-        return blockBody(colors);
-    }
+    return {codeFont(codeTextSize), colors.onSurface, codeLineHeight};
+}
+
+// What sets one kind's view apart. Kinds not listed look like text.
+struct BlockKindLook {
+    BlockType type;
+    TextStyle (*style)(const AppColors &colors); // the look only sets its colours
+    QMargins margins;                            // where the text sits in the view
+    const char *placeholder;
+    qreal placeholderOpacity; // of the text's colour; code has a grey of its own
+    bool keysAreText = false; // Enter and Backspace stay the text's own keys
+};
+
+const BlockKindLook &lookOf(BlockType type)
+{
+    static const QMargins plain(0, textGap, 0, textGap);
+    static const BlockKindLook looks[] = {
+        {BlockType::text, blockBody, plain, "내용을 입력하세요...", 0.3},
+        {BlockType::heading1, blockHeading1, {0, 20, 0, 4}, "제목 1", 0.25},
+        {BlockType::heading2, blockHeading2, {0, 14, 0, 2}, "제목 2", 0.25},
+        {BlockType::heading3, blockHeading3, {0, 10, 0, 2}, "제목 3", 0.25},
+        {BlockType::todo,
+         blockBody,
+         {todoBoxSize + todoGap, textGap, 0, textGap},
+         "할 일 항목...",
+         0.3},
+        {BlockType::bullet, blockBody, {markerWidth, textGap, 0, textGap}, "목록 항목...", 0.3},
+        {BlockType::numbered, blockBody, {markerWidth, textGap, 0, textGap}, "번호 목록...", 0.3},
+        {BlockType::toggle, blockBody, plain, "토글 제목...", 0.3},
+        {BlockType::quote,
+         blockQuote,
+         {quoteBarWidth + quoteGap, textGap + 2, 0, textGap + 2},
+         "인용문...",
+         0.3},
+        {BlockType::callout,
+         blockBody,
+         {boxPadding + calloutEmojiSize + calloutEmojiGap, boxOutside + boxPadding - 2, boxPadding,
+          boxOutside + boxPadding - 2},
+         "콜아웃 내용...",
+         0.3},
+        {BlockType::code,
+         codeStyle,
+         {boxPadding, boxOutside + codeHeaderHeight, boxPadding, boxOutside + boxPadding - 2},
+         "코드를 입력하세요...",
+         0,
+         true},
+        {BlockType::boardColumn, blockBody, plain, "컬럼 이름...", 0.3},
+        {BlockType::boardCard, blockBody, plain, "카드 제목...", 0.3},
+    };
+    for (const BlockKindLook &look : looks)
+        if (look.type == type)
+            return look;
+    static const BlockKindLook other{BlockType::text, blockBody, plain, "", 0.3};
+    return other;
 }
 
 qreal linePixels(const TextStyle &style)
 {
     return style.font.pixelSize() * (style.lineHeight > 0 ? style.lineHeight : 1.2);
-}
-
-// Where the text sits inside a view of the kind.
-QMargins marginsOf(BlockType type)
-{
-    switch (type) {
-    case BlockType::heading1:
-        return {0, 20, 0, 4};
-    case BlockType::heading2:
-        return {0, 14, 0, 2};
-    case BlockType::heading3:
-        return {0, 10, 0, 2};
-    case BlockType::todo:
-        return {todoBoxSize + todoGap, textGap, 0, textGap};
-    case BlockType::bullet:
-    case BlockType::numbered:
-        return {markerWidth, textGap, 0, textGap};
-    case BlockType::quote:
-        return {quoteBarWidth + quoteGap, textGap + 2, 0, textGap + 2};
-    case BlockType::callout:
-        return {boxPadding + calloutEmojiSize + calloutEmojiGap, boxOutside + boxPadding - 2,
-                boxPadding, boxOutside + boxPadding - 2};
-    case BlockType::code:
-        return {boxPadding, boxOutside + codeHeaderHeight, boxPadding, boxOutside + boxPadding - 2};
-    default:
-        return {0, textGap, 0, textGap};
-    }
-}
-
-QString placeholderOf(BlockType type)
-{
-    switch (type) {
-    case BlockType::text:
-        return QStringLiteral("내용을 입력하세요...");
-    case BlockType::heading1:
-        return QStringLiteral("제목 1");
-    case BlockType::heading2:
-        return QStringLiteral("제목 2");
-    case BlockType::heading3:
-        return QStringLiteral("제목 3");
-    case BlockType::todo:
-        return QStringLiteral("할 일 항목...");
-    case BlockType::bullet:
-        return QStringLiteral("목록 항목...");
-    case BlockType::numbered:
-        return QStringLiteral("번호 목록...");
-    case BlockType::toggle:
-        return QStringLiteral("토글 제목...");
-    case BlockType::code:
-        return QStringLiteral("코드를 입력하세요...");
-    case BlockType::quote:
-        return QStringLiteral("인용문...");
-    case BlockType::callout:
-        return QStringLiteral("콜아웃 내용...");
-    case BlockType::boardColumn:
-        return QStringLiteral("컬럼 이름...");
-    case BlockType::boardCard:
-        return QStringLiteral("카드 제목...");
-    default:
-        return {};
-    }
-}
-
-bool isHeading(BlockType type)
-{
-    return type == BlockType::heading1 || type == BlockType::heading2 ||
-           type == BlockType::heading3;
 }
 
 // The rounded, outlined box of a callout or a code panel, inside the row's outer space.
@@ -249,8 +221,9 @@ protected:
 
 // --- BlockView
 
-BlockView::BlockView(const BlockViewContext &context, BlockType type, QWidget *parent)
-    : QWidget(parent), m_context(context), m_type(type)
+BlockView::BlockView(const BlockViewContext &context, BlockType type, QTextDocument *document,
+                     BlockActions actions, QWidget *parent)
+    : QWidget(parent), m_context(context), m_type(type), m_margins(lookOf(type).margins)
 {
     setObjectName(QStringLiteral("blockView_%1").arg(toQString(kivora::blockTypeName(type))));
     connect(&context.theme, &ThemeState::changed, this, [this] {
@@ -258,37 +231,35 @@ BlockView::BlockView(const BlockViewContext &context, BlockType type, QWidget *p
             styleField();
         update();
     });
-}
-
-void BlockView::setBlock(const kivora::BlockModel &) {}
-
-void BlockView::addField(QTextDocument *document, BlockActions actions, bool handlesKeys,
-                         const QMargins &margins)
-{
-    m_margins = margins;
-    const int width =
-        m_context.width > 0 ? std::max(1, m_context.width - margins.left() - margins.right()) : 0;
-    m_field = new BlockTextField(document, styleOf(m_type, theme().colors()).font, width,
-                                 std::move(actions), handlesKeys, this);
+    if (!document)
+        return;
+    const BlockKindLook &look = lookOf(type);
+    const int width = m_context.width > 0
+                          ? std::max(1, m_context.width - m_margins.left() - m_margins.right())
+                          : 0;
+    m_field = new BlockTextField(document, look.style(theme().colors()).font, width,
+                                 std::move(actions), !look.keysAreText, this);
     m_field->setObjectName(QStringLiteral("blockField"));
     styleField();
     connect(m_field, &BlockTextField::textHeightChanged, this, &BlockView::heightChanged);
 }
 
+void BlockView::setBlock(const kivora::BlockModel &) {}
+
 void BlockView::styleField()
 {
     const AppColors &colors = theme().colors();
-    const TextStyle style = styleOf(m_type, colors);
+    const BlockKindLook &look = lookOf(m_type);
+    const TextStyle style = look.style(colors);
     m_field->setFont(style.font);
     QPalette palette = m_field->palette();
     palette.setColor(QPalette::Text, style.color);
     palette.setColor(QPalette::Base, Qt::transparent);
-    palette.setColor(QPalette::PlaceholderText,
-                     m_type == BlockType::code
-                         ? colors.codePlaceholder
-                         : faded(style.color, isHeading(m_type) ? 0.25 : 0.3));
+    palette.setColor(QPalette::PlaceholderText, look.placeholderOpacity > 0
+                                                    ? faded(style.color, look.placeholderOpacity)
+                                                    : colors.codePlaceholder);
     m_field->setPalette(palette);
-    m_field->setPlaceholderText(placeholderOf(m_type));
+    m_field->setPlaceholderText(QString::fromUtf8(look.placeholder));
 }
 
 int BlockView::heightForWidth(int width) const
@@ -303,7 +274,7 @@ int BlockView::firstLineMiddle() const
 {
     if (!m_field)
         return height() / 2;
-    return m_margins.top() + int(linePixels(styleOf(m_type, theme().colors())) / 2);
+    return m_margins.top() + int(linePixels(lookOf(m_type).style(theme().colors())) / 2);
 }
 
 void BlockView::resizeEvent(QResizeEvent *)
@@ -321,7 +292,7 @@ void prepareBlockDocument(QTextDocument &document, BlockType type)
     QTextOption option = document.defaultTextOption();
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     document.setDefaultTextOption(option);
-    const TextStyle style = styleOf(type, colorsOf(Look::light));
+    const TextStyle style = lookOf(type).style(colorsOf(Look::light));
     document.setDefaultFont(style.font);
     QTextBlockFormat format;
     format.setLineHeight(linePixels(style), QTextBlockFormat::FixedHeight);
@@ -341,8 +312,9 @@ int estimatedBlockHeight(BlockType type, std::string_view text, int width)
 {
     if (type == BlockType::divider)
         return 2 * dividerSpace + 1;
-    const QMargins margins = marginsOf(type);
-    const TextStyle style = styleOf(type, colorsOf(Look::light));
+    const BlockKindLook &look = lookOf(type);
+    const QMargins &margins = look.margins;
+    const TextStyle style = look.style(colorsOf(Look::light));
     const qreal em = style.font.pixelSize();
     const qreal available = std::max(1, width - margins.left() - margins.right());
     // Read from the UTF-8 bytes, with no conversion: a three- or four-byte letter (Hangul, CJK,
@@ -369,28 +341,13 @@ int estimatedBlockHeight(BlockType type, std::string_view text, int width)
 
 // --- the views
 
-TextBlockWidget::TextBlockWidget(const BlockViewContext &context, const kivora::BlockModel &block,
-                                 QTextDocument *document, BlockActions actions, QWidget *parent)
-    : BlockView(context, block.type, parent)
-{
-    addField(document, std::move(actions), true, marginsOf(block.type));
-}
-
-HeadingBlockWidget::HeadingBlockWidget(const BlockViewContext &context,
-                                       const kivora::BlockModel &block, QTextDocument *document,
-                                       BlockActions actions, QWidget *parent)
-    : BlockView(context, block.type, parent)
-{
-    addField(document, std::move(actions), true, marginsOf(block.type));
-}
-
 TodoBlockWidget::TodoBlockWidget(const BlockViewContext &context, const kivora::BlockModel &block,
                                  QTextDocument *document, BlockActions actions, QWidget *parent)
-    : BlockView(context, block.type, parent), m_checked(block.checked)
+    : BlockView(context, block.type, document, std::move(actions), parent), m_checked(block.checked)
 {
     m_box = new TodoCheckBox(context.theme, this);
     m_box->setTicked(m_checked);
-    addField(document, std::move(actions), true, marginsOf(block.type));
+    styleField();
     m_box->setField(field());
     field()->setPreviousStop(m_box);
     connect(m_box, &QAbstractButton::clicked, this, [this, id = block.id] {
@@ -432,14 +389,6 @@ void TodoBlockWidget::resizeEvent(QResizeEvent *event)
     m_box->move(0, firstLineMiddle() - todoBoxSize / 2);
 }
 
-BulletBlockWidget::BulletBlockWidget(const BlockViewContext &context,
-                                     const kivora::BlockModel &block, QTextDocument *document,
-                                     BlockActions actions, QWidget *parent)
-    : BlockView(context, block.type, parent)
-{
-    addField(document, std::move(actions), true, marginsOf(block.type));
-}
-
 void BulletBlockWidget::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -462,13 +411,6 @@ void BulletBlockWidget::paintEvent(QPaintEvent *)
                QStringLiteral("1."));
 }
 
-QuoteBlockWidget::QuoteBlockWidget(const BlockViewContext &context, QTextDocument *document,
-                                   BlockActions actions, QWidget *parent)
-    : BlockView(context, BlockType::quote, parent)
-{
-    addField(document, std::move(actions), true, marginsOf(BlockType::quote));
-}
-
 void QuoteBlockWidget::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -478,9 +420,9 @@ void QuoteBlockWidget::paintEvent(QPaintEvent *)
 CalloutBlockWidget::CalloutBlockWidget(const BlockViewContext &context,
                                        const kivora::BlockModel &block, QTextDocument *document,
                                        BlockActions actions, QWidget *parent)
-    : BlockView(context, block.type, parent), m_emoji(toQString(block.emoji))
+    : BlockView(context, block.type, document, std::move(actions), parent),
+      m_emoji(toQString(block.emoji))
 {
-    addField(document, std::move(actions), true, marginsOf(block.type));
 }
 
 void CalloutBlockWidget::setBlock(const kivora::BlockModel &block)
@@ -507,10 +449,9 @@ void CalloutBlockWidget::paintEvent(QPaintEvent *)
 
 CodeBlockWidget::CodeBlockWidget(const BlockViewContext &context, const kivora::BlockModel &block,
                                  QTextDocument *document, BlockActions actions, QWidget *parent)
-    : BlockView(context, block.type, parent), m_language(toQString(block.language))
+    : BlockView(context, block.type, document, std::move(actions), parent),
+      m_language(toQString(block.language))
 {
-    // The code panel keeps Enter and Backspace as the text's own keys.
-    addField(document, std::move(actions), false, marginsOf(block.type));
     m_copy = new CodeCopyButton(context.theme, this);
     connect(m_copy, &QAbstractButton::clicked, this, &CodeBlockWidget::copyCode);
 }
@@ -559,7 +500,7 @@ void CodeBlockWidget::paintEvent(QPaintEvent *)
 }
 
 DividerBlockWidget::DividerBlockWidget(const BlockViewContext &context, QWidget *parent)
-    : BlockView(context, BlockType::divider, parent)
+    : BlockView(context, BlockType::divider, nullptr, {}, parent)
 {
     setFocusPolicy(Qt::NoFocus);
 }
@@ -579,27 +520,21 @@ BlockView *buildBlockContent(const BlockViewContext &context, const kivora::Bloc
                              QTextDocument *document, BlockActions actions, QWidget *parent)
 {
     switch (block.type) {
-    case BlockType::heading1:
-    case BlockType::heading2:
-    case BlockType::heading3:
-        return new HeadingBlockWidget(context, block, document, std::move(actions), parent);
     case BlockType::todo:
         return new TodoBlockWidget(context, block, document, std::move(actions), parent);
     case BlockType::bullet:
     case BlockType::numbered:
-        return new BulletBlockWidget(context, block, document, std::move(actions), parent);
+        return new BulletBlockWidget(context, block.type, document, std::move(actions), parent);
     case BlockType::code:
-        // Enter and Backspace stay the text's own here.
-        actions.enter = nullptr;
-        actions.backspaceOnEmpty = nullptr;
         return new CodeBlockWidget(context, block, document, std::move(actions), parent);
     case BlockType::quote:
-        return new QuoteBlockWidget(context, document, std::move(actions), parent);
+        return new QuoteBlockWidget(context, block.type, document, std::move(actions), parent);
     case BlockType::callout:
         return new CalloutBlockWidget(context, block, document, std::move(actions), parent);
     case BlockType::divider:
         return new DividerBlockWidget(context, parent);
     default:
-        return new TextBlockWidget(context, block, document, std::move(actions), parent);
+        // Text and the headings: the field alone, in the kind's style.
+        return new TextBlockWidget(context, block.type, document, std::move(actions), parent);
     }
 }

@@ -48,17 +48,16 @@ signals:
     void heightChanged();
 
 protected:
-    BlockView(const BlockViewContext &context, kivora::BlockType type, QWidget *parent);
+    // A view of `type` with a field editing `document`, styled and placed for the kind; no field
+    // when there is no document.
+    BlockView(const BlockViewContext &context, kivora::BlockType type, QTextDocument *document,
+              BlockActions actions, QWidget *parent);
 
-    // Makes the field, styled for the view's kind and placed inside `margins`.
-    void addField(QTextDocument *document, BlockActions actions, bool handlesKeys,
-                  const QMargins &margins);
     // Font, colours and placeholder of the field, again on every change of look.
     virtual void styleField();
     const ThemeState &theme() const { return m_context.theme; }
     const BlockViewContext &context() const { return m_context; }
     kivora::BlockType type() const { return m_type; }
-    QMargins fieldMargins() const { return m_margins; }
     void resizeEvent(QResizeEvent *) override;
 
 private:
@@ -82,19 +81,15 @@ void prepareBlockDocument(QTextDocument &document, kivora::BlockType type);
 // rows not made yet.
 int estimatedBlockHeight(kivora::BlockType type, std::string_view text, int width);
 
-// The eight views.
+// The views of the kinds. Text and the three headings differ only in their style.
 class TextBlockWidget final : public BlockView {
     Q_OBJECT
 public:
-    TextBlockWidget(const BlockViewContext &context, const kivora::BlockModel &block,
-                    QTextDocument *document, BlockActions actions, QWidget *parent = nullptr);
-};
-
-class HeadingBlockWidget final : public BlockView {
-    Q_OBJECT
-public:
-    HeadingBlockWidget(const BlockViewContext &context, const kivora::BlockModel &block,
-                       QTextDocument *document, BlockActions actions, QWidget *parent = nullptr);
+    TextBlockWidget(const BlockViewContext &context, kivora::BlockType type,
+                    QTextDocument *document, BlockActions actions, QWidget *parent = nullptr)
+        : BlockView(context, type, document, std::move(actions), parent)
+    {
+    }
 };
 
 class TodoCheckBox;
@@ -116,11 +111,15 @@ private:
     bool m_checked = false;
 };
 
+// A bullet (a dot) or numbered ("1.") item.
 class BulletBlockWidget final : public BlockView {
     Q_OBJECT
 public:
-    BulletBlockWidget(const BlockViewContext &context, const kivora::BlockModel &block,
-                      QTextDocument *document, BlockActions actions, QWidget *parent = nullptr);
+    BulletBlockWidget(const BlockViewContext &context, kivora::BlockType type,
+                      QTextDocument *document, BlockActions actions, QWidget *parent = nullptr)
+        : BlockView(context, type, document, std::move(actions), parent)
+    {
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -129,8 +128,11 @@ protected:
 class QuoteBlockWidget final : public BlockView {
     Q_OBJECT
 public:
-    QuoteBlockWidget(const BlockViewContext &context, QTextDocument *document, BlockActions actions,
-                     QWidget *parent = nullptr);
+    QuoteBlockWidget(const BlockViewContext &context, kivora::BlockType type,
+                     QTextDocument *document, BlockActions actions, QWidget *parent = nullptr)
+        : BlockView(context, type, document, std::move(actions), parent)
+    {
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override;
