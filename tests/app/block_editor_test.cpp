@@ -59,7 +59,9 @@ struct Notes {
         screen = std::make_unique<EditorScreen>(bridge, theme);
         screen->resize(900, 700);
         screen->show();
-        QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
+        // Nothing of a test means anything on a screen that never showed.
+        if (!QTest::qWaitForWindowExposed(screen.get()))
+            qFatal("the editor screen was not exposed");
         nextTurn();
     }
 
@@ -81,10 +83,11 @@ struct Notes {
                 return i;
         return -1;
     }
-    void focus(int index)
+    // Gives the block the keyboard; false when it did not take it. Call inside QVERIFY.
+    [[nodiscard]] bool focus(int index)
     {
         editor()->focusBlock(id(index));
-        QVERIFY(field(index)->hasFocus());
+        return field(index) && field(index)->hasFocus();
     }
     // A notification, as the auto-save's would bring.
     void notifyAndSync()
@@ -136,7 +139,7 @@ private slots:
     void typingSurvivesNotifications()
     {
         Notes notes({{BlockType::text, "hello"}, {BlockType::text}});
-        notes.focus(0);
+        QVERIFY(notes.focus(0));
         BlockTextField *field = notes.field(0);
         QTest::keyClicks(field, " world");
         commit(field, QStringLiteral(" 한글"));
@@ -196,7 +199,7 @@ private slots:
         QFETCH(int, modifiers);
         QFETCH(bool, newBlock);
         Notes notes({{type, "item"}, {BlockType::text, "last"}});
-        notes.focus(0);
+        QVERIFY(notes.focus(0));
         QTest::keyClick(notes.field(0), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         if (newBlock) {
             QCOMPARE(typesOf(notes), (std::vector{type, BlockType::text, BlockType::text}));
@@ -215,7 +218,7 @@ private slots:
     void compositionComesFirst()
     {
         Notes notes({{BlockType::text, "가"}, {BlockType::text}});
-        notes.focus(1);
+        QVERIFY(notes.focus(1));
         compose(notes.field(1), QStringLiteral("나"));
         QTest::keyClick(notes.field(1), Qt::Key_Backspace);
         QCOMPARE(notes.ids().size(), std::size_t(2));
@@ -231,14 +234,14 @@ private slots:
     {
         {
             Notes notes({{BlockType::text}});
-            notes.focus(0);
+            QVERIFY(notes.focus(0));
             QTest::keyClick(notes.field(0), Qt::Key_Backspace);
             QCOMPARE(notes.ids().size(), std::size_t(1)); // the page's last block stays
         }
         {
             Notes notes({{BlockType::text, "first"}, {BlockType::callout}});
             const std::string gone = notes.id(1);
-            notes.focus(1);
+            QVERIFY(notes.focus(1));
             QTest::keyClick(notes.field(1), Qt::Key_Backspace);
             QCOMPARE(textsOf(notes), std::vector<std::string>{"first"});
             QCOMPARE(notes.focusedIndex(), 0);
@@ -247,7 +250,7 @@ private slots:
         }
         {
             Notes notes({{BlockType::text}, {BlockType::text, "second"}});
-            notes.focus(0);
+            QVERIFY(notes.focus(0));
             QTest::keyClick(notes.field(0), Qt::Key_Backspace);
             QCOMPARE(textsOf(notes), std::vector<std::string>{"second"});
             QCOMPARE(notes.focusedIndex(), -1);
@@ -255,7 +258,7 @@ private slots:
         }
         {
             Notes notes({{BlockType::text, "x"}, {BlockType::code}});
-            notes.focus(1);
+            QVERIFY(notes.focus(1));
             QTest::keyClick(notes.field(1), Qt::Key_Backspace);
             QCOMPARE(notes.ids().size(), std::size_t(2)); // a code block keeps its Backspace
         }
@@ -266,7 +269,7 @@ private slots:
         Notes notes(
             {{BlockType::text, "a"}, {BlockType::divider}, {BlockType::text, "two\nlines"}});
         QVERIFY(!notes.item(1)->field()); // a divider takes no focus
-        notes.focus(0);
+        QVERIFY(notes.focus(0));
         QTest::keyClick(notes.field(0), Qt::Key_Down);
         QCOMPARE(notes.focusedIndex(), 2);
         QCOMPARE(notes.field(2)->textCursor().position(), 0);
@@ -297,7 +300,7 @@ private slots:
     void theTodoBoxTakesTheKeyboard()
     {
         Notes notes({{BlockType::text, "a"}, {BlockType::todo, "item"}});
-        notes.focus(1);
+        QVERIFY(notes.focus(1));
         QTest::keyClick(notes.field(1), Qt::Key_Backtab, Qt::ShiftModifier);
         QWidget *box = notes.item(1)->findChild<QWidget *>(QStringLiteral("todoCheckBox"));
         QVERIFY(box->hasFocus());
@@ -314,7 +317,7 @@ private slots:
     void slashMenuOpensConvertsAndCloses()
     {
         Notes notes({{BlockType::text, "keep"}, {BlockType::text}});
-        notes.focus(1);
+        QVERIFY(notes.focus(1));
         QTest::keyClicks(notes.field(1), "/");
         nextTurn();
         QVERIFY(notes.editor()->slashMenu());
@@ -402,7 +405,7 @@ private slots:
     {
         Notes notes({{BlockType::text, "A"}, {BlockType::text, "B"}});
         QCOMPARE(notes.item(0)->handleOpacity(), 0.0);
-        notes.focus(0);
+        QVERIFY(notes.focus(0));
         QTRY_COMPARE(notes.item(0)->handleOpacity(), 1.0);
         QTest::mouseMove(notes.item(1), QPoint(100, 5));
         QTRY_COMPARE(notes.item(1)->handleOpacity(), 1.0);
@@ -443,7 +446,7 @@ private slots:
         // The code panel names its language and copies what the field holds now.
         auto *code = qobject_cast<CodeBlockWidget *>(notes.item(5)->view());
         QCOMPARE(code->language(), QStringLiteral("javascript"));
-        notes.focus(5);
+        QVERIFY(notes.focus(5));
         QTest::keyClicks(notes.field(5), " //");
         QTest::mouseClick(code->findChild<QWidget *>(QStringLiteral("codeCopyButton")),
                           Qt::LeftButton);
@@ -461,7 +464,7 @@ private slots:
     {
         Notes notes({{BlockType::text, "short"}, {BlockType::callout, "짧은 글"}});
         for (int index : {0, 1}) {
-            notes.focus(index);
+            QVERIFY(notes.focus(index));
             BlockTextField *field = notes.field(index);
             const int oneLine = field->height();
             QCOMPARE(field->document()->textWidth(), qreal(field->width()));
@@ -515,7 +518,7 @@ private slots:
                     QVERIFY2(notes.item(i), qPrintable(QStringLiteral("row %1").arg(i)));
         }
 
-        notes.focus(0);
+        QVERIFY(notes.focus(0));
         QVERIFY(notes.item(0)->visibleRegion().boundingRect().height() > 0);
         QTest::keyClick(notes.field(0), Qt::Key_Up); // nothing above: stays
         QCOMPARE(notes.focusedIndex(), 0);

@@ -3,9 +3,9 @@
 #include "support/test_workspace.h"
 #include "theme/theme_state.h"
 #include "widgets/breadcrumb_bar.h"
-#include "widgets/emoji_picker.h"
 #include "widgets/editor/block_editor_widget.h"
 #include "widgets/editor/block_item.h"
+#include "widgets/emoji_picker.h"
 
 #include <QAbstractButton>
 #include <QDialog>

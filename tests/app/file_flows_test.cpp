@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QPointer>
+#include <QVariantAnimation>
 #include <QtTest>
 
 #include <deque>
@@ -80,10 +81,7 @@ struct FlowFixture {
         nextTurn();
     }
 
-    std::string filePath(const QString &name) const
-    {
-        return files.filePath(name).toStdString();
-    }
+    std::string filePath(const QString &name) const { return files.filePath(name).toStdString(); }
     std::string storedDocument()
     {
         if (!QTest::qWaitFor([this] { return !provider.isSaving(); }, 5000))
@@ -162,7 +160,7 @@ private slots:
         QCOMPARE(toast->type(), ToastType::success);
         QCOMPARE(toast->title(), QStringLiteral("저장 완료"));
         QCOMPARE(toast->message(), QStringLiteral("저장됐습니다: ") + QString::fromStdString(path));
-        QCOMPARE(toast->leaveTimer()->interval(), 2680);
+        QCOMPARE(toast->stay()->duration(), 2680);
 
         f.provider.createPage(kivora::PageType::board);
         f.provider.updateWorkspaceName("바뀐 이름");
@@ -183,7 +181,7 @@ private slots:
         QVERIFY(toast);
         QCOMPARE(toast->title(), QStringLiteral("불러오기 완료"));
         QCOMPARE(toast->message(), QStringLiteral("데이터를 불러왔습니다"));
-        QCOMPARE(toast->leaveTimer()->interval(), 1680);
+        QCOMPARE(toast->stay()->duration(), 1680);
     }
 
     void everyCancelChangesNothing_data()
@@ -230,8 +228,8 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("message");
-        QTest::newRow("JSON array") << QByteArray("[1, 2]")
-                                    << "올바른 Kivora 파일이 아닙니다: 최상위 값이 객체가 아닙니다";
+        QTest::newRow("JSON array")
+            << QByteArray("[1, 2]") << "올바른 Kivora 파일이 아닙니다: 최상위 값이 객체가 아닙니다";
         QTest::newRow("no workspaceId")
             << QByteArray(R"({"version":"1.0.0","workspaceName":"x","pages":{},"blocks":{},)"
                           R"("rootPageIds":[],"calendarSchedules":{},"settings":{}})")

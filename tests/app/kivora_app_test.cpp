@@ -1,7 +1,9 @@
 #include "kivora_app.h"
-#include "services/storage_service.h"
-#include "support/test_workspace.h"
 #include "screens/main_screen.h"
+#include "services/storage_service.h"
+#include "support/animation_clock.h"
+#include "support/test_workspace.h"
+#include "theme/theme_state.h"
 #include "utils/text.h"
 #include "utils/toast.h"
 #include "widgets/loader_view.h"
@@ -125,16 +127,19 @@ private slots:
         for (const Case &c : cases)
             QCOMPARE(lookFor(c.setting, c.desktopDark), c.look);
 
+        AnimationClock clock;
         TestWorkspace workspace;
         KivoraApp app(workspace.provider);
         app.start();
         workspace.provider.setTheme("dark");
         nextTurn();
         QCOMPARE(loader(app)->look(), Look::dark);
-        QTRY_COMPARE(app.palette().color(QPalette::Window), colorsOf(Look::dark).windowBackground);
+        clock.advanceBy(std::chrono::milliseconds(ThemeState::transitionMs + 16));
+        QCOMPARE(app.palette().color(QPalette::Window), colorsOf(Look::dark).windowBackground);
         workspace.provider.setTheme("light");
         nextTurn();
-        QTRY_COMPARE(app.palette().color(QPalette::Window), QColor(0xFFFFFFFF));
+        clock.advanceBy(std::chrono::milliseconds(ThemeState::transitionMs + 16));
+        QCOMPARE(app.palette().color(QPalette::Window), QColor(0xFFFFFFFF));
         QCOMPARE(app.palette().color(QPalette::Text), QColor(0xFF1A1A1A));
     }
 

@@ -2,6 +2,7 @@
 #include "kivora_app.h"
 #include "screens/main_screen.h"
 #include "services/storage_service.h"
+#include "support/animation_clock.h"
 #include "support/test_workspace.h"
 #include "theme/theme_state.h"
 #include "widgets/sidebar/sidebar_widget.h"
@@ -78,16 +79,21 @@ private slots:
         QCOMPARE(slot->width(), SidebarWidget::panelWidth);
         QCOMPARE(work->x(), SidebarWidget::panelWidth + 1); // after the 1-wide line
 
+        AnimationClock clock;
         shown.press(Qt::Key_Backslash);
         QVERIFY(!shown.screen().isSidebarVisible());
-        QTRY_COMPARE_WITH_TIMEOUT(slot->width(), 0, 1000);
+        clock.advanceBy(std::chrono::milliseconds(MainScreen::slideMs / 2));
+        QVERIFY(slot->width() > 0 && slot->width() < SidebarWidget::panelWidth);
+        clock.advanceBy(std::chrono::milliseconds(MainScreen::slideMs / 2 + 16));
+        QCOMPARE(slot->width(), 0);
         QCOMPARE(work->x(), 0);
         QCOMPARE(work->width(), shown.screen().width());
         // The sidebar keeps its width while the slot clips it.
         QCOMPARE(shown.app.findChild<SidebarWidget *>()->width(), SidebarWidget::panelWidth);
 
         shown.press(Qt::Key_Backslash);
-        QTRY_COMPARE_WITH_TIMEOUT(slot->width(), SidebarWidget::panelWidth, 1000);
+        clock.advanceBy(std::chrono::milliseconds(MainScreen::slideMs + 16));
+        QCOMPARE(slot->width(), SidebarWidget::panelWidth);
         QCOMPARE(work->x(), SidebarWidget::panelWidth + 1);
     }
 
@@ -151,8 +157,8 @@ private slots:
         shown.press(Qt::Key_S);
         QTRY_VERIFY_WITH_TIMEOUT(
             shown.workspace.preferences.read(kivora::StorageService::storageKey)
-                .value_or("")
-                .find("저장 확인") != std::string::npos,
+                    .value_or("")
+                    .find("저장 확인") != std::string::npos,
             500); // well before the 600 ms auto-save
 
         QSignalSpy search(&shown.screen(), &MainScreen::searchRequested);
@@ -191,19 +197,24 @@ private slots:
     // The whole window moves to the other look over 200 ms, through colours of neither look.
     void aChangeOfThemeIsAnimatedAcrossTheWindow()
     {
+        AnimationClock clock;
         ShownApp shown;
         shown.provider().setTheme("light");
         nextTurn();
-        QTRY_COMPARE(shown.app.theme().colors().windowBackground,
-                     colorsOf(Look::light).windowBackground);
+        clock.advanceBy(std::chrono::milliseconds(ThemeState::transitionMs + 16));
+        QCOMPARE(shown.app.theme().colors().windowBackground,
+                 colorsOf(Look::light).windowBackground);
 
         shown.provider().setTheme("dark");
         nextTurn();
         QCOMPARE(shown.app.theme().look(), Look::dark);
-        QVERIFY(shown.app.theme().colors().windowBackground !=
-                colorsOf(Look::dark).windowBackground);
-        QTRY_COMPARE_WITH_TIMEOUT(shown.app.palette().color(QPalette::Window),
-                                  colorsOf(Look::dark).windowBackground, 1000);
+        clock.advanceBy(std::chrono::milliseconds(ThemeState::transitionMs / 2));
+        const QColor halfway = shown.app.palette().color(QPalette::Window);
+        QVERIFY(halfway != colorsOf(Look::light).windowBackground &&
+                halfway != colorsOf(Look::dark).windowBackground);
+        clock.advanceBy(std::chrono::milliseconds(ThemeState::transitionMs / 2 + 16));
+        QCOMPARE(shown.app.palette().color(QPalette::Window),
+                 colorsOf(Look::dark).windowBackground);
         QCOMPARE(shown.app.theme().colors().sidebarBg, colorsOf(Look::dark).sidebarBg);
     }
 };

@@ -1,7 +1,9 @@
+#include "support/animation_clock.h"
 #include "theme/theme_state.h"
 #include "utils/toast.h"
 
 #include <QPointer>
+#include <QVariantAnimation>
 #include <QtTest>
 
 using namespace std::chrono_literals;
@@ -33,9 +35,9 @@ private slots:
         QFETCH(int, leaveDelayMs);
         showTopRightToast(&window, theme, ToastType::success, "t", "m",
                           std::chrono::milliseconds(durationMs));
-        QTimer *timer = TopRightToast::current()->leaveTimer();
-        QVERIFY(timer->isActive() && timer->isSingleShot());
-        QCOMPARE(timer->interval(), leaveDelayMs);
+        QVariantAnimation *stay = TopRightToast::current()->stay();
+        QCOMPARE(stay->state(), QAbstractAnimation::Running);
+        QCOMPARE(stay->duration(), leaveDelayMs);
     }
 
     void aNewToastReplacesTheOldAtOnce()
@@ -58,7 +60,10 @@ private slots:
         QVERIFY(start.left() >= window.width()); // 1.3 widths off to the right
         QVERIFY(toast->isVisible());
 
-        QTRY_COMPARE_WITH_TIMEOUT(toast->state(), State::shown, 1000);
+        clock.advanceBy(std::chrono::milliseconds(TopRightToast::enterMs - 16));
+        QCOMPARE(toast->state(), State::entering);
+        clock.advanceBy(32ms);
+        QCOMPARE(toast->state(), State::shown);
         QCOMPARE(toast->progress(), 1.0);
         const QRect placed = toast->cardRect().translated(toast->pos());
         QCOMPARE(placed.top(), 20);
@@ -68,8 +73,13 @@ private slots:
         window.resize(700, 500);
         QCOMPARE(toast->cardRect().translated(toast->pos()).right() + 1, window.width() - 16);
 
-        QTRY_COMPARE_WITH_TIMEOUT(toast->state(), State::leaving, 1000);
-        QTRY_VERIFY_WITH_TIMEOUT(!toast, 1000);
+        // 1,200 ms in all, the last 320 of them leaving.
+        clock.advanceBy(
+            std::chrono::milliseconds(1200 - TopRightToast::leaveMs - TopRightToast::enterMs + 16));
+        QCOMPARE(toast->state(), State::leaving);
+        clock.advanceBy(std::chrono::milliseconds(TopRightToast::leaveMs));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!toast);
         QVERIFY(!TopRightToast::current());
     }
 
@@ -77,20 +87,23 @@ private slots:
     {
         showTopRightToast(&window, theme, ToastType::success, "t", "m");
         QPointer<TopRightToast> toast = TopRightToast::current();
-        QTest::qWait(200);
+        clock.advanceBy(200ms);
         const qreal reached = toast->progress();
         QVERIFY(reached > 0 && reached < 1);
 
         QTest::mouseClick(toast, Qt::LeftButton, {}, toast->closeButtonRect().center());
         QCOMPARE(toast->state(), State::leaving);
-        QVERIFY(!toast->leaveTimer()->isActive());
-        QTest::qWait(30);
+        QCOMPARE(toast->stay()->state(), QAbstractAnimation::Stopped);
+        clock.advanceBy(32ms);
         QVERIFY(toast->progress() < reached);
         const qreal leaving = toast->progress();
-        // A second click neither restarts nor prolongs the leaving.
+        // A second click neither restarts nor prolongs the leaving: back in the time it takes
+        // to leave from where it was.
         QTest::mouseClick(toast, Qt::LeftButton, {}, toast->closeButtonRect().center());
         QVERIFY(toast->progress() <= leaving);
-        QTRY_VERIFY_WITH_TIMEOUT(!toast, int(320 * reached) + 300);
+        clock.advanceBy(std::chrono::milliseconds(int(TopRightToast::leaveMs * reached)));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!toast);
     }
 
     void aLongMessageWrapsInsideTheMaximumWidth()
@@ -99,7 +112,8 @@ private slots:
         const QRect small = TopRightToast::current()->cardRect();
         QCOMPARE(small.width(), TopRightToast::minCardWidth);
 
-        const QString path = "저장됐습니다: /home/user/" + QString(120, u'a') + "/kivora_20250307.json";
+        const QString path =
+            "저장됐습니다: /home/user/" + QString(120, u'a') + "/kivora_20250307.json";
         showTopRightToast(&window, theme, ToastType::success, "저장 완료", path);
         const QRect big = TopRightToast::current()->cardRect();
         QCOMPARE(big.width(), TopRightToast::maxCardWidth);
@@ -107,6 +121,7 @@ private slots:
     }
 
 private:
+    AnimationClock clock;
     ThemeState theme;
     QWidget window;
 };

@@ -80,25 +80,27 @@ TopRightToast::TopRightToast(QWidget *window, const ThemeState &theme, ToastType
     });
     connect(m_animation, &QVariantAnimation::finished, this, &TopRightToast::onAnimationFinished);
 
-    m_leaveTimer = new QTimer(this);
-    m_leaveTimer->setObjectName(QStringLiteral("toastLeaveTimer"));
-    m_leaveTimer->setSingleShot(true);
-    m_leaveTimer->setInterval(leaveDelayFor(duration));
-    connect(m_leaveTimer, &QTimer::timeout, this, &TopRightToast::dismiss);
+    // A still animation rather than a QPauseAnimation: Qt times a pause with a timer of its own,
+    // apart from the clock every other animation runs on.
+    m_stay = new QVariantAnimation(this);
+    m_stay->setStartValue(1.0);
+    m_stay->setEndValue(1.0);
+    m_stay->setDuration(leaveDelayFor(duration));
+    connect(m_stay, &QVariantAnimation::finished, this, &TopRightToast::dismiss);
 
     window->installEventFilter(this);
     relayout();
     place();
     show();
     raise();
-    m_leaveTimer->start();
+    m_stay->start();
     animateTo(1, enterMs);
 }
 
 TopRightToast::~TopRightToast()
 {
-    // Removed in any way: neither the timer nor the animation may outlive the card.
-    m_leaveTimer->stop();
+    // Removed in any way: neither animation may outlive the card.
+    m_stay->stop();
     m_animation->stop();
     if (s_current == this)
         s_current = nullptr;
@@ -116,7 +118,7 @@ void TopRightToast::dismiss()
     if (m_leaving || isHidden())
         return;
     m_leaving = true;
-    m_leaveTimer->stop();
+    m_stay->stop();
     // Back from wherever it is: leaving from halfway in takes half the leaving time.
     animateTo(0, int(std::lround(leaveMs * m_progress)));
 }
@@ -193,8 +195,8 @@ void TopRightToast::relayout()
     const int cardHeight = std::max(iconSize, textBottom - paddingY) + 2 * paddingY;
     m_cardRect = QRect(margin, margin, cardWidth, cardHeight);
     m_iconRect = QRect(margin + paddingX, margin + paddingY, iconSize, iconSize);
-    m_closeRect = QRect(m_cardRect.right() + 1 - paddingX - closeSize, margin + paddingY,
-                        closeSize, closeSize);
+    m_closeRect = QRect(m_cardRect.right() + 1 - paddingX - closeSize, margin + paddingY, closeSize,
+                        closeSize);
     resize(cardWidth + 2 * margin, cardHeight + 2 * margin + shadowDrop);
 }
 

@@ -7,7 +7,6 @@
 #include <chrono>
 #include <vector>
 
-class QTimer;
 class QVariantAnimation;
 class ThemeState;
 
@@ -37,7 +36,7 @@ public:
 
     // The toast on screen, or null.
     static TopRightToast *current();
-    // How long the toast waits before it starts to leave: the display time less the leaving,
+    // How long the toast stays before it starts to leave: the display time less the leaving,
     // kept between 300 ms and one minute.
     static int leaveDelayFor(std::chrono::milliseconds duration);
 
@@ -47,7 +46,8 @@ public:
     State state() const;
     // 0 while off to the right and transparent, 1 in place.
     qreal progress() const { return m_progress; }
-    QTimer *leaveTimer() const { return m_leaveTimer; }
+    // The wait between entering and leaving; an animation, so it runs on the animations' clock.
+    QVariantAnimation *stay() const { return m_stay; }
     QRect cardRect() const { return m_cardRect; }
     QRect closeButtonRect() const { return m_closeRect; }
 
@@ -76,7 +76,7 @@ private:
     ToastType m_type;
     QString m_title;
     QString m_message;
-    QTimer *m_leaveTimer = nullptr;
+    QVariantAnimation *m_stay = nullptr;
     QVariantAnimation *m_animation = nullptr;
     qreal m_progress = 0;
     bool m_leaving = false;
