@@ -21,7 +21,10 @@ namespace fs = std::filesystem;
 class UnavailablePreferencesStore final : public kivora::PreferencesStore {
 public:
     explicit UnavailablePreferencesStore(std::string reason) : m_reason(std::move(reason)) {}
-    void open() override { throw kivora::StorageError(m_reason); }
+    void open() override
+    {
+        throw kivora::StorageError(kivora::StorageErrorKind::other, {}, m_reason);
+    }
     std::optional<std::string> read(std::string_view) override { open(); return {}; }
     void write(std::string_view, std::string_view) override { open(); }
 

@@ -1,7 +1,7 @@
 #include "kivora_app.h"
+#include "screens/main_screen.h"
 #include "services/storage_service.h"
 #include "support/test_workspace.h"
-#include "screens/main_screen.h"
 #include "utils/text.h"
 #include "utils/toast.h"
 #include "widgets/loader_view.h"
@@ -102,13 +102,13 @@ private slots:
     void aStoreThatCannotBeOpenedIsReportedOnTheLoader()
     {
         TestWorkspace workspace;
-        workspace.preferences.openError = "unable to open database file";
+        workspace.preferences.failOpen = true;
         KivoraApp app(workspace.provider);
         app.start();
         nextTurn();
         QCOMPARE(shownView(app), QStringLiteral("loaderView"));
         QVERIFY(loader(app)->error().startsWith(QStringLiteral("작업 공간을 열 수 없습니다")));
-        QVERIFY(loader(app)->error().contains(QStringLiteral("unable to open database")));
+        QVERIFY(loader(app)->error().contains(QStringLiteral("disk unavailable")));
     }
 
     // "dark" and "light" force a look; anything else follows the desktop. A change of the
