@@ -211,7 +211,7 @@ void BM_SaveHandOff(benchmark::State &state, WorkspaceSize size)
     std::atomic<int> saves = 0;
     int waitedForDisk = 0;
     for (auto _ : state) {
-        storage.saveWorkspace(store, [&](std::optional<std::string> error) {
+        storage.saveWorkspace(store, [&](std::optional<StorageError> error) {
             ++saves;
             failures += error.has_value();
         });

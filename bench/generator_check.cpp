@@ -114,8 +114,9 @@ int main(int argc, char **argv)
         check(store.toJsonText() == text, "a load and a save give the same bytes");
         check(!store.calendarSchedules.empty(), "calendar schedules occur");
         for (const auto &[day, schedules] : store.calendarSchedules)
-            for (const json::Object &s : schedules)
-                check(!CalendarSchedule::fromJson(s).id.empty(), "a schedule reads back");
+            for (const json::RawText &s : schedules)
+                check(!CalendarSchedule::fromJsonText(s.text()).id.empty(),
+                      "a schedule reads back");
         check(text.find("👍🏽") != std::string::npos && text.find("🇰🇷") != std::string::npos,
               "multi-code-point emoji occur");
         checkPages(store);

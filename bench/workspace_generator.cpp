@@ -390,7 +390,7 @@ private:
             char key[16];
             std::snprintf(key, sizeof key, "%d-%02d-%02d", f.year, f.month, f.day);
 
-            std::vector<json::Object> schedules;
+            std::vector<json::RawText> schedules;
             // A day whose schedules were all deleted keeps its key with an empty list.
             const std::int64_t count = m_random.chance(0.03) ? 0 : m_random.between(1, 4);
             for (std::int64_t s = 0; s < count; ++s) {
@@ -410,7 +410,7 @@ private:
                 for (const std::int64_t minutes : {0, 5, 10, 30, 60, 1440})
                     if (m_random.chance(0.2))
                         schedule.reminderMinutes.push_back(minutes);
-                schedules.push_back(schedule.toJson());
+                schedules.emplace_back(schedule.toJsonText());
             }
             m_store.calendarSchedules.insertOrAssign(key, std::move(schedules));
         }

@@ -164,7 +164,7 @@ int run(int argc, char **argv)
     const std::string command = argc > 1 ? argv[1] : "";
     const kivora::SystemClock clock;
     if (command == "new" && argc == 2) {
-        writeOutput(kivora::StorageService::_createDefault(clock).toJsonText());
+        writeOutput(kivora::StorageService::createDefault(clock).toJsonText());
         return 0;
     }
     if (command == "validate" && argc == 3) {

@@ -22,12 +22,11 @@ namespace fs = std::filesystem;
 class UnavailablePreferencesStore final : public kivora::PreferencesStore {
 public:
     explicit UnavailablePreferencesStore(std::string reason) : m_reason(std::move(reason)) {}
-    void open() override { throw kivora::StorageError(m_reason); }
-    std::optional<std::string> read(std::string_view) override
+    void open() override
     {
-        open();
-        return {};
+        throw kivora::StorageError(kivora::StorageErrorKind::other, {}, m_reason);
     }
+    std::optional<std::string> read(std::string_view) override { open(); return {}; }
     void write(std::string_view, std::string_view) override { open(); }
 
 private:
@@ -95,7 +94,8 @@ NativeServices registerNativeServices(std::FILE *console)
         if (!services.dataDirectory)
             throw std::runtime_error("no data folder: " + pathsError);
         services.preferences = std::make_unique<kivora::SqlitePreferencesStore>(
-            *services.dataDirectory / "kivora.sqlite3", &StartupTuning::adviseHugePages);
+            *services.dataDirectory / "kivora.sqlite3", std::chrono::seconds(5),
+            &StartupTuning::adviseHugePages);
     });
     if (!hasPreferences)
         services.preferences = std::make_unique<UnavailablePreferencesStore>(

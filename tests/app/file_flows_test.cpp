@@ -53,28 +53,12 @@ private:
     }
 };
 
-// A preferences store whose writes can be made to fail, as a full disk would.
-class FlakyPreferencesStore final : public kivora::PreferencesStore {
-public:
-    std::atomic<bool> failWrites = false;
-    MemoryPreferencesStore inner;
-
-    void open() override { inner.open(); }
-    std::optional<std::string> read(std::string_view key) override { return inner.read(key); }
-    void write(std::string_view key, std::string_view value) override
-    {
-        if (failWrites)
-            throw kivora::StorageError("disk full");
-        inner.write(key, value);
-    }
-};
-
 // A live controller with scripted file dialogs, in a shown window.
 struct FlowFixture {
     explicit FlowFixture(std::optional<std::string> stored = {})
     {
         if (stored)
-            preferences.inner.write(kivora::StorageService::storageKey, *stored);
+            preferences.setValue(std::string(kivora::StorageService::storageKey), *stored);
         provider.initialize();
         window.resize(900, 600);
         window.show();
@@ -86,7 +70,7 @@ struct FlowFixture {
     {
         if (!QTest::qWaitFor([this] { return !provider.isSaving(); }, 5000))
             qWarning("a save did not finish");
-        return preferences.inner.read(kivora::StorageService::storageKey).value_or("");
+        return preferences.read(kivora::StorageService::storageKey).value_or("");
     }
     // The workspace without its save stamp, which every save renews.
     std::string content() const
@@ -111,7 +95,7 @@ struct FlowFixture {
         nextTurn();
     }
 
-    FlakyPreferencesStore preferences;
+    MemoryPreferencesStore preferences;
     kivora::SystemClock clock;
     QtScheduler scheduler;
     QTemporaryDir dataDirectory;
@@ -233,7 +217,7 @@ private slots:
         QTest::newRow("no workspaceId")
             << QByteArray(R"({"version":"1.0.0","workspaceName":"x","pages":{},"blocks":{},)"
                           R"("rootPageIds":[],"calendarSchedules":{},"settings":{}})")
-            << "올바른 Kivora 파일이 아닙니다: workspaceId";
+            << "올바른 Kivora 파일이 아닙니다: 워크스페이스 ID(workspaceId)가 없습니다";
         QTest::newRow("not JSON") << QByteArray("{\"version\":")
                                   << "올바른 Kivora 파일이 아닙니다: JSON 형식이 아닙니다";
         QTest::newRow("missing file") << QByteArray() << "파일을 읽을 수 없습니다: ";

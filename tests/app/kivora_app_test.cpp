@@ -104,13 +104,13 @@ private slots:
     void aStoreThatCannotBeOpenedIsReportedOnTheLoader()
     {
         TestWorkspace workspace;
-        workspace.preferences.openError = "unable to open database file";
+        workspace.preferences.failOpen = true;
         KivoraApp app(workspace.provider);
         app.start();
         nextTurn();
         QCOMPARE(shownView(app), QStringLiteral("loaderView"));
         QVERIFY(loader(app)->error().startsWith(QStringLiteral("작업 공간을 열 수 없습니다")));
-        QVERIFY(loader(app)->error().contains(QStringLiteral("unable to open database")));
+        QVERIFY(loader(app)->error().contains(QStringLiteral("disk unavailable")));
     }
 
     // "dark" and "light" force a look; anything else follows the desktop. A change of the

@@ -25,10 +25,10 @@ TEST(CalendarSchedule, ReadsOptionalTimesAndListDefaults)
 
     const CalendarSchedule full = read(
         R"({"id":"1","title":"t","startTime":{"hour":0,"minute":5},"colorIndex":3,"reminderMinutes":[5,60],"x":1})");
-    EXPECT_EQ(json::toText(full.toJson()),
+    EXPECT_EQ(full.toJsonText(),
               R"({"id":"1","title":"t","startTime":{"hour":0,"minute":5},"endTime":null,)"
               R"("colorIndex":3,"reminderMinutes":[5,60]})");
-    EXPECT_EQ(CalendarSchedule::fromJson(full.toJson()), full);
+    EXPECT_EQ(CalendarSchedule::fromJsonText(full.toJsonText()), full);
 }
 
 TEST(CalendarSchedule, RefusesMissingMandatoryValuesWithTheirPath)

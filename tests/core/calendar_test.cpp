@@ -3,6 +3,7 @@
 #include "providers/workspace_provider.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
+#include "json/reader.h"
 
 #include <gtest/gtest.h>
 
@@ -121,16 +122,15 @@ TEST(MonthGrid, WholeWeeksFromSundayWithNeighbouringDays)
 TEST(MonthGrid, MarksTodayAndReadsEachDaysSchedules)
 {
     ScheduleTable table;
-    std::vector<json::Object> five;
+    std::vector<json::RawText> five;
     for (int i = 0; i < 5; ++i) {
         CalendarSchedule s;
         s.id = std::to_string(i);
         s.title = "일정 " + std::to_string(i);
-        five.push_back(s.toJson());
+        five.emplace_back(s.toJsonText());
     }
-    json::Object broken; // from an imported file: no title
-    broken.append("id", "x");
-    std::vector<json::Object> two = {five[0], broken, five[1]};
+    const json::RawText broken(R"({"id":"x"})"); // from an imported file: no title
+    std::vector<json::RawText> two = {five[0], broken, five[1]};
     table.insertOrAssign("2025-03-07", five);
     table.insertOrAssign("2025-04-01", two);
 
@@ -281,7 +281,7 @@ struct CalendarOperations : ::testing::Test {
         CalendarSchedule s;
         s.id = std::move(id);
         s.title = std::move(title);
-        return s.toJson();
+        return json::parse(s.toJsonText()).asObject();
     }
     std::vector<std::string> titlesOn(const std::string &key)
     {

@@ -82,7 +82,6 @@ TEST(DesignElementJson, WritesSixteenKeysInOrderWithRealsAsReals)
         R"("fillColorValue":4294967295,"strokeColorValue":0,"strokeWidth":1.5,"opacity":1.0,)"
         R"("cornerRadius":0.0,"text":"","fontSize":16.0,"name":"rect","visible":true,)"
         R"("locked":false})";
-    EXPECT_EQ(json::toText(json::Value(e.toJson())), object);
     EXPECT_EQ(writeDesignDocument(std::span(&e, 1)), R"({"elements":[)" + object + "]}");
 }
 

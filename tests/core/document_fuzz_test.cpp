@@ -19,7 +19,7 @@ namespace {
 TEST(DocumentFuzz, MutatedDocumentsAreReadOrRefusedWithAFormatError)
 {
     FakeClock clock;
-    const std::string original = StorageService::_createDefault(clock).toJsonText();
+    const std::string original = StorageService::createDefault(clock).toJsonText();
     const std::string alphabet = "{}[]\":,\\ntfu0123456789.eE+-ab \x01\xc3\xa9\xff";
     std::mt19937 random(12345);
     int accepted = 0;

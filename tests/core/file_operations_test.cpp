@@ -3,6 +3,7 @@
 #include "support/provider_fixture.h"
 #include "json/format_error.h"
 
+#include <cerrno>
 #include <fstream>
 #include <sstream>
 
@@ -106,7 +107,14 @@ TEST_F(FileOperations, ARefusedImportSaysWhyAndChangesNothing)
     dialogs.answer = std::nullopt;
     EXPECT_FALSE(provider->importFromJsonFile());
     dialogs.answer = file("missing.json");
-    EXPECT_THROW(provider->importFromJsonFile(), FileError);
+    try {
+        provider->importFromJsonFile();
+        ADD_FAILURE() << "read a missing file";
+    } catch (const FileError &e) {
+        EXPECT_EQ(e.operation(), FileOperation::read);
+        EXPECT_EQ(e.path(), *dialogs.answer);
+        EXPECT_EQ(e.errorNumber(), ENOENT);
+    }
     EXPECT_EQ(store().toJsonText(), before);
     EXPECT_EQ(prefs.writes(), 0);
 }
@@ -116,7 +124,14 @@ TEST_F(FileOperations, AFailedExportLeavesTheOldFileWhole)
     const std::string target = file("kept.json");
     write(target, "old content");
     dialogs.answer = (dir.path() / "no-such-folder" / "x.json").string();
-    EXPECT_THROW(provider->exportToJsonFile(), FileError);
+    try {
+        provider->exportToJsonFile();
+        ADD_FAILURE() << "wrote into a missing folder";
+    } catch (const FileError &e) {
+        EXPECT_EQ(e.operation(), FileOperation::write);
+        EXPECT_EQ(e.path(), *dialogs.answer) << "the user's path, not the temporary file's";
+        EXPECT_EQ(e.errorNumber(), ENOENT);
+    }
 
     // A file standing where the temporary would go cannot stop the rename, and a directory as
     // the target makes the write fail without touching it.

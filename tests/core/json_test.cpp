@@ -75,25 +75,34 @@ TEST(Json, RefusesWhatIsNotOneWholeJsonValue)
     EXPECT_NO_THROW(parse(allowed));
 }
 
-TEST(Json, KeepsTheMembersOfTheNamedMapAsCompactText)
+TEST(Json, HandsTheMembersOfTheNamedMapOverAsCompactText)
 {
+    ParseOptions::RawMembers handed;
+    const ParseOptions options{.rawMembersOf = "blocks",
+                               .onRawMembers = [&](ParseOptions::RawMembers members) {
+                                   for (auto &member : members)
+                                       handed.push_back(std::move(member));
+                               }};
+
     // Compact input: the objects are slices of the text, not copies.
     const std::string compact = R"({"blocks":{"b1":{"id":"b1","n":1.0,"x":[1]}},"o":{"k":1}})";
-    const Value fast = parse(compact, {.rawMembersOf = "blocks"});
-    const RawText &slice = fast.asObject().find("blocks")->asObject().find("b1")->asRaw();
-    EXPECT_TRUE(slice.isSlice());
-    EXPECT_EQ(slice.text(), R"({"id":"b1","n":1.0,"x":[1]})");
-    EXPECT_GE(slice.text().data(), compact.data());
-    EXPECT_EQ(toText(fast), compact);
+    const Value fast = parse(compact, options);
+    ASSERT_EQ(handed.size(), 1u);
+    EXPECT_EQ(handed[0].first, "b1");
+    EXPECT_TRUE(handed[0].second.isSlice());
+    EXPECT_EQ(handed[0].second.text(), R"({"id":"b1","n":1.0,"x":[1]})");
+    EXPECT_GE(handed[0].second.text().data(), compact.data());
+    EXPECT_EQ(toText(fast), R"({"blocks":{},"o":{"k":1}})") << "the map keeps its place, empty";
 
-    // Anything else is rewritten into the compact form it will be saved in.
+    // Anything else is rewritten into the compact form it will be saved in; members that are
+    // no objects are handed over too, for the receiver to refuse.
+    handed.clear();
     const Value slow = parse(R"({"blocks":{"b1":{ "id" : "b1", "n": 1.0, "id": "B" , "x":[ 1 ]},
                                "b2": 7}, "other": {"b3": {"k": 1}}})",
-                             {.rawMembersOf = "blocks"});
-    const Object &blocks = slow.asObject().find("blocks")->asObject();
-    ASSERT_TRUE(blocks.find("b1")->isRaw());
-    EXPECT_EQ(blocks.find("b1")->asRaw().text(), R"({"id":"B","n":1.0,"x":[1]})");
-    EXPECT_TRUE(blocks.find("b2")->isInt()) << "only objects are kept as text";
+                             options);
+    ASSERT_EQ(handed.size(), 2u);
+    EXPECT_EQ(handed[0].second.text(), R"({"id":"B","n":1.0,"x":[1]})");
+    EXPECT_EQ(handed[1].second.text(), "7");
     EXPECT_TRUE(slow.asObject().find("other")->asObject().find("b3")->isObject());
 }
 
@@ -221,7 +230,8 @@ TEST(JsonPath, NamesKeysAndIndexes)
     EXPECT_EQ(root.key("pages").key("page_x").key("createdAt").str(), "pages.page_x.createdAt");
     EXPECT_EQ(root.key("calendarSchedules").key("2025-03-07").index(2).key("title").str(),
               "calendarSchedules.2025-03-07[2].title");
-    EXPECT_EQ(FormatError(root.key("a"), "bad").what(), std::string("a: bad"));
+    EXPECT_EQ(FormatError(root.key("a"), FormatErrorKind::missing, "bad").what(),
+              std::string("a: bad"));
 }
 
 } // namespace

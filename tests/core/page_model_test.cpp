@@ -71,40 +71,43 @@ TEST(WorkspaceStore, ABadValueIsRefusedWithItsPath)
         s.replace(s.find('%'), 1, members);
         return "{\"workspaceId\":\"w\"," + s + "}";
     };
+    using enum json::FormatErrorKind;
     struct Case {
         std::string document;
         std::string path;
+        json::FormatErrorKind kind;
     } cases[] = {
-        {"[]", ""},
-        {"not json", ""},
-        {R"({"version":"1.0.0"})", "workspaceId"},
-        {R"({"workspaceId":null})", "workspaceId"},
-        {R"({"workspaceId":7})", "workspaceId"},
-        {R"({"workspaceId":"w","workspaceName":5})", "workspaceName"},
-        {R"({"workspaceId":"w","pages":[]})", "pages"},
+        {"[]", "", wrongType},
+        {"not json", "", notJson},
+        {R"({"version":"1.0.0"})", "workspaceId", missing},
+        {R"({"workspaceId":null})", "workspaceId", missing},
+        {R"({"workspaceId":7})", "workspaceId", wrongType},
+        {R"({"workspaceId":"w","workspaceName":5})", "workspaceName", wrongType},
+        {R"({"workspaceId":"w","pages":[]})", "pages", wrongType},
         {R"({"workspaceId":"w","pages":{"p1":{"id":"p1","updatedAt":"2025-03-07"}}})",
-         "pages.p1.createdAt"},
+         "pages.p1.createdAt", missing},
         {R"({"workspaceId":"w","pages":{"p1":{"createdAt":"2025-03-07","updatedAt":"2025-03-07"}}})",
-         "pages.p1.id"},
-        {R"({"workspaceId":"w","pages":{"p1":"page"}})", "pages.p1"},
-        {withPage(R"("title":3)"), "pages.p1.title"},
-        {withPage(R"("children":["a",1])"), "pages.p1.children[1]"},
-        {withPage(R"("icon":{"type":"emoji"})"), "pages.p1.icon.value"},
-        {withPage(R"("icon":"📋")"), "pages.p1.icon"},
-        {withPage(R"("isFavorite":"yes")"), "pages.p1.isFavorite"},
-        {withPage(R"("lastVisitedAt":"yesterday")"), "pages.p1.lastVisitedAt"},
+         "pages.p1.id", missing},
+        {R"({"workspaceId":"w","pages":{"p1":"page"}})", "pages.p1", wrongType},
+        {withPage(R"("title":3)"), "pages.p1.title", wrongType},
+        {withPage(R"("children":["a",1])"), "pages.p1.children[1]", wrongType},
+        {withPage(R"("icon":{"type":"emoji"})"), "pages.p1.icon.value", missing},
+        {withPage(R"("icon":"📋")"), "pages.p1.icon", wrongType},
+        {withPage(R"("isFavorite":"yes")"), "pages.p1.isFavorite", wrongType},
+        {withPage(R"("lastVisitedAt":"yesterday")"), "pages.p1.lastVisitedAt", badDateTime},
         {R"({"workspaceId":"w","pages":{"p1":{"id":"p1","createdAt":"2025-03-07","updatedAt":"2025-02-30"}}})",
-         "pages.p1.updatedAt"},
-        {R"({"workspaceId":"w","blocks":{"b1":"text"}})", "blocks.b1"},
-        {R"({"workspaceId":"w","blocks":[]})", "blocks"},
-        {R"({"workspaceId":"w","rootPageIds":"p1"})", "rootPageIds"},
+         "pages.p1.updatedAt", badDateTime},
+        {R"({"workspaceId":"w","blocks":{"b1":"text"}})", "blocks.b1", wrongType},
+        {R"({"workspaceId":"w","blocks":[]})", "blocks", wrongType},
+        {R"({"workspaceId":"w","rootPageIds":"p1"})", "rootPageIds", wrongType},
         {R"({"workspaceId":"w","calendarSchedules":{"2025-03-07":{}}})",
-         "calendarSchedules.2025-03-07"},
+         "calendarSchedules.2025-03-07", wrongType},
         {R"({"workspaceId":"w","calendarSchedules":{"2025-03-07":[{"id":"1"},3]}})",
-         "calendarSchedules.2025-03-07[1]"},
-        {R"({"workspaceId":"w","settings":{"theme":1}})", "settings.theme"},
-        {R"({"workspaceId":"w","settings":"dark"})", "settings"},
-        {R"({"workspaceId":"w","lastSyncedAt":"soon"})", "lastSyncedAt"},
+         "calendarSchedules.2025-03-07[1]", wrongType},
+        {R"({"workspaceId":"w","settings":{"theme":1}})", "settings.theme", wrongType},
+        {R"({"workspaceId":"w","settings":"dark"})", "settings", wrongType},
+        {R"({"workspaceId":"w","lastSyncedAt":"soon"})", "lastSyncedAt", badDateTime},
+        {std::string(600, '[') + std::string(600, ']'), "", tooDeep},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.document);
@@ -113,6 +116,7 @@ TEST(WorkspaceStore, ABadValueIsRefusedWithItsPath)
             ADD_FAILURE() << "accepted";
         } catch (const json::FormatError &e) {
             EXPECT_EQ(e.path(), c.path) << e.what();
+            EXPECT_EQ(e.kind(), c.kind) << e.what();
         }
     }
 }
@@ -136,8 +140,8 @@ TEST(WorkspaceStore, WritesEveryKeyInRecordOrderAndReadsItBackUnchanged)
     s.rootPageIds = {parent.id, "dangling"};
     s.pages.insertOrAssign(parent.id, parent);
     s.pages.insertOrAssign(child.id, child);
-    s.calendarSchedules.insertOrAssign(
-        "2025-03-07", {json::parse(R"({"id":"1","title":"회의","extra":[1]})").asObject()});
+    s.calendarSchedules.insertOrAssign("2025-03-07",
+                                       {json::RawText(R"({"id":"1","title":"회의","extra":[1]})")});
     s.settings.theme = "dark";
 
     const std::string text = s.toJsonText();

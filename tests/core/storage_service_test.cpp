@@ -32,10 +32,11 @@ struct StorageFixture : ::testing::Test {
     TempDir dir;
     StorageService storage{prefs, clock, scheduler, dir.path()};
 
-    std::optional<std::string> save(WorkspaceStore &store)
+    std::optional<StorageError> save(WorkspaceStore &store)
     {
-        std::optional<std::string> result = "not finished";
-        storage.saveWorkspace(store, [&](std::optional<std::string> e) { result = e; });
+        std::optional<StorageError> result =
+            StorageError(StorageErrorKind::other, {}, "not finished");
+        storage.saveWorkspace(store, [&](std::optional<StorageError> e) { result = e; });
         scheduler.runPosted();
         return result;
     }
@@ -108,7 +109,7 @@ TEST_F(StorageFixture, AnUnreadableDocumentIsBackedUpBeforeTheDefaultTakesOver)
         const LoadResult loaded = storage.loadWorkspace();
         EXPECT_EQ(loaded.store.pages.size(), 3u) << "the default workspace";
         ASSERT_TRUE(loaded.unreadable);
-        EXPECT_FALSE(loaded.unreadable->reason.empty());
+        EXPECT_FALSE(loaded.unreadable->error.reason().empty());
         const std::filesystem::path backup = loaded.unreadable->backupPath;
         EXPECT_EQ(backup.parent_path(), dir.path());
         EXPECT_TRUE(
@@ -132,20 +133,21 @@ TEST_F(StorageFixture, AFailedBackupIsReportedWithoutAPath)
     const LoadResult loaded = lost.loadWorkspace();
     ASSERT_TRUE(loaded.unreadable);
     EXPECT_TRUE(loaded.unreadable->backupPath.empty());
-    EXPECT_FALSE(loaded.unreadable->backupError.empty());
+    ASSERT_TRUE(loaded.unreadable->backupError);
+    EXPECT_EQ(loaded.unreadable->backupError->errorNumber(), ENOENT);
 }
 
 TEST_F(StorageFixture, SavingStampsTheSyncTimeIntoTheStoredDocument)
 {
     WorkspaceStore store = storage.loadWorkspace().store;
     clock.advance(std::chrono::seconds(5));
-    EXPECT_EQ(save(store), std::nullopt);
+    EXPECT_FALSE(save(store));
     EXPECT_EQ(store.lastSyncedAt, clock.now());
     const std::string first = *prefs.value("kivora_workspace");
     EXPECT_EQ(WorkspaceStore::fromJsonText(first, clock).lastSyncedAt, store.lastSyncedAt);
 
     clock.advance(std::chrono::milliseconds(1));
-    EXPECT_EQ(save(store), std::nullopt);
+    EXPECT_FALSE(save(store));
     const std::string second = *prefs.value("kivora_workspace");
     EXPECT_NE(first, second);
     const auto stamp = [](std::string s) { return s.substr(0, s.rfind("\"lastSyncedAt\"")); };
@@ -156,7 +158,9 @@ TEST_F(StorageFixture, AFailedWriteReachesTheCallerOnItsThread)
 {
     WorkspaceStore store = storage.loadWorkspace().store;
     prefs.failWrites = true;
-    EXPECT_EQ(save(store), "disk full");
+    const std::optional<StorageError> error = save(store);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), StorageErrorKind::diskFull);
 }
 
 } // namespace

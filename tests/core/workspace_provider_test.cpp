@@ -240,7 +240,7 @@ TEST_F(ProviderFixture, AnUnreadableStoredDocumentIsExposedWithItsBackup)
     prefs.setValue("kivora_workspace", R"({"workspaceId":"w","pages":{"p":{"id":"p"}}})");
     provider->initialize();
     ASSERT_TRUE(provider->unreadableDocument());
-    EXPECT_NE(provider->unreadableDocument()->reason.find("pages.p.createdAt"), std::string::npos);
+    EXPECT_EQ(provider->unreadableDocument()->error.path(), "pages.p.createdAt");
     EXPECT_TRUE(std::filesystem::exists(provider->unreadableDocument()->backupPath));
     EXPECT_EQ(titleOfCurrent(), "시작하기");
 }

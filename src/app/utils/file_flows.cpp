@@ -1,10 +1,9 @@
 #include "utils/file_flows.h"
 
 #include "controller_bridge.h"
-#include "json/format_error.h"
-#include "platform/file_dialogs.h"
 #include "providers/workspace_provider.h"
 #include "theme/theme_state.h"
+#include "utils/error_text.h"
 #include "utils/text.h"
 #include "utils/toast.h"
 #include "widgets/painted_button.h"
@@ -17,8 +16,6 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include <cerrno>
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -37,56 +34,6 @@ void showError(QWidget *window, const ThemeState &theme, const QString &title,
                const QString &message)
 {
     showTopRightToast(window, theme, ToastType::error, title, message, errorToastDuration);
-}
-
-// The system's reason, in Korean where it is one a user meets with files.
-QString reasonText(const std::string &reason)
-{
-    static const std::pair<int, const char *> known[] = {
-        {EACCES, "권한이 없습니다"},
-        {EPERM, "권한이 없습니다"},
-        {ENOENT, "파일이나 폴더가 없습니다"},
-        {ENOTDIR, "폴더가 없습니다"},
-        {EISDIR, "파일이 아닌 폴더입니다"},
-        {ENOSPC, "디스크 공간이 부족합니다"},
-        {EDQUOT, "디스크 할당량을 넘었습니다"},
-        {EROFS, "읽기 전용 위치입니다"},
-        {ENAMETOOLONG, "파일 이름이 너무 깁니다"},
-        {EIO, "입출력 오류가 났습니다"},
-    };
-    for (const auto &[code, text] : known)
-        if (reason == std::strerror(code))
-            return QString::fromUtf8(text);
-    return toQString(reason);
-}
-
-// "파일을 쓸 수 없습니다: /path (권한이 없습니다)" from a file error's "cannot write /path:
-// Permission denied"; an error of another shape is shown as it is.
-QString fileErrorText(const kivora::FileError &error, const QString &lead)
-{
-    const std::string what = error.what();
-    for (const char *verb : {"cannot write ", "cannot open ", "cannot read "}) {
-        if (what.rfind(verb, 0) != 0)
-            continue;
-        const std::string rest = what.substr(std::strlen(verb));
-        const std::size_t colon = rest.rfind(": ");
-        if (colon == std::string::npos)
-            break;
-        return QStringLiteral("%1: %2 (%3)")
-            .arg(lead, toQString(rest.substr(0, colon)), reasonText(rest.substr(colon + 2)));
-    }
-    return QStringLiteral("%1: %2").arg(lead, toQString(what));
-}
-
-// Names the value that broke the reading, or what is wrong with the document as a whole.
-QString formatErrorText(const kivora::json::FormatError &error)
-{
-    const QString lead = QStringLiteral("올바른 Kivora 파일이 아닙니다");
-    if (!error.path().empty())
-        return QStringLiteral("%1: %2").arg(lead, toQString(error.path()));
-    if (error.reason().rfind("expected an object", 0) == 0)
-        return QStringLiteral("%1: 최상위 값이 객체가 아닙니다").arg(lead);
-    return QStringLiteral("%1: JSON 형식이 아닙니다").arg(lead);
 }
 
 // A dialog button that is only its text: the accent marks the one that goes ahead.
@@ -143,8 +90,7 @@ void askToLoad(QWidget *window, const ThemeState &theme, std::function<void()> o
     layout->addSpacing(16);
 
     auto *text = new QLabel(
-        QStringLiteral("현재 워크스페이스의 모든 데이터가 대체됩니다.\n계속하시겠습니까?"),
-        dialog);
+        QStringLiteral("현재 워크스페이스의 모든 데이터가 대체됩니다.\n계속하시겠습니까?"), dialog);
     text->setObjectName(QStringLiteral("loadConfirmText"));
     text->setFont(appFont(14));
     QPalette textPalette = text->palette();
@@ -187,14 +133,9 @@ void exportWorkspace(QWidget *window, ControllerBridge &bridge, const ThemeState
         if (path && onScreen(guard))
             showTopRightToast(guard, theme, ToastType::success, QStringLiteral("저장 완료"),
                               QStringLiteral("저장됐습니다: ") + toQString(*path));
-    } catch (const kivora::FileError &e) {
-        if (onScreen(guard))
-            showError(guard, theme, QStringLiteral("저장 실패"),
-                      fileErrorText(e, QStringLiteral("파일을 쓸 수 없습니다")));
     } catch (const std::exception &e) {
         if (onScreen(guard))
-            showError(guard, theme, QStringLiteral("저장 실패"),
-                      QStringLiteral("파일로 내보내지 못했습니다: ") + toQString(e.what()));
+            showError(guard, theme, QStringLiteral("저장 실패"), errorText(e));
     }
 }
 
@@ -208,20 +149,12 @@ void importWorkspace(QWidget *window, ControllerBridge &bridge, const ThemeState
             return;
         try {
             if (bridge.provider().importFromJsonFile() && onScreen(guard))
-                showTopRightToast(guard, theme, ToastType::success,
-                                  QStringLiteral("불러오기 완료"),
+                showTopRightToast(guard, theme, ToastType::success, QStringLiteral("불러오기 완료"),
                                   QStringLiteral("데이터를 불러왔습니다"), 2s);
-        } catch (const kivora::json::FormatError &e) {
-            if (onScreen(guard))
-                showError(guard, theme, QStringLiteral("불러오기 실패"), formatErrorText(e));
-        } catch (const kivora::FileError &e) {
-            if (onScreen(guard))
-                showError(guard, theme, QStringLiteral("불러오기 실패"),
-                          fileErrorText(e, QStringLiteral("파일을 읽을 수 없습니다")));
         } catch (const std::exception &e) {
+            // Not a workspace, unreadable, or too large to be stored: nothing was changed.
             if (onScreen(guard))
-                showError(guard, theme, QStringLiteral("불러오기 실패"),
-                          QStringLiteral("파일을 불러오지 못했습니다: ") + toQString(e.what()));
+                showError(guard, theme, QStringLiteral("불러오기 실패"), errorText(e));
         }
     });
 }
@@ -235,7 +168,7 @@ void reportDataProblems(QWidget *window, ControllerBridge &bridge, const ThemeSt
         const QString message =
             unreadable->backupPath.empty()
                 ? QStringLiteral("저장된 데이터를 읽을 수 없었고 백업하지도 못했습니다: ") +
-                      toQString(unreadable->backupError)
+                      (unreadable->backupError ? errorText(*unreadable->backupError) : QString())
                 : QStringLiteral("저장된 데이터를 읽을 수 없어 백업했습니다: ") +
                       toQString(unreadable->backupPath);
         showError(window, theme, QStringLiteral("불러오기 실패"), message);
@@ -243,13 +176,12 @@ void reportDataProblems(QWidget *window, ControllerBridge &bridge, const ThemeSt
 
     // Auto-saves retry every change; one toast per run of failures is enough.
     auto reported = std::make_shared<std::optional<std::string>>();
-    QObject::connect(&bridge, &ControllerBridge::changed, window,
-                     [window, &provider, &theme, reported] {
-                         const std::optional<std::string> &error = provider.lastSaveError();
-                         if (error && !*reported && window->isVisible())
-                             showError(window, theme, QStringLiteral("저장 실패"),
-                                       QStringLiteral("데이터를 저장하지 못했습니다: ") +
-                                           toQString(*error));
-                         *reported = error;
-                     });
+    QObject::connect(
+        &bridge, &ControllerBridge::changed, window, [window, &provider, &theme, reported] {
+            const std::optional<std::string> &error = provider.lastSaveError();
+            if (error && !*reported && window->isVisible())
+                showError(window, theme, QStringLiteral("저장 실패"),
+                          QStringLiteral("데이터를 저장하지 못했습니다: ") + toQString(*error));
+            *reported = error;
+        });
 }

@@ -42,13 +42,13 @@ std::vector<CalendarCell> _buildCells(LocalDate focusedMonth, LocalDate today,
     return cells;
 }
 
-std::vector<CalendarSchedule> readSchedules(const std::vector<json::Object> &entries)
+std::vector<CalendarSchedule> readSchedules(const std::vector<json::RawText> &entries)
 {
     std::vector<CalendarSchedule> result;
     result.reserve(entries.size());
-    for (const json::Object &entry : entries) {
+    for (const json::RawText &entry : entries) {
         try {
-            result.push_back(CalendarSchedule::fromJson(json::Value(entry)));
+            result.push_back(CalendarSchedule::fromJsonText(entry.text()));
         } catch (const json::FormatError &) {
             // Not a schedule: skipped, see the header.
         }
@@ -58,7 +58,7 @@ std::vector<CalendarSchedule> readSchedules(const std::vector<json::Object> &ent
 
 std::vector<CalendarSchedule> schedulesOn(const ScheduleTable &schedules, LocalDate date)
 {
-    const std::vector<json::Object> *entries = schedules.find(_dateKey(date));
+    const std::vector<json::RawText> *entries = schedules.find(_dateKey(date));
     return entries ? readSchedules(*entries) : std::vector<CalendarSchedule>{};
 }
 

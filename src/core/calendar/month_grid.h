@@ -22,7 +22,7 @@ struct CalendarCell {
     std::vector<CalendarSchedule> schedules; // in stored order
 };
 
-using ScheduleTable = OrderedMap<std::vector<json::Object>>;
+using ScheduleTable = OrderedMap<std::vector<json::RawText>>;
 
 // The grid of `focusedMonth`'s month: whole weeks from Sunday to Saturday (4, 5 or 6 rows of
 // seven), with the neighbouring months' days filling the first and last week.
@@ -31,7 +31,7 @@ std::vector<CalendarCell> _buildCells(LocalDate focusedMonth, LocalDate today,
 
 // The day's entries as schedules, in stored order. An entry that is not a schedule object can
 // only come from an imported file; it is left out rather than failing the whole month.
-std::vector<CalendarSchedule> readSchedules(const std::vector<json::Object> &entries);
+std::vector<CalendarSchedule> readSchedules(const std::vector<json::RawText> &entries);
 std::vector<CalendarSchedule> schedulesOn(const ScheduleTable &schedules, LocalDate date);
 
 // A cell shows this many schedules as chips, then a line for the rest.

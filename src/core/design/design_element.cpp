@@ -14,16 +14,6 @@ namespace {
 constexpr std::uint32_t accentArgb = 0xFF2F80ED;
 constexpr std::uint32_t darkInkArgb = 0xFF1A1A1A;
 
-double realField(const json::FieldReader &r, std::string_view key, double fallback)
-{
-    const json::Value *v = r.get(key);
-    if (!v)
-        return fallback;
-    if (!v->isNumber())
-        r.failType(key, "a number");
-    return v->asNumber();
-}
-
 std::uint32_t colorField(const json::FieldReader &r, std::string_view key, std::uint32_t fallback)
 {
     // Only the low 32 bits are a colour; a hand-edited value outside them keeps those bits,
@@ -68,17 +58,17 @@ DesignElement DesignElement::fromJson(const json::Value &value, const json::Json
     DesignElement e;
     e.id = r.string("id", "el_0");
     e.type = r.string("type", "rect");
-    e.x = realField(r, "x", 0);
-    e.y = realField(r, "y", 0);
-    e.width = realField(r, "width", 100);
-    e.height = realField(r, "height", 100);
+    e.x = r.real("x", 0);
+    e.y = r.real("y", 0);
+    e.width = r.real("width", 100);
+    e.height = r.real("height", 100);
     e.fillColorValue = colorField(r, "fillColorValue", 0xFFFFFFFF);
     e.strokeColorValue = colorField(r, "strokeColorValue", darkInkArgb);
-    e.strokeWidth = realField(r, "strokeWidth", 1.5);
-    e.opacity = realField(r, "opacity", 1);
-    e.cornerRadius = realField(r, "cornerRadius", 0);
+    e.strokeWidth = r.real("strokeWidth", 1.5);
+    e.opacity = r.real("opacity", 1);
+    e.cornerRadius = r.real("cornerRadius", 0);
     e.text = r.string("text", "");
-    e.fontSize = realField(r, "fontSize", 16);
+    e.fontSize = r.real("fontSize", 16);
     // Without a name the stored type labels the element, and without either "element" does,
     // although the type itself then reads as "rect".
     if (auto name = r.optionalString("name"))
@@ -88,29 +78,6 @@ DesignElement DesignElement::fromJson(const json::Value &value, const json::Json
     e.visible = r.boolean("visible", true);
     e.locked = r.boolean("locked", false);
     return e;
-}
-
-json::Object DesignElement::toJson() const
-{
-    json::Object o;
-    o.reserve(16);
-    o.append("id", id);
-    o.append("type", type);
-    o.append("x", x);
-    o.append("y", y);
-    o.append("width", width);
-    o.append("height", height);
-    o.append("fillColorValue", std::int64_t{fillColorValue});
-    o.append("strokeColorValue", std::int64_t{strokeColorValue});
-    o.append("strokeWidth", strokeWidth);
-    o.append("opacity", opacity);
-    o.append("cornerRadius", cornerRadius);
-    o.append("text", text);
-    o.append("fontSize", fontSize);
-    o.append("name", name);
-    o.append("visible", visible);
-    o.append("locked", locked);
-    return o;
 }
 
 void DesignElement::writeJson(json::Writer &w) const

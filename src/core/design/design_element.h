@@ -74,7 +74,6 @@ struct DesignElement {
     // Reads one element object; a member of the wrong JSON kind throws json::FormatError.
     static DesignElement fromJson(const json::Value &value, const json::JsonPath &path = {});
     // All sixteen keys in record order; reals stay reals (100.0).
-    json::Object toJson() const;
     void writeJson(json::Writer &w) const;
 
     // The box spanned by the element; for a line, by its two end points.

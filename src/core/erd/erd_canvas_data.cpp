@@ -30,17 +30,6 @@ const RelationTypeNames &namesOf(ErdRelationType type)
     return relationTypeNames[static_cast<std::size_t>(type)];
 }
 
-// Any JSON number, as a real; missing or null gives the fallback.
-double number(const json::FieldReader &r, std::string_view key, double fallback)
-{
-    const json::Value *v = r.get(key);
-    if (!v)
-        return fallback;
-    if (!v->isNumber())
-        r.failType(key, "a number");
-    return v->asNumber();
-}
-
 // Any JSON number, truncated towards zero. A real too large for an integer has no index it
 // could mean, so it reads as none (the first colour) instead of overflowing.
 std::optional<std::int64_t> truncatedInteger(const json::FieldReader &r, std::string_view key)
@@ -50,9 +39,7 @@ std::optional<std::int64_t> truncatedInteger(const json::FieldReader &r, std::st
         return std::nullopt;
     if (v->isInt())
         return v->asInt();
-    if (!v->isReal())
-        r.failType(key, "a number");
-    const double t = std::trunc(v->asReal());
+    const double t = std::trunc(r.real(key, 0));
     constexpr double limit = 9223372036854775808.0; // 2^63
     if (!(t >= -limit && t < limit))
         return std::nullopt;
@@ -131,18 +118,24 @@ ErdField ErdField::newColumn(ErdIdSource &ids)
     return f;
 }
 
-json::Object ErdField::toJson() const
+void ErdField::writeJson(json::Writer &w) const
 {
-    json::Object o;
-    o.reserve(7);
-    o.append("id", id);
-    o.append("name", name);
-    o.append("type", type);
-    o.append("isPrimary", isPrimary);
-    o.append("isForeignKey", isForeignKey);
-    o.append("isNullable", isNullable);
-    o.append("comment", comment);
-    return o;
+    w.beginObject();
+    w.key("id");
+    w.string(id);
+    w.key("name");
+    w.string(name);
+    w.key("type");
+    w.string(type);
+    w.key("isPrimary");
+    w.boolean(isPrimary);
+    w.key("isForeignKey");
+    w.boolean(isForeignKey);
+    w.key("isNullable");
+    w.boolean(isNullable);
+    w.key("comment");
+    w.string(comment);
+    w.endObject();
 }
 
 ErdField ErdField::fromJson(const json::Value &value, ErdIdSource &ids, const json::JsonPath &path)
@@ -182,23 +175,30 @@ ErdEntity ErdEntity::createNew(double x, double y, std::int64_t headerColorIndex
     return e;
 }
 
-json::Object ErdEntity::toJson() const
+void ErdEntity::writeJson(json::Writer &w) const
 {
-    json::Array fieldList;
-    fieldList.reserve(fields.size());
+    w.beginObject();
+    w.key("id");
+    w.string(id);
+    w.key("name");
+    w.string(name);
+    w.key("comment");
+    w.string(comment);
+    w.key("x");
+    w.real(x);
+    w.key("y");
+    w.real(y);
+    w.key("fields");
+    w.beginArray();
     for (const ErdField &f : fields)
-        fieldList.emplace_back(f.toJson());
-    json::Object o;
-    o.reserve(7);
-    o.append("id", id);
-    o.append("name", name);
-    o.append("comment", comment);
-    o.append("x", x);
-    o.append("y", y);
-    o.append("fields", std::move(fieldList));
-    o.append("headerColorIndex",
-             headerColorIndex ? json::Value(*headerColorIndex) : json::Value(nullptr));
-    return o;
+        f.writeJson(w);
+    w.endArray();
+    w.key("headerColorIndex");
+    if (headerColorIndex)
+        w.integer(*headerColorIndex);
+    else
+        w.null();
+    w.endObject();
 }
 
 ErdEntity ErdEntity::fromJson(const json::Value &value, ErdIdSource &ids,
@@ -210,8 +210,8 @@ ErdEntity ErdEntity::fromJson(const json::Value &value, ErdIdSource &ids,
     e.id = id ? *id : ids.entityId();
     e.name = r.string("name", "새 엔티티");
     e.comment = r.string("comment", "");
-    e.x = number(r, "x", 200);
-    e.y = number(r, "y", 200);
+    e.x = r.real("x", 200);
+    e.y = r.real("y", 200);
     e.fields = objectList<ErdField>(r, "fields", [&](const json::Value &v, json::JsonPath p) {
         return ErdField::fromJson(v, ids, p);
     });
@@ -219,15 +219,18 @@ ErdEntity ErdEntity::fromJson(const json::Value &value, ErdIdSource &ids,
     return e;
 }
 
-json::Object ErdRelation::toJson() const
+void ErdRelation::writeJson(json::Writer &w) const
 {
-    json::Object o;
-    o.reserve(4);
-    o.append("id", id);
-    o.append("fromEntityId", fromEntityId);
-    o.append("toEntityId", toEntityId);
-    o.append("relationType", erdRelationTypeName(relationType));
-    return o;
+    w.beginObject();
+    w.key("id");
+    w.string(id);
+    w.key("fromEntityId");
+    w.string(fromEntityId);
+    w.key("toEntityId");
+    w.string(toEntityId);
+    w.key("relationType");
+    w.string(erdRelationTypeName(relationType));
+    w.endObject();
 }
 
 ErdRelation ErdRelation::fromJson(const json::Value &value, ErdIdSource &ids,
@@ -250,18 +253,21 @@ ErdRelation ErdRelation::fromJson(const json::Value &value, ErdIdSource &ids,
 
 std::string ErdCanvasData::toJsonString() const
 {
-    json::Array entityList;
-    entityList.reserve(entities.size());
+    std::string out;
+    json::Writer w(out);
+    w.beginObject();
+    w.key("entities");
+    w.beginArray();
     for (const ErdEntity &e : entities)
-        entityList.emplace_back(e.toJson());
-    json::Array relationList;
-    relationList.reserve(relations.size());
+        e.writeJson(w);
+    w.endArray();
+    w.key("relations");
+    w.beginArray();
     for (const ErdRelation &rel : relations)
-        relationList.emplace_back(rel.toJson());
-    json::Object o;
-    o.append("entities", std::move(entityList));
-    o.append("relations", std::move(relationList));
-    return json::toText(json::Value(std::move(o)));
+        rel.writeJson(w);
+    w.endArray();
+    w.endObject();
+    return out;
 }
 
 ErdCanvasData ErdCanvasData::read(std::string_view text, ErdIdSource &ids)

@@ -13,6 +13,10 @@
 
 namespace kivora {
 
+namespace json {
+class Writer;
+}
+
 // Cardinality of a relation, read from its `fromEntityId` entity to its `toEntityId` entity.
 // Stored by name; the order is the order of the relation type dialog.
 enum class ErdRelationType { oneToOne, oneToMany, manyToOne, manyToMany };
@@ -62,7 +66,7 @@ struct ErdField {
     // The column "컬럼 추가" appends: "NEW_COLUMN" of type "VARCHAR2(100)", nullable.
     static ErdField newColumn(ErdIdSource &ids);
 
-    json::Object toJson() const;
+    void writeJson(json::Writer &w) const;
     // Accepts the older form with "isNotNull". Throws json::FormatError naming the bad value.
     static ErdField fromJson(const json::Value &value, ErdIdSource &ids,
                              const json::JsonPath &path = {});
@@ -84,7 +88,7 @@ struct ErdEntity {
     // not nullable "id" column of type "INT".
     static ErdEntity createNew(double x, double y, std::int64_t headerColorIndex, ErdIdSource &ids);
 
-    json::Object toJson() const;
+    void writeJson(json::Writer &w) const;
     // Throws json::FormatError naming the bad value.
     static ErdEntity fromJson(const json::Value &value, ErdIdSource &ids,
                               const json::JsonPath &path = {});
@@ -97,7 +101,7 @@ struct ErdRelation {
     std::string toEntityId;
     ErdRelationType relationType = ErdRelationType::oneToMany;
 
-    json::Object toJson() const;
+    void writeJson(json::Writer &w) const;
     // Accepts the older form with "fromCardinality" and "toCardinality".
     // Throws json::FormatError naming the bad value.
     static ErdRelation fromJson(const json::Value &value, ErdIdSource &ids,

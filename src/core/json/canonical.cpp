@@ -1,6 +1,7 @@
 #include "json/canonical.h"
 
 #include "json/escaping.h"
+#include "json/limits.h"
 #include "json/writer.h"
 
 #include <array>
@@ -16,9 +17,6 @@
 namespace kivora::json {
 
 namespace {
-
-// Deep enough for any block; deeper text is refused, not scanned.
-constexpr std::size_t maxCompactDepth = 512;
 
 // The first byte at or after `at` that needs an escape, or the end. The long runs of plain text
 // in block texts are the hot loop of loading a workspace: sixteen bytes are tested at a time
@@ -326,7 +324,7 @@ std::optional<std::string> compactStringMember(std::string_view object, std::str
         if (keyEnd == npos || keyEnd >= object.size() || object[keyEnd] != ':')
             return std::nullopt;
         const std::size_t valueStart = keyEnd + 1;
-        const std::size_t valueEnd = canonicalValueEnd(object, valueStart, maxCompactDepth);
+        const std::size_t valueEnd = canonicalValueEnd(object, valueStart, maxNestingDepth);
         if (valueEnd == npos)
             return std::nullopt;
         if (object.substr(at + 1, keyEnd - at - 2) == key) {

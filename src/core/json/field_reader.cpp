@@ -7,7 +7,7 @@ namespace {
 const Object &requireObject(const Value &value, const JsonPath &path)
 {
     if (!value.isObject())
-        throw FormatError(path, std::string("expected an object, found ") + kindName(value.kind()));
+        throw FormatError::wrongType(path, "an object", value);
     return value.asObject();
 }
 
@@ -24,23 +24,22 @@ const Value *FieldReader::get(std::string_view key) const
     return v && !v->isNull() ? v : nullptr;
 }
 
-void FieldReader::fail(std::string_view key, const std::string &reason) const
+void FieldReader::fail(std::string_view key, FormatErrorKind kind, const std::string &reason) const
 {
-    throw FormatError(m_path.key(key), reason);
+    throw FormatError(m_path.key(key), kind, reason);
 }
 
 void FieldReader::failType(std::string_view key, const char *expected) const
 {
     const Value *v = m_object.find(key);
-    fail(key, std::string("expected ") + expected + ", found " +
-                  kindName(v ? v->kind() : Value::Kind::Null));
+    throw FormatError::wrongType(m_path.key(key), expected, v ? *v : Value());
 }
 
 std::string FieldReader::requiredString(std::string_view key) const
 {
     const Value *v = get(key);
     if (!v)
-        fail(key, "missing");
+        fail(key, FormatErrorKind::missing, "missing");
     if (!v->isString())
         failType(key, "a string");
     return v->asString();
@@ -80,7 +79,7 @@ std::int64_t FieldReader::requiredInteger(std::string_view key) const
 {
     const Value *v = get(key);
     if (!v)
-        fail(key, "missing");
+        fail(key, FormatErrorKind::missing, "missing");
     if (!v->isInt())
         failType(key, "an integer");
     return v->asInt();
@@ -89,6 +88,16 @@ std::int64_t FieldReader::requiredInteger(std::string_view key) const
 std::int64_t FieldReader::integer(std::string_view key, std::int64_t fallback) const
 {
     return get(key) ? requiredInteger(key) : fallback;
+}
+
+double FieldReader::real(std::string_view key, double fallback) const
+{
+    const Value *v = get(key);
+    if (!v)
+        return fallback;
+    if (!v->isNumber())
+        failType(key, "a number");
+    return v->asNumber();
 }
 
 std::vector<std::string> FieldReader::stringList(std::string_view key) const
@@ -103,8 +112,7 @@ std::vector<std::string> FieldReader::stringList(std::string_view key) const
     const JsonPath listPath = m_path.key(key);
     for (const Value &item : v->asArray()) {
         if (!item.isString())
-            throw FormatError(listPath.index(out.size()),
-                              std::string("expected a string, found ") + kindName(item.kind()));
+            throw FormatError::wrongType(listPath.index(out.size()), "a string", item);
         out.push_back(item.asString());
     }
     return out;
@@ -122,8 +130,7 @@ std::vector<std::int64_t> FieldReader::integerList(std::string_view key) const
     const JsonPath listPath = m_path.key(key);
     for (const Value &item : v->asArray()) {
         if (!item.isInt())
-            throw FormatError(listPath.index(out.size()),
-                              std::string("expected an integer, found ") + kindName(item.kind()));
+            throw FormatError::wrongType(listPath.index(out.size()), "an integer", item);
         out.push_back(item.asInt());
     }
     return out;

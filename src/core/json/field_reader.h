@@ -27,12 +27,15 @@ public:
     bool boolean(std::string_view key, bool fallback) const;
     std::int64_t requiredInteger(std::string_view key) const;
     std::int64_t integer(std::string_view key, std::int64_t fallback) const;
+    // Any JSON number, integer or not, as a real.
+    double real(std::string_view key, double fallback) const;
     std::vector<std::string> stringList(std::string_view key) const;
     std::vector<std::int64_t> integerList(std::string_view key) const;
     // The member when it is an object; nullptr when missing or null.
     const Value *optionalObject(std::string_view key) const;
 
-    [[noreturn]] void fail(std::string_view key, const std::string &reason) const;
+    [[noreturn]] void fail(std::string_view key, FormatErrorKind kind,
+                           const std::string &reason) const;
     [[noreturn]] void failType(std::string_view key, const char *expected) const;
     const JsonPath &path() const { return m_path; }
 

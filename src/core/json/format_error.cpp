@@ -1,5 +1,7 @@
 #include "json/format_error.h"
 
+#include "json/value.h"
+
 #include <vector>
 
 namespace kivora::json {
@@ -25,10 +27,16 @@ std::string JsonPath::str() const
     return out;
 }
 
-FormatError::FormatError(std::string path, std::string reason)
+FormatError::FormatError(std::string path, FormatErrorKind kind, std::string reason)
     : std::runtime_error(path.empty() ? reason : path + ": " + reason), m_path(std::move(path)),
-      m_reason(std::move(reason))
+      m_kind(kind), m_reason(std::move(reason))
 {
+}
+
+FormatError FormatError::wrongType(const JsonPath &path, const char *expected, const Value &found)
+{
+    return FormatError(path, FormatErrorKind::wrongType,
+                       std::string("expected ") + expected + ", found " + kindName(found));
 }
 
 } // namespace kivora::json

@@ -31,20 +31,38 @@ private:
     bool m_isStep = false;
 };
 
+class Value;
+
+// What is wrong with data that cannot be read; the app chooses its words for the user by it.
+enum class FormatErrorKind {
+    notJson,     // the text is not one whole JSON value
+    tooDeep,     // nested deeper than any reader follows
+    wrongType,   // a value of another JSON type than the record needs
+    missing,     // a value the record cannot do without is missing or null
+    badDateTime, // a string that is no date-time
+    outOfRange,  // a number the record cannot hold
+};
+
 // Stored or imported data that cannot be read. `path()` names the bad value (empty for the
-// document as a whole), `reason()` says what is wrong with it.
+// document as a whole), `kind()` says what is wrong with it and `reason()` says it in English,
+// for logs and the command line.
 class FormatError : public std::runtime_error {
 public:
-    FormatError(std::string path, std::string reason);
-    FormatError(const JsonPath &path, std::string reason)
-        : FormatError(path.str(), std::move(reason))
+    FormatError(std::string path, FormatErrorKind kind, std::string reason);
+    FormatError(const JsonPath &path, FormatErrorKind kind, std::string reason)
+        : FormatError(path.str(), kind, std::move(reason))
     {
     }
+    // "expected an array, found a string".
+    static FormatError wrongType(const JsonPath &path, const char *expected, const Value &found);
+
     const std::string &path() const { return m_path; }
+    FormatErrorKind kind() const { return m_kind; }
     const std::string &reason() const { return m_reason; }
 
 private:
     std::string m_path;
+    FormatErrorKind m_kind;
     std::string m_reason;
 };
 

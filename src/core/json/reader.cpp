@@ -115,12 +115,16 @@ Value parseWithDom(std::string_view text)
     dom::parser &parser = text.size() <= reusableParserLimit ? shared : local;
     if (parser.capacity() < text.size() || parser.max_depth() != maxNestingDepth) {
         if (auto error = parser.allocate(std::max<std::size_t>(text.size(), 64), maxNestingDepth))
-            throw FormatError("", std::string("cannot read the document: ") +
-                                      simdjson::error_message(error));
+            throw FormatError("", FormatErrorKind::notJson,
+                              std::string("cannot read the document: ") +
+                                  simdjson::error_message(error));
     }
     dom::element root;
     if (auto error = parser.parse(text.data(), text.size()).get(root))
-        throw FormatError("", std::string("not valid JSON: ") + simdjson::error_message(error));
+        throw FormatError("",
+                          error == simdjson::DEPTH_ERROR ? FormatErrorKind::tooDeep
+                                                         : FormatErrorKind::notJson,
+                          std::string("not valid JSON: ") + simdjson::error_message(error));
     return convert(root);
 }
 
@@ -203,21 +207,12 @@ std::optional<Value> parseCompactKeepingRawMembers(std::string_view text,
     }
     if (at != text.size())
         return std::nullopt;
-    for (auto &[key, slices] : rawMaps) {
-        if (options.onRawMembers) {
-            options.onRawMembers(std::move(slices));
-            continue;
-        }
-        Object map;
-        MemberSink mapSink(map, slices.size());
-        for (auto &[entryKey, slice] : slices)
-            mapSink.add(entryKey, std::move(slice));
-        *out.find(key) = std::move(map);
-    }
+    for (auto &[key, slices] : rawMaps)
+        options.onRawMembers(std::move(slices));
     return out;
 }
 
-// Any other document: parsed whole, then the map's objects written out in compact form.
+// Any other document: parsed whole, then the map's members written out in compact form.
 Value parseKeepingRawMembers(std::string_view text, const ParseOptions &options)
 {
     if (std::optional<Value> compact = parseCompactKeepingRawMembers(text, options))
@@ -228,19 +223,12 @@ Value parseKeepingRawMembers(std::string_view text, const ParseOptions &options)
     Value *map = root.asObject().find(options.rawMembersOf);
     if (!map || !map->isObject())
         return root;
-    Object kept;
     ParseOptions::RawMembers handed;
-    for (auto &[key, member] : map->asObject()) {
-        if (!member.isObject())
-            kept.append(key, std::move(member));
-        else if (options.onRawMembers)
-            handed.emplace_back(key, RawText(toText(member)));
-        else
-            kept.append(key, RawText(toText(member)));
-    }
-    if (options.onRawMembers)
-        options.onRawMembers(std::move(handed));
-    *map = std::move(kept);
+    handed.reserve(map->asObject().size());
+    for (auto &[key, member] : map->asObject())
+        handed.emplace_back(key, RawText(toText(member)));
+    options.onRawMembers(std::move(handed));
+    *map = Object();
     return root;
 }
 

@@ -28,9 +28,9 @@ void Object::append(std::string key, Value value)
     m_members.emplace_back(std::move(key), std::move(value));
 }
 
-const char *kindName(Value::Kind kind)
+const char *kindName(const Value &value)
 {
-    switch (kind) {
+    switch (value.kind()) {
     case Value::Kind::Null:
         return "null";
     case Value::Kind::Bool:
@@ -44,8 +44,24 @@ const char *kindName(Value::Kind kind)
     case Value::Kind::Array:
         return "an array";
     case Value::Kind::Object:
-    case Value::Kind::Raw:
         return "an object";
+    case Value::Kind::Raw:
+        // Compact text of any value, told apart by its first character.
+        switch (value.asRaw().text().empty() ? '{' : value.asRaw().text().front()) {
+        case '{':
+            return "an object";
+        case '[':
+            return "an array";
+        case '"':
+            return "a string";
+        case 't':
+        case 'f':
+            return "a boolean";
+        case 'n':
+            return "null";
+        default:
+            return "a number";
+        }
     }
     return "a value";
 }

@@ -42,9 +42,16 @@ private:
 
 using Array = std::vector<Value>;
 
-// Compact JSON text of a subtree that was deliberately left unparsed (see ParseOptions):
-// either a slice of the parsed document, which must outlive it, or text of its own. Small on
-// purpose: a large workspace holds hundreds of thousands of these.
+// Compact JSON text of a subtree that was deliberately left unparsed (see ParseOptions), in
+// exactly the form the Writer would give it, so it is written back as it is. Either text of
+// its own, or a slice of the text it was read from.
+//
+// Lifetime: a slice, and every copy of one, points into the text it was read from, which must
+// stay alive and unchanged for as long as any of them. A WorkspaceStore keeps its document
+// (`sourceDocument`) for exactly this reason; anything that keeps a RawText longer than the
+// text it came from must own it (`RawText(std::string(raw.text()))`).
+//
+// Small on purpose: a large workspace holds hundreds of thousands of these.
 class RawText {
 public:
     RawText() = default;
@@ -132,6 +139,7 @@ private:
         m_data{nullptr};
 };
 
-const char *kindName(Value::Kind kind);
+// "a string", "an array": the value's JSON type as error messages name it.
+const char *kindName(const Value &value);
 
 } // namespace kivora::json

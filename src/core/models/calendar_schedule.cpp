@@ -1,6 +1,8 @@
 #include "models/calendar_schedule.h"
 
 #include "json/field_reader.h"
+#include "json/reader.h"
+#include "json/writer.h"
 
 namespace kivora {
 
@@ -16,14 +18,17 @@ std::optional<TimeOfDay> readTime(const json::FieldReader &r, std::string_view k
     return TimeOfDay{int(time.requiredInteger("hour")), int(time.requiredInteger("minute"))};
 }
 
-json::Value writeTime(const std::optional<TimeOfDay> &t)
+void writeTime(json::Writer &w, std::string_view key, const std::optional<TimeOfDay> &t)
 {
+    w.key(key);
     if (!t)
-        return {};
-    json::Object o;
-    o.append("hour", t->hour);
-    o.append("minute", t->minute);
-    return o;
+        return w.null();
+    w.beginObject();
+    w.key("hour");
+    w.integer(t->hour);
+    w.key("minute");
+    w.integer(t->minute);
+    w.endObject();
 }
 
 } // namespace
@@ -41,20 +46,36 @@ CalendarSchedule CalendarSchedule::fromJson(const json::Value &value, const json
     return s;
 }
 
-json::Object CalendarSchedule::toJson() const
+CalendarSchedule CalendarSchedule::fromJsonText(std::string_view text)
 {
-    json::Object o;
-    o.append("id", id);
-    o.append("title", title);
-    o.append("startTime", writeTime(startTime));
-    o.append("endTime", writeTime(endTime));
-    o.append("colorIndex", colorIndex);
-    json::Array reminders;
-    reminders.reserve(reminderMinutes.size());
+    return fromJson(json::parse(text));
+}
+
+void CalendarSchedule::writeJson(json::Writer &w) const
+{
+    w.beginObject();
+    w.key("id");
+    w.string(id);
+    w.key("title");
+    w.string(title);
+    writeTime(w, "startTime", startTime);
+    writeTime(w, "endTime", endTime);
+    w.key("colorIndex");
+    w.integer(colorIndex);
+    w.key("reminderMinutes");
+    w.beginArray();
     for (std::int64_t m : reminderMinutes)
-        reminders.emplace_back(m);
-    o.append("reminderMinutes", std::move(reminders));
-    return o;
+        w.integer(m);
+    w.endArray();
+    w.endObject();
+}
+
+std::string CalendarSchedule::toJsonText() const
+{
+    std::string out;
+    json::Writer w(out);
+    writeJson(w);
+    return out;
 }
 
 } // namespace kivora

@@ -184,6 +184,11 @@ WorkspaceStore WorkspaceStore::fromJsonText(std::shared_ptr<const std::string> t
             s.blocks.insertOrAssign(std::string(id), RawBlock(std::move(raw)));
     };
     json::Value root = json::parse(*text, {.rawMembersOf = "blocks", .onRawMembers = takeBlocks});
+    // Checked once the map is complete: only the last of repeated ids counts.
+    for (const auto &[id, block] : s.blocks)
+        if (!block.json().starts_with('{'))
+            throw json::FormatError::wrongType(json::JsonPath().key("blocks").key(id), "an object",
+                                               json::Value(json::RawText::slice(block.json())));
     s = readWorkspace(std::move(root), std::move(s), clock);
     s.sourceDocument = std::move(text);
     return s;
@@ -206,20 +211,8 @@ WorkspaceStore readWorkspace(json::Value root, WorkspaceStore s, const Clock &cl
             s.pages.insertOrAssign(id, PageRecord::fromJson(page, pagesPath.key(id)));
     }
 
-    if (json::Value *blocks = root.asObject().find("blocks"); blocks && !blocks->isNull()) {
-        if (!blocks->isObject())
-            r.failType("blocks", "an object");
-        const json::JsonPath blocksPath = rootPath.key("blocks");
-        s.blocks.reserve(blocks->asObject().size());
-        for (auto &[id, block] : blocks->asObject()) {
-            // The reader left every block object as compact text; anything else is no block.
-            if (!block.isRaw())
-                throw json::FormatError(blocksPath.key(id),
-                                        std::string("expected an object, found ") +
-                                            json::kindName(block.kind()));
-            s.blocks.insertOrAssign(id, RawBlock(std::move(block.asRaw())));
-        }
-    }
+    // The reader handed the blocks over; only the map's own type is left to check.
+    r.optionalObject("blocks");
 
     s.rootPageIds = r.stringList("rootPageIds");
 
@@ -228,16 +221,14 @@ WorkspaceStore readWorkspace(json::Value root, WorkspaceStore s, const Clock &cl
         for (const auto &[dateKey, list] : days->asObject()) {
             const json::JsonPath dayPath = daysPath.key(dateKey);
             if (!list.isArray())
-                throw json::FormatError(dayPath, std::string("expected an array, found ") +
-                                                     json::kindName(list.kind()));
-            std::vector<json::Object> schedules;
+                throw json::FormatError::wrongType(dayPath, "an array", list);
+            std::vector<json::RawText> schedules;
             schedules.reserve(list.asArray().size());
             for (const json::Value &item : list.asArray()) {
                 if (!item.isObject())
-                    throw json::FormatError(dayPath.index(schedules.size()),
-                                            std::string("expected an object, found ") +
-                                                json::kindName(item.kind()));
-                schedules.push_back(item.asObject());
+                    throw json::FormatError::wrongType(dayPath.index(schedules.size()), "an object",
+                                                       item);
+                schedules.emplace_back(json::toText(item));
             }
             s.calendarSchedules.insertOrAssign(dateKey, std::move(schedules));
         }
@@ -266,7 +257,10 @@ std::size_t estimatedDocumentSize(const WorkspaceStore &s)
         bytes += id.size() + block.json().size() + 4;
     for (const std::string &id : s.rootPageIds)
         bytes += id.size() + 3;
-    // Titles and schedules may need escapes; a rare grow costs less than a tighter count.
+    for (const auto &[day, schedules] : s.calendarSchedules)
+        for (const json::RawText &schedule : schedules)
+            bytes += schedule.text().size() + 1;
+    // Titles may need escapes; a rare grow costs less than a tighter count.
     return bytes + bytes / 64;
 }
 
@@ -331,8 +325,8 @@ void WorkspaceStore::appendJsonText(std::string &out) const
     for (const auto &[dateKey, schedules] : calendarSchedules) {
         w.key(dateKey);
         w.beginArray();
-        for (const json::Object &schedule : schedules)
-            w.object(schedule);
+        for (const json::RawText &schedule : schedules)
+            w.raw(schedule.text());
         w.endArray();
     }
     w.endObject();

@@ -93,8 +93,9 @@ struct WorkspaceStore {
     OrderedMap<PageRecord> pages;
     OrderedMap<RawBlock> blocks;
     std::vector<std::string> rootPageIds;
-    // Date key -> that day's schedule objects in insertion order, kept as read.
-    OrderedMap<std::vector<json::Object>> calendarSchedules;
+    // Date key -> that day's schedules in insertion order, each the compact text of its object,
+    // kept as read (unknown keys survive) and parsed only on use, as blocks are.
+    OrderedMap<std::vector<json::RawText>> calendarSchedules;
     WorkspaceSettings settings;
     Timestamp lastSyncedAt;
 

@@ -16,14 +16,14 @@ inline std::optional<Timestamp> optionalTimestamp(const json::FieldReader &r, st
         return std::nullopt;
     if (auto t = parseTimestamp(*text))
         return t;
-    r.fail(key, "not a date-time: \"" + *text + "\"");
+    r.fail(key, json::FormatErrorKind::badDateTime, "not a date-time: \"" + *text + "\"");
 }
 
 inline Timestamp requiredTimestamp(const json::FieldReader &r, std::string_view key)
 {
     if (auto t = optionalTimestamp(r, key))
         return *t;
-    r.fail(key, "missing");
+    r.fail(key, json::FormatErrorKind::missing, "missing");
 }
 
 // Enumerations are matched by name; anything else (a missing key, a number) is not an error

@@ -8,10 +8,22 @@
 
 namespace kivora {
 
-// A file could not be chosen, read or written.
+enum class FileOperation { read, write };
+
+// A file could not be read or written: what was tried, on which path, and the system's error
+// number (errno). `what()` says it in English, for logs and the command line.
 class FileError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    FileError(FileOperation operation, std::string path, int errorNumber);
+
+    FileOperation operation() const { return m_operation; }
+    const std::string &path() const { return m_path; }
+    int errorNumber() const { return m_errorNumber; }
+
+private:
+    FileOperation m_operation;
+    std::string m_path;
+    int m_errorNumber;
 };
 
 // The platform's open and save dialogs. Each returns the chosen file-system path, or nothing

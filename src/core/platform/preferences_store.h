@@ -7,14 +7,37 @@
 
 namespace kivora {
 
-// The store itself failed (could not be opened, read or written).
+// What went wrong with the store, as far as the user can do something about it.
+enum class StorageErrorKind {
+    busy,            // another program holds the database locked
+    diskFull,        // no space left (or the quota is used up)
+    noPermission,    // not allowed to read or write it, or it is read-only
+    missing,         // the file or its folder is gone
+    notADatabase,    // the file is damaged or no database at all
+    tooBig,          // the value is larger than the store can hold
+    unexpectedTable, // the database is not laid out as the app expects
+    other,
+};
+
+// The store itself failed (could not be opened, read or written). `path()` is the store's file
+// where there is one; `detail()` says what happened in English, for logs.
 class StorageError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    StorageError(StorageErrorKind kind, std::string path, std::string detail);
+
+    StorageErrorKind kind() const { return m_kind; }
+    const std::string &path() const { return m_path; }
+    const std::string &detail() const { return m_detail; }
+
+private:
+    StorageErrorKind m_kind;
+    std::string m_path;
+    std::string m_detail;
 };
 
 // A key-value store that keeps text values across runs. `open` is called once before use;
-// reads happen on the UI thread, writes on the storage writer's thread, never at once.
+// the start-up read happens on a worker thread before the window needs it, writes on the
+// storage writer's thread; never two at once.
 class PreferencesStore {
 public:
     virtual ~PreferencesStore() = default;

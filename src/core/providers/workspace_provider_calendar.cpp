@@ -2,15 +2,19 @@
 
 #include "providers/workspace_provider.h"
 
+#include "json/canonical.h"
+#include "json/writer.h"
+
 namespace kivora {
 
 void WorkspaceProvider::addCalendarSchedule(const std::string &dateKey, json::Object schedule)
 {
-    std::vector<json::Object> *entries = m_store.calendarSchedules.find(dateKey);
+    json::RawText text(json::toText(json::Value(std::move(schedule))));
+    std::vector<json::RawText> *entries = m_store.calendarSchedules.find(dateKey);
     if (entries)
-        entries->push_back(std::move(schedule));
+        entries->push_back(std::move(text));
     else
-        m_store.calendarSchedules.insertOrAssign(dateKey, {std::move(schedule)});
+        m_store.calendarSchedules.insertOrAssign(dateKey, {std::move(text)});
     _scheduleAutoSave();
     notifyListeners(WorkspaceChanges::schedules);
 }
@@ -18,13 +22,11 @@ void WorkspaceProvider::addCalendarSchedule(const std::string &dateKey, json::Ob
 void WorkspaceProvider::deleteCalendarSchedule(const std::string &dateKey,
                                                std::string_view scheduleId)
 {
-    std::vector<json::Object> kept;
-    if (const std::vector<json::Object> *entries = m_store.calendarSchedules.find(dateKey)) {
-        for (const json::Object &entry : *entries) {
-            const json::Value *id = entry.find("id");
-            if (!(id && id->isString() && id->asString() == scheduleId))
+    std::vector<json::RawText> kept;
+    if (const std::vector<json::RawText> *entries = m_store.calendarSchedules.find(dateKey)) {
+        for (const json::RawText &entry : *entries)
+            if (json::compactStringMember(entry.text(), "id") != scheduleId)
                 kept.push_back(entry);
-        }
     }
     // The key stays, with an empty list, even when its last schedule goes.
     m_store.calendarSchedules.insertOrAssign(dateKey, std::move(kept));

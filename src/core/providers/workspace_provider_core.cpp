@@ -183,9 +183,10 @@ void WorkspaceProvider::_save()
     notifyListeners(WorkspaceChanges::saveState);
     try {
         std::weak_ptr<WorkspaceProvider *> alive = m_alive;
-        m_storage.saveWorkspace(m_store, [alive](std::optional<std::string> error) {
+        m_storage.saveWorkspace(m_store, [alive](std::optional<StorageError> error) {
             if (auto self = alive.lock())
-                (*self)->_onSaveFinished(std::move(error));
+                (*self)->_onSaveFinished(error ? std::optional<std::string>(error->what())
+                                               : std::nullopt);
         });
     } catch (const std::exception &e) {
         // Serialising or opening the store failed before anything reached the disk.

@@ -1,7 +1,5 @@
 #include "services/background_writer.h"
 
-#include "platform/preferences_store.h"
-
 #include <utility>
 
 namespace kivora {
@@ -58,11 +56,15 @@ void BackgroundWriter::run()
         m_busy = true;
         lock.unlock();
 
-        std::optional<std::string> error;
+        std::optional<StorageError> error;
         try {
             m_store.write(key, value);
+        } catch (const StorageError &e) {
+            error = e;
         } catch (const std::exception &e) {
-            error = e.what();
+            // A store is expected to throw StorageError only; anything else still has to reach
+            // the caller as a failed save.
+            error = StorageError(StorageErrorKind::other, {}, e.what());
         }
         for (Done &done : waiting)
             if (done)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/preferences_store.h"
+
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -10,14 +12,12 @@
 
 namespace kivora {
 
-class PreferencesStore;
-
 // Applies preference writes on one thread of its own, in order, so the UI thread never waits
 // for the disk. Writes that queue up while one is running are folded into the newest (each
 // writes the whole document), and every waiting caller hears the outcome.
 class BackgroundWriter {
 public:
-    using Done = std::function<void(std::optional<std::string> error)>;
+    using Done = std::function<void(std::optional<StorageError> error)>;
 
     explicit BackgroundWriter(PreferencesStore &store);
     // Finishes every queued write before returning.

@@ -19,9 +19,9 @@ namespace {
 
 const std::vector<std::string> jsonOnly = {"json"};
 
-[[noreturn]] void fail(const std::string &what, const std::string &path)
+[[noreturn]] void fail(FileOperation operation, const std::string &path)
 {
-    throw FileError(what + " " + path + ": " + std::strerror(errno));
+    throw FileError(operation, path, errno);
 }
 
 std::string homeFolder()
@@ -39,7 +39,7 @@ void writeFileAtomically(const std::string &path, std::string_view content)
     std::string temporary = path + ".XXXXXX";
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0)
-        fail("cannot write", path);
+        fail(FileOperation::write, path);
     // mkstemp makes the file private; an exported file gets the user's usual permissions.
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -55,7 +55,7 @@ void writeFileAtomically(const std::string &path, std::string_view content)
             ::close(fd);
             ::unlink(temporary.c_str());
             errno = error;
-            fail("cannot write", path);
+            fail(FileOperation::write, path);
         }
         written += std::size_t(n);
     }
@@ -63,7 +63,7 @@ void writeFileAtomically(const std::string &path, std::string_view content)
         const int error = errno;
         ::unlink(temporary.c_str());
         errno = error;
-        fail("cannot write", path);
+        fail(FileOperation::write, path);
     }
 }
 
@@ -88,11 +88,11 @@ std::optional<std::string> pickAndReadJsonFile(FileDialogs *dialogs)
         return std::nullopt;
     std::ifstream in(*path, std::ios::binary);
     if (!in)
-        fail("cannot open", *path);
+        fail(FileOperation::read, *path);
     std::ostringstream text;
     text << in.rdbuf();
     if (in.bad())
-        fail("cannot read", *path);
+        fail(FileOperation::read, *path);
     return std::move(text).str();
 }
 

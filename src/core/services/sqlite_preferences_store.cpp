@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace kivora {
 
@@ -19,11 +21,65 @@ struct Statement {
     ~Statement() { sqlite3_finalize(stmt); }
 };
 
+constexpr const char *selectSql = "SELECT rowid, typeof(value) FROM preferences WHERE key = ?";
+constexpr const char *upsertSql = "INSERT INTO preferences(key, value) VALUES(?, ?) "
+                                  "ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+
+std::optional<StorageErrorKind> kindOfErrno(int systemErrno)
+{
+    switch (systemErrno) {
+    case ENOSPC:
+    case EDQUOT:
+        return StorageErrorKind::diskFull;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return StorageErrorKind::noPermission;
+    case ENOENT:
+    case ENOTDIR:
+    case ESTALE:
+        return StorageErrorKind::missing;
+    default:
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
+StorageErrorKind storageErrorKindOf(int sqliteResult, int systemErrno)
+{
+    switch (sqliteResult & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return StorageErrorKind::busy;
+    case SQLITE_FULL:
+        return StorageErrorKind::diskFull;
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return StorageErrorKind::noPermission;
+    case SQLITE_READONLY:
+        // The file was deleted or renamed under the open connection: writing on would go to a
+        // file nobody will ever open again.
+        return sqliteResult == SQLITE_READONLY_DBMOVED ? StorageErrorKind::missing
+                                                       : StorageErrorKind::noPermission;
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        return StorageErrorKind::notADatabase;
+    case SQLITE_TOOBIG:
+        return StorageErrorKind::tooBig;
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR:
+        return kindOfErrno(systemErrno).value_or(StorageErrorKind::other);
+    default:
+        return StorageErrorKind::other;
+    }
+}
+
 SqlitePreferencesStore::SqlitePreferencesStore(std::filesystem::path file,
+                                               std::chrono::milliseconds busyTimeout,
                                                PrepareBuffer prepareReadBuffer)
-    : m_file(std::move(file)), m_prepareReadBuffer(std::move(prepareReadBuffer))
+    : m_file(std::move(file)), m_busyTimeout(busyTimeout),
+      m_prepareReadBuffer(std::move(prepareReadBuffer))
 {
 }
 
@@ -32,46 +88,63 @@ SqlitePreferencesStore::~SqlitePreferencesStore()
     sqlite3_close_v2(m_db);
 }
 
-void SqlitePreferencesStore::fail(const char *what)
+StorageError SqlitePreferencesStore::currentError(const char *what) const
 {
-    throw StorageError(std::string(what) + " " + m_file.string() + ": " +
-                       (m_db ? sqlite3_errmsg(m_db) : "cannot open the database"));
+    if (!m_db)
+        return StorageError(StorageErrorKind::other, m_file.string(),
+                            std::string(what) + ": the database is not open");
+    return StorageError(
+        storageErrorKindOf(sqlite3_extended_errcode(m_db), sqlite3_system_errno(m_db)),
+        m_file.string(), std::string(what) + ": " + sqlite3_errmsg(m_db));
 }
 
-void SqlitePreferencesStore::exec(const char *sql)
+void SqlitePreferencesStore::fail(StorageErrorKind kind, const std::string &detail) const
+{
+    throw StorageError(kind, m_file.string(), detail);
+}
+
+void SqlitePreferencesStore::exec(const char *sql, const char *what)
 {
     if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-        fail("cannot prepare");
+        throw currentError(what);
 }
 
 void SqlitePreferencesStore::open()
 {
     std::lock_guard lock(m_mutex);
-    if (m_db)
-        return;
+    if (!m_db)
+        openLocked();
+}
+
+void SqlitePreferencesStore::openLocked()
+{
     // Create the file ourselves so it is private from its first byte; SQLite gives its
     // journal files the database file's mode.
     const int fd = ::open(m_file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0 || ::fchmod(fd, 0600) != 0) {
-        const std::string reason = std::strerror(errno);
+        const int error = errno;
         if (fd >= 0)
             ::close(fd);
-        throw StorageError("cannot create " + m_file.string() + ": " + reason);
+        fail(kindOfErrno(error).value_or(StorageErrorKind::other),
+             std::string("cannot create: ") + std::strerror(error));
     }
     ::close(fd);
 
     try {
         if (sqlite3_open_v2(m_file.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX,
                             nullptr) != SQLITE_OK)
-            fail("cannot open");
-        sqlite3_busy_timeout(m_db, 5000);
+            throw currentError("cannot open");
+        sqlite3_extended_result_codes(m_db, 1);
+        sqlite3_busy_timeout(m_db, int(m_busyTimeout.count()));
         // A workspace is one value of tens of megabytes, stored as a chain of overflow pages;
         // reading it walks the chain page by page. Large pages make the chain sixteen times
         // shorter. This only takes effect in a new file, before its first page is written.
-        exec("PRAGMA page_size=65536");
-        exec("PRAGMA journal_mode=WAL");
-        exec("PRAGMA synchronous=FULL");
-        exec("CREATE TABLE IF NOT EXISTS preferences(key TEXT PRIMARY KEY, value TEXT NOT NULL)");
+        exec("PRAGMA page_size=65536", "cannot open");
+        exec("PRAGMA journal_mode=WAL", "cannot open");
+        exec("PRAGMA synchronous=FULL", "cannot open");
+        exec("CREATE TABLE IF NOT EXISTS preferences(key TEXT PRIMARY KEY, value TEXT NOT NULL)",
+             "cannot open");
+        checkTable();
     } catch (const StorageError &) {
         // Leave the store closed, so a later open() tries again from the start.
         sqlite3_close_v2(m_db);
@@ -80,24 +153,49 @@ void SqlitePreferencesStore::open()
     }
 }
 
+// A database made by something else may have a `preferences` of its own shape: a view, a table
+// without a `value` column or without a unique key. Every statement the store will run is
+// prepared once here, so such a file is refused when it is opened, with a reason, instead of
+// failing each read or write later.
+void SqlitePreferencesStore::checkTable()
+{
+    for (const char *sql : {selectSql, upsertSql}) {
+        Statement s;
+        if (sqlite3_prepare_v2(m_db, sql, -1, &s.stmt, nullptr) != SQLITE_OK) {
+            if ((sqlite3_errcode(m_db) & 0xFF) == SQLITE_ERROR)
+                fail(StorageErrorKind::unexpectedTable,
+                     std::string("unexpected preferences table: ") + sqlite3_errmsg(m_db));
+            throw currentError("cannot open");
+        }
+    }
+}
+
 std::optional<std::string> SqlitePreferencesStore::read(std::string_view key)
 {
     std::lock_guard lock(m_mutex);
     if (!m_db)
-        throw StorageError("the preferences store is not open");
+        throw currentError("cannot read");
     Statement s;
-    if (sqlite3_prepare_v2(m_db, "SELECT rowid FROM preferences WHERE key = ?", -1, &s.stmt,
-                           nullptr) != SQLITE_OK ||
+    if (sqlite3_prepare_v2(m_db, selectSql, -1, &s.stmt, nullptr) != SQLITE_OK ||
         sqlite3_bind_text64(s.stmt, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8) !=
             SQLITE_OK)
-        fail("cannot read");
+        throw currentError("cannot read");
     switch (sqlite3_step(s.stmt)) {
-    case SQLITE_ROW:
+    case SQLITE_ROW: {
+        // The column is declared TEXT NOT NULL, but a file written by another program may hold
+        // anything; only text (or bytes) can be a document.
+        const std::string_view type =
+            reinterpret_cast<const char *>(sqlite3_column_text(s.stmt, 1));
+        if (type != "text" && type != "blob")
+            fail(StorageErrorKind::unexpectedTable,
+                 "cannot read: the stored value is " +
+                     std::string(type == "null" ? "NULL" : "of type " + std::string(type)));
         return readValue(sqlite3_column_int64(s.stmt, 0));
+    }
     case SQLITE_DONE:
         return std::nullopt;
     default:
-        fail("cannot read");
+        throw currentError("cannot read");
     }
 }
 
@@ -108,7 +206,7 @@ std::optional<std::string> SqlitePreferencesStore::read(std::string_view key)
 // memory-mapped for the length of that read only.
 std::string SqlitePreferencesStore::readValue(std::int64_t rowid)
 {
-    exec("PRAGMA mmap_size=1073741824");
+    exec("PRAGMA mmap_size=1073741824", "cannot read");
     sqlite3_blob *blob = nullptr;
     std::string value;
     const bool ok =
@@ -121,24 +219,44 @@ std::string SqlitePreferencesStore::readValue(std::int64_t rowid)
             value.resize(std::size_t(size));
             return sqlite3_blob_read(blob, value.data(), size, 0) == SQLITE_OK;
         }();
+    // Taken before the clean-up below replaces it.
+    const std::optional<StorageError> error =
+        ok ? std::nullopt : std::optional(currentError("cannot read"));
     sqlite3_blob_close(blob);
-    exec("PRAGMA mmap_size=0");
-    if (!ok)
-        fail("cannot read");
+    exec("PRAGMA mmap_size=0", "cannot read");
+    if (error)
+        throw *error;
     return value;
+}
+
+// An open connection writes on into a file that was deleted or renamed under it, and every save
+// would then go where no start of the app will ever look. The database is made anew at its path
+// instead, and the save that follows puts the whole workspace into it. While that cannot be done
+// (the folder is gone too), each save fails and the next one tries again.
+void SqlitePreferencesStore::reopenIfMoved()
+{
+    int moved = 0;
+    if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || !moved)
+        return;
+    sqlite3 *const old = std::exchange(m_db, nullptr);
+    try {
+        openLocked();
+    } catch (const StorageError &) {
+        m_db = old;
+        throw;
+    }
+    sqlite3_close_v2(old);
 }
 
 void SqlitePreferencesStore::write(std::string_view key, std::string_view value)
 {
     std::lock_guard lock(m_mutex);
     if (!m_db)
-        throw StorageError("the preferences store is not open");
+        throw currentError("cannot write");
+    reopenIfMoved();
     Statement s;
     const bool ok = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK &&
-                    sqlite3_prepare_v2(m_db,
-                                       "INSERT INTO preferences(key, value) VALUES(?, ?) "
-                                       "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-                                       -1, &s.stmt, nullptr) == SQLITE_OK &&
+                    sqlite3_prepare_v2(m_db, upsertSql, -1, &s.stmt, nullptr) == SQLITE_OK &&
                     sqlite3_bind_text64(s.stmt, 1, key.data(), key.size(), SQLITE_STATIC,
                                         SQLITE_UTF8) == SQLITE_OK &&
                     sqlite3_bind_text64(s.stmt, 2, value.data(), value.size(), SQLITE_STATIC,
@@ -146,11 +264,10 @@ void SqlitePreferencesStore::write(std::string_view key, std::string_view value)
                     sqlite3_step(s.stmt) == SQLITE_DONE &&
                     sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
     if (!ok) {
-        const std::string message =
-            std::string("cannot write ") + m_file.string() + ": " + sqlite3_errmsg(m_db);
+        const StorageError error = currentError("cannot write");
         if (!sqlite3_get_autocommit(m_db))
             sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw StorageError(message);
+        throw error;
     }
 }
 

@@ -17,39 +17,38 @@ namespace kivora {
 namespace {
 
 // Writes `text` to a new file that nobody else may read; never replaces an existing file.
-// Returns the error text, or nothing on success.
-std::optional<std::string> writeNewPrivateFile(const std::filesystem::path &path,
-                                               std::string_view text)
+// Returns 0, or the error number of what failed.
+int writeNewPrivateFile(const std::filesystem::path &path, std::string_view text)
 {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
-        return std::string(std::strerror(errno));
+        return errno;
     std::size_t written = 0;
     while (written < text.size()) {
         const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
-            const std::string error = std::strerror(errno);
+            const int error = n < 0 ? errno : EIO;
             ::close(fd);
             ::unlink(path.c_str());
             return error;
         }
         written += std::size_t(n);
     }
-    const bool synced = ::fsync(fd) == 0;
-    const std::string error = synced ? "" : std::strerror(errno);
+    const int error = ::fsync(fd) == 0 ? 0 : errno;
     ::close(fd);
-    if (!synced)
-        return error;
-    return std::nullopt;
+    if (error)
+        ::unlink(path.c_str());
+    return error;
 }
 
 // Copies an unreadable stored document aside before the default workspace takes its place: the
 // next save would otherwise overwrite the only copy.
 std::optional<UnreadableDocument> backUpUnreadable(const Clock &clock,
                                                    const std::filesystem::path &directory,
-                                                   const std::string &text, std::string reason)
+                                                   const std::string &text,
+                                                   json::FormatError error)
 {
     const DateTimeFields t = toFields(clock.now());
     char stamp[32];
@@ -57,7 +56,7 @@ std::optional<UnreadableDocument> backUpUnreadable(const Clock &clock,
                   t.hour, t.minute, t.second);
     const std::string base = std::string("kivora_workspace-unreadable-") + stamp;
 
-    UnreadableDocument result{std::move(reason), {}, {}};
+    UnreadableDocument result{std::move(error), {}, {}};
     // Two failures in the same second must not overwrite the first copy.
     for (int attempt = 1; attempt <= 100; ++attempt) {
         std::string name = base;
@@ -65,14 +64,14 @@ std::optional<UnreadableDocument> backUpUnreadable(const Clock &clock,
             name += '-' + std::to_string(attempt);
         name += ".json";
         const std::filesystem::path path = directory / name;
-        const std::optional<std::string> error = writeNewPrivateFile(path, text);
-        if (!error) {
+        const int failure = writeNewPrivateFile(path, text);
+        if (failure == 0) {
             result.backupPath = path.string();
-            result.backupError.clear();
+            result.backupError.reset();
             return result;
         }
-        result.backupError = *error;
-        if (*error != std::strerror(EEXIST))
+        result.backupError = FileError(FileOperation::write, path.string(), failure);
+        if (failure != EEXIST)
             break;
     }
     return result;
@@ -112,13 +111,13 @@ LoadResult StorageService::load(PreferencesStore &prefs, const Clock &clock,
     prefs.open();
     std::optional<std::string> stored = prefs.read(storageKey);
     if (!stored)
-        return {_createDefault(clock), std::nullopt};
+        return {createDefault(clock), std::nullopt};
     const auto text = std::make_shared<const std::string>(std::move(*stored));
     try {
         return {WorkspaceStore::fromJsonText(text, clock), std::nullopt};
     } catch (const json::FormatError &e) {
         // The default workspace takes over, as on a first start, with the text kept aside.
-        return {_createDefault(clock), backUpUnreadable(clock, backupDirectory, *text, e.what())};
+        return {createDefault(clock), backUpUnreadable(clock, backupDirectory, *text, e)};
     }
 }
 
@@ -130,7 +129,7 @@ void StorageService::saveWorkspace(WorkspaceStore &store, SaveDone done)
     std::string document = m_writer.takeSpareBuffer();
     store.appendJsonText(document);
     m_writer.submit(std::string(storageKey), std::move(document),
-                    [&scheduler, done = std::move(done)](std::optional<std::string> error) {
+                    [&scheduler, done = std::move(done)](std::optional<StorageError> error) {
                         scheduler.post([done, error = std::move(error)] { done(error); });
                     });
 }
@@ -140,7 +139,7 @@ void StorageService::waitForWrites()
     m_writer.waitUntilIdle();
 }
 
-WorkspaceStore StorageService::_createDefault(const Clock &clock)
+WorkspaceStore StorageService::createDefault(const Clock &clock)
 {
     WorkspaceStore store = WorkspaceStore::create(clock);
     const Timestamp now = clock.now();

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "models/page_model.h"
+#include "platform/file_dialogs.h"
+#include "platform/preferences_store.h"
 #include "services/background_writer.h"
 
 #include <filesystem>
@@ -18,9 +20,9 @@ class Scheduler;
 // A stored document that could not be read. The text was copied to `backupPath` before the
 // default workspace took its place, so the first save cannot destroy it.
 struct UnreadableDocument {
-    std::string reason;      // the read error, naming the bad value's path
-    std::string backupPath;  // empty when the copy could not be written
-    std::string backupError; // why the copy could not be written
+    json::FormatError error;              // why it could not be read, naming the bad value
+    std::string backupPath;               // empty when the copy could not be written
+    std::optional<FileError> backupError; // why the copy could not be written
 };
 
 struct LoadResult {
@@ -34,7 +36,7 @@ public:
     static constexpr std::string_view storageKey = "kivora_workspace";
 
     // Called on the UI thread with the write's error, or nothing when it succeeded.
-    using SaveDone = std::function<void(std::optional<std::string> error)>;
+    using SaveDone = std::function<void(std::optional<StorageError> error)>;
 
     // `backupDirectory` receives copies of unreadable documents (beside the database).
     StorageService(PreferencesStore &prefs, const Clock &clock, Scheduler &scheduler,
@@ -56,10 +58,11 @@ public:
     void waitForWrites();
 
     // The first-run workspace: "시작하기" with six welcome blocks, "프로젝트" and "노트".
-    static WorkspaceStore _createDefault(const Clock &clock);
+    static WorkspaceStore createDefault(const Clock &clock);
 
 private:
     void ensureOpen();
+
 
     PreferencesStore &m_prefs;
     const Clock &m_clock;

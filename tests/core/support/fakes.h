@@ -4,8 +4,8 @@
 // and a preferences store in memory.
 
 #include "platform/clock.h"
-#include "platform/preferences_store.h"
 #include "platform/scheduler.h"
+#include "shared/memory_preferences_store.h"
 
 #include <algorithm>
 #include <atomic>
@@ -13,7 +13,6 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -111,49 +110,6 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_postedChanged;
     std::deque<std::function<void()>> m_posted;
-};
-
-class MemoryPreferencesStore final : public PreferencesStore {
-public:
-    void open() override
-    {
-        if (failOpen)
-            throw StorageError("disk unavailable");
-    }
-    std::optional<std::string> read(std::string_view key) override
-    {
-        std::lock_guard lock(m_mutex);
-        auto it = m_values.find(std::string(key));
-        return it == m_values.end() ? std::nullopt : std::optional(it->second);
-    }
-    void write(std::string_view key, std::string_view value) override
-    {
-        std::lock_guard lock(m_mutex);
-        if (failWrites)
-            throw StorageError("disk full");
-        m_values[std::string(key)] = std::string(value);
-        ++m_writes;
-    }
-
-    std::optional<std::string> value(const std::string &key) { return read(key); }
-    void setValue(const std::string &key, std::string value)
-    {
-        std::lock_guard lock(m_mutex);
-        m_values[key] = std::move(value);
-    }
-    int writes()
-    {
-        std::lock_guard lock(m_mutex);
-        return m_writes;
-    }
-
-    std::atomic<bool> failOpen = false;
-    std::atomic<bool> failWrites = false;
-
-private:
-    std::mutex m_mutex;
-    std::map<std::string, std::string> m_values;
-    int m_writes = 0;
 };
 
 } // namespace kivora::testing
