@@ -29,13 +29,15 @@ const std::pair<const char *, const char *> dialogNames[] = {
 };
 
 // A window with a field that has the keyboard, a button and a shortcut of its own, over a live
-// controller; the dialogs open over it.
+// controller; the dialogs open over it. Another field comes first in the window's Tab order,
+// where the keyboard would land if nothing handed it back.
 struct Fixture {
     Fixture()
     {
         workspace.provider.initialize();
         theme.setLook(Look::light, false);
         window.resize(900, 700);
+        new QLineEdit(&window);
         field = new QLineEdit(&window);
         field->setGeometry(20, 20, 200, 30);
         button = new QPushButton(QStringLiteral("behind"), &window);

@@ -58,7 +58,7 @@ void OverlayLayer::open()
     raise();
 }
 
-QWidget *OverlayLayer::focusableAfter(QWidget *from, bool next) const
+QWidget *OverlayLayer::focusableAfter(const QWidget *from, bool next) const
 {
     // The window's focus chain is a ring through all its widgets; the layer's are the ones of
     // it that the layer holds.
@@ -73,7 +73,7 @@ QWidget *OverlayLayer::focusableAfter(QWidget *from, bool next) const
 
 QWidget *OverlayLayer::firstFocusable() const
 {
-    return focusableAfter(const_cast<OverlayLayer *>(this), true);
+    return focusableAfter(this, true);
 }
 
 void OverlayLayer::handBackFocus()

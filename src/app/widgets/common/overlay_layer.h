@@ -73,7 +73,7 @@ protected:
 
 private:
     // The next (or previous) widget of the layer after `from` that takes the keyboard by Tab.
-    QWidget *focusableAfter(QWidget *from, bool next) const;
+    QWidget *focusableAfter(const QWidget *from, bool next) const;
 
     const ThemeState &m_theme;
     Kind m_kind;

@@ -44,7 +44,11 @@ ThemedLabel *ThemedDialog::makeTitle(const QString &text)
 void ThemedDialog::setVisible(bool visible)
 {
     if (!visible) {
-        QDialog::setVisible(false);
+        // Hidden other than by done(), it would leave its veil over the window: it is rejected.
+        if (!m_done && isVisible())
+            reject();
+        else
+            QDialog::setVisible(false);
         return;
     }
     if (m_done)
@@ -65,12 +69,12 @@ void ThemedDialog::done(int result)
     if (m_done)
         return;
     m_done = true;
-    const QPointer<OverlayLayer> layer = m_layer;
-    // First the keyboard goes back, so that what finished() starts may take it on from there.
-    layer->handBackFocus();
+    // The keyboard goes back and the veil goes before finished() is emitted, so that what it
+    // starts (a file dialog, a new page's title) finds the window as it was.
+    m_layer->handBackFocus();
+    hide(); // QDialog's own hiding, which tells assistive technology that the dialog ended
+    m_layer->dismiss(); // deleted on the next turn, this dialog with it
     QDialog::done(result);
-    if (layer)
-        layer->dismiss(); // this dialog goes with it
 }
 
 bool ThemedDialog::event(QEvent *event)
