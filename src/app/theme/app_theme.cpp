@@ -289,14 +289,14 @@ QFont appFont(int pixelSize, int weight)
     return font;
 }
 
-struct RoleSpec {
+struct RoleSize {
     TextRole role;
     int size;
     int weight;
 };
 
 // Sizes in logical pixels; the table's order is the enumeration's.
-constexpr RoleSpec roleSpecs[] = {
+constexpr RoleSize roleSizes[] = {
     {TextRole::headlineMedium, 22, 700},
     {TextRole::titleLarge, 16, 600},
     {TextRole::titleMedium, 14, 500},
@@ -320,25 +320,25 @@ constexpr RoleSpec roleSpecs[] = {
     {TextRole::welcomeLogoLetter, 36, 700},
     {TextRole::headerLogoLetter, 14, 700},
 };
-constexpr std::size_t roleCount = std::size(roleSpecs);
+constexpr std::size_t roleCount = std::size(roleSizes);
 
 constexpr bool rolesInOrder()
 {
     for (std::size_t i = 0; i < roleCount; ++i)
-        if (std::size_t(roleSpecs[i].role) != i)
+        if (std::size_t(roleSizes[i].role) != i)
             return false;
     return true;
 }
 static_assert(rolesInOrder() && roleCount == std::size_t(TextRole::headerLogoLetter) + 1,
-              "roleSpecs must list every text role once, in the enumeration's order");
+              "roleSizes must list every text role once, in the enumeration's order");
 
-QFont makeRoleFont(const RoleSpec &spec)
+QFont makeRoleFont(const RoleSize &role)
 {
-    if (spec.role != TextRole::keyCap)
-        return appFont(spec.size, spec.weight);
+    if (role.role != TextRole::keyCap)
+        return appFont(role.size, role.weight);
     QFont font(QStringLiteral("monospace"));
     font.setStyleHint(QFont::Monospace);
-    font.setPixelSize(spec.size);
+    font.setPixelSize(role.size);
     return font;
 }
 
@@ -350,7 +350,7 @@ QFont textFont(TextRole role)
     static const std::array<QFont, roleCount> fonts = [] {
         std::array<QFont, roleCount> made;
         for (std::size_t i = 0; i < roleCount; ++i)
-            made[i] = makeRoleFont(roleSpecs[i]);
+            made[i] = makeRoleFont(roleSizes[i]);
         return made;
     }();
     return fonts[std::size_t(role)];

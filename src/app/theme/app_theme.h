@@ -134,9 +134,9 @@ AppColors blend(const AppColors &from, const AppColors &to, qreal t);
 // look `colors`, on the background `background`, starting from `palette`.
 QPalette themedPalette(QPalette palette, const AppColors &colors, const QColor &background);
 
-// Every text's size and weight, by the role the text plays. The first group are roles of the
-// text theme; the others are named for their use where none of those has the size. Widgets take
-// their fonts from here and never spell a size of their own.
+// Every text's size and weight, by the role the text plays; widgets take their fonts from here
+// and never spell a size of their own. The first seven are roles of the text theme; the others
+// are named for their use where none of those has the size.
 enum class TextRole {
     headlineMedium, // the start-up screen's name
     titleLarge,     // every dialog's title
@@ -154,9 +154,9 @@ enum class TextRole {
     breadcrumbCurrent,
     pageTitle,
     welcomeTitle,
-    workspaceName,
-    optionTitle,  // a choice's title in the page type dialog
-    dialogButton, // the text buttons of a dialog
+    workspaceName, // the sidebar header's
+    optionTitle,   // a kind's title in the page type dialog
+    dialogButton,  // the text buttons of a dialog
     toastTitle,
     // The first letter on the logo squares of the start-up screen, the welcome view and the
     // sidebar's header.
@@ -164,6 +164,7 @@ enum class TextRole {
     welcomeLogoLetter,
     headerLogoLetter,
 };
+
 // The font of `role`: "Inter" falling back to the Hangul and emoji faces (the key caps:
 // monospace).
 QFont textFont(TextRole role);

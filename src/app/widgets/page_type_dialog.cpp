@@ -45,7 +45,7 @@ const std::array<PageTypeOption, 4> &pageTypeOptions()
     return options;
 }
 
-constexpr int dialogWidth = 320;
+constexpr int optionWidth = 320;
 constexpr int dialogPadding = 24;
 constexpr int optionPadding = 14;
 constexpr int optionRadius = 10;
@@ -77,7 +77,7 @@ public:
         setCursor(Qt::PointingHandCursor);
         setAccessibleName(option.title);
         setAccessibleDescription(option.description);
-        setFixedWidth(dialogWidth + 2 * ringRoom);
+        setFixedWidth(optionWidth + 2 * ringRoom);
         setFixedHeight(heightForWidth(width()));
         m_hover = new QVariantAnimation(this);
         m_hover->setDuration(120);

@@ -95,7 +95,8 @@ void ThemedDialog::showEvent(QShowEvent *event)
 QRect ThemedDialog::placeIn(const QRect &window) const
 {
     const QSize room = window.size() - QSize(2 * windowMargin, 2 * windowMargin);
-    const QSize size = sizeHint().boundedTo(room).expandedTo(minimumSize());
+    const QSize size =
+        sizeHint().boundedTo(maximumSize()).boundedTo(room).expandedTo(minimumSize());
     return QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, window);
 }
 
