@@ -135,44 +135,44 @@ private slots:
                 veil.lightness());
     }
 
-    // While a dialog is open, the window behind gets no click and no shortcut; a click on the
-    // barrier dismisses the dialog, which chooses nothing.
-    void theWindowBehindIsOutOfReach_data() { dialogTable(); }
-    void theWindowBehindIsOutOfReach()
+    // While a dialog is open, the window behind gets no click and no shortcut. Escape and a click
+    // on the barrier reject the dialog, which chooses nothing, deletes it with its barrier and
+    // hands the keyboard back.
+    void theWindowBehindIsOutOfReachAndEscapeOrTheBarrierClose_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("byBarrier");
+        for (const auto &[name, title] : dialogNames) {
+            QTest::addRow("%s, Escape", name) << QString::fromLatin1(name) << false;
+            QTest::addRow("%s, barrier", name) << QString::fromLatin1(name) << true;
+        }
+    }
+    void theWindowBehindIsOutOfReachAndEscapeOrTheBarrierClose()
     {
         QFETCH(QString, name);
+        QFETCH(bool, byBarrier);
         Fixture f;
         QTest::keyClick(f.field, Qt::Key_N, Qt::ControlModifier);
         QCOMPARE(f.shortcutHits, 1);
 
         QPointer<QDialog> dialog = f.open(name);
         QSignalSpy finished(dialog.data(), &QDialog::finished);
+        QVERIFY(!f.field->hasFocus());
         QTest::keyClick(f.focus(), Qt::Key_N, Qt::ControlModifier);
         QCOMPARE(f.shortcutHits, 1);
         QVERIFY(dialog->isVisible());
 
-        QTest::mouseClick(f.window.windowHandle(), Qt::LeftButton, {},
-                          f.button->geometry().center());
+        if (byBarrier)
+            QTest::mouseClick(f.window.windowHandle(), Qt::LeftButton, {},
+                              f.button->geometry().center());
+        else
+            QTest::keyClick(f.focus(), Qt::Key_Escape);
         QCOMPARE(f.buttonClicks, 0);
         QCOMPARE(finished.count(), 1);
         QCOMPARE(finished.front().front().toInt(), int(QDialog::Rejected));
+        QVERIFY(f.field->hasFocus());
         QTRY_VERIFY(!dialog);
         QCOMPARE(f.chosen, 0);
-        QVERIFY(f.field->hasFocus());
-        QVERIFY(!f.window.findChild<QWidget *>(QStringLiteral("dialogBarrier")));
-    }
-
-    void escapeClosesAndTheKeyboardGoesBack_data() { dialogTable(); }
-    void escapeClosesAndTheKeyboardGoesBack()
-    {
-        QFETCH(QString, name);
-        Fixture f;
-        QPointer<QDialog> dialog = f.open(name);
-        QVERIFY(!f.field->hasFocus());
-        QTest::keyClick(f.focus(), Qt::Key_Escape);
-        QVERIFY(!dialog || !dialog->isVisible());
-        QVERIFY(f.field->hasFocus());
-        QTRY_VERIFY(!dialog);
         QVERIFY(!f.window.findChild<QWidget *>(QStringLiteral("dialogBarrier")));
     }
 
@@ -185,11 +185,9 @@ private slots:
         QDialog *dialog = f.open(name);
         for (Qt::KeyboardModifiers modifiers : {Qt::NoModifier, Qt::ShiftModifier}) {
             QWidget *start = f.focus();
-            QList<QWidget *> visited;
-            for (int i = 0; i < 40 && (visited.isEmpty() || f.focus() != start); ++i) {
+            for (int steps = 0; steps == 0 || (steps < 40 && f.focus() != start); ++steps) {
                 QTest::keyClick(f.focus(), Qt::Key_Tab, modifiers);
                 QVERIFY2(dialog->isAncestorOf(f.focus()), qPrintable(f.focus()->objectName()));
-                visited.append(f.focus());
             }
             QCOMPARE(f.focus(), start); // round, back to where it began
         }
