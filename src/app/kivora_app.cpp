@@ -111,17 +111,6 @@ void KivoraApp::applyLook()
 void KivoraApp::applyPalette()
 {
     const AppColors &colors = m_theme->colors();
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, colors.windowBackground);
-    palette.setColor(QPalette::Base, colors.surface);
-    palette.setColor(QPalette::WindowText, colors.primaryText);
-    palette.setColor(QPalette::Text, colors.primaryText);
-    palette.setColor(QPalette::ButtonText, colors.primaryText);
-    palette.setColor(QPalette::PlaceholderText, colors.hintText);
-    palette.setColor(QPalette::Highlight, colors.accent);
-    palette.setColor(QPalette::HighlightedText, colors.onAccent);
-    palette.setColor(QPalette::ToolTipBase, colors.dialogBackground);
-    palette.setColor(QPalette::ToolTipText, colors.primaryText);
-    setPalette(palette);
+    setPalette(themedPalette(palette(), colors, colors.windowBackground));
     setAutoFillBackground(true);
 }

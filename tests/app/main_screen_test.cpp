@@ -9,6 +9,7 @@
 
 #include <QDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QtTest>
@@ -40,15 +41,15 @@ struct ShownApp {
     std::size_t pageCount() const { return workspace.provider.store().pages.size(); }
 };
 
-// The visible top-level dialog of that name, once it has opened; null after two seconds.
-QDialog *openDialog(const char *name)
+// The visible dialog of that name over the window, once it has opened; null after two seconds.
+QDialog *openDialog(const QWidget &window, const char *name)
 {
     QDialog *found = nullptr;
     (void)QTest::qWaitFor(
         [&] {
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (w->isVisible() && w->objectName() == QLatin1String(name))
-                    found = qobject_cast<QDialog *>(w);
+            for (QDialog *dialog : window.findChildren<QDialog *>(QString::fromLatin1(name)))
+                if (dialog->isVisible())
+                    found = dialog;
             return found != nullptr;
         },
         2000);
@@ -117,7 +118,7 @@ private slots:
             }
             const std::size_t roots = shown.provider().rootPages().size();
             shown.press(Qt::Key_N);
-            pick(openDialog("pageTypeDialog"), c.option);
+            pick(openDialog(shown.app, "pageTypeDialog"), c.option);
             nextTurn();
             const kivora::PageRecord *page = shown.provider().currentPage();
             QVERIFY(page);
@@ -143,9 +144,10 @@ private slots:
         ShownApp shown;
         const std::size_t pages = shown.pageCount();
         shown.press(Qt::Key_N);
-        QDialog *dialog = openDialog("pageTypeDialog");
+        QPointer<QDialog> dialog = openDialog(shown.app, "pageTypeDialog");
+        QVERIFY(dialog);
         QTest::keyClick(dialog, Qt::Key_Escape);
-        QTRY_VERIFY(!dialog->isVisible() || dialog->result() == QDialog::Rejected);
+        QTRY_VERIFY(!dialog);
         nextTurn();
         QCOMPARE(shown.pageCount(), pages);
     }
@@ -190,8 +192,7 @@ private slots:
         QVERIFY(shown.screen().isSidebarVisible());
         QCOMPARE(search.count(), 0);
         QTest::qWait(50);
-        for (QWidget *w : QApplication::topLevelWidgets())
-            QVERIFY(w->objectName() != QLatin1String("pageTypeDialog") || !w->isVisible());
+        QVERIFY(!shown.app.findChild<QDialog *>(QStringLiteral("pageTypeDialog")));
     }
 
     // The whole window moves to the other look over 200 ms, through colours of neither look.

@@ -13,16 +13,20 @@
 namespace {
 
 // A 1280 x 800 window over the default workspace: "시작하기" (whose blocks mention "페이지"
-// twice), and "프로젝트" holding "노트". No page has been visited yet.
+// twice), and "프로젝트" holding "노트". No page has been visited yet. The second of two fields
+// of the window has the keyboard.
 struct Fixture {
     Fixture()
     {
         workspace.provider.initialize();
         host.resize(1280, 800);
+        new QLineEdit(&host);
+        behind = new QLineEdit(&host);
         host.show();
         host.activateWindow();
         if (!QTest::qWaitForWindowActive(&host))
             qWarning("the test window did not become active");
+        behind->setFocus();
         nextTurn();
     }
 
@@ -74,6 +78,7 @@ struct Fixture {
     ControllerBridge bridge{workspace.provider};
     ThemeState theme;
     QWidget host;
+    QLineEdit *behind = nullptr;
 };
 
 QString qs(const std::string &text)
@@ -108,6 +113,11 @@ void SearchPanelTest::opensOverTheWindowWithTheFieldFocusedAndTheRecentPages()
     QVERIFY(f.panel()->height() <= SearchWidget::maxPanelHeight);
     QCOMPARE(f.panel()->geometry().center(), f.host.rect().center());
     QVERIFY(f.field()->hasFocus());
+    // The panel is modal: the keyboard cannot leave it for the window behind.
+    for (Qt::KeyboardModifiers modifiers : {Qt::NoModifier, Qt::ShiftModifier}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
+        QVERIFY(f.field()->hasFocus());
+    }
     QVERIFY(f.field()->text().isEmpty());
     QVERIFY(f.list()->entries().empty());
     QCOMPARE(f.list()->emptyText(), QStringLiteral("검색어를 입력하세요"));
@@ -255,6 +265,7 @@ void SearchPanelTest::escapeAndTheBarrierCloseWithoutNavigating()
         f.key(Qt::Key_Escape);
     QVERIFY(!f.isOpen());
     QCOMPARE(f.provider().currentPageId(), before);
+    QVERIFY(f.behind->hasFocus());
 }
 
 void SearchPanelTest::theCrossClearsTheQuery()

@@ -1,6 +1,7 @@
 // kivora-shots OUTDIR: renders a scripted tour of the application offscreen, in the light and the
-// dark look, to numbered PNG files. Dialogs and menus are separate windows; each is drawn over a
-// picture of the window, where the user sees it.
+// dark look, to numbered PNG files. Dialogs, panels and the slash menu are drawn inside the window
+// and show in its picture; a context menu is a window of its own and is drawn over the picture,
+// where the user sees it.
 
 #include "kivora_app.h"
 #include "platform/clock.h"
@@ -88,6 +89,19 @@ private:
         save("main", m_app.grab());
         overlay("page-type-dialog", [this] {
             showPageTypeDialog(m_app.mainScreen(), m_app.theme(), [](kivora::PageType) {});
+        });
+        // The keyboard's ring on the second kind and the pointer over the fourth.
+        overlay("page-type-dialog-keyboard", [this] {
+            showPageTypeDialog(m_app.mainScreen(), m_app.theme(), [](kivora::PageType) {});
+            // Focus shows only in the active window, which an offscreen one is not by itself.
+            QApplication::setActiveWindow(&m_app);
+            QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+            QCoreApplication::sendEvent(QApplication::focusWidget(), &tab);
+            if (auto *option =
+                    m_app.findChild<QWidget *>(QStringLiteral("pageTypeOption_design"))) {
+                QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
+                QCoreApplication::sendEvent(option, &enter);
+            }
         });
         overlay("emoji-picker", [this] {
             showEmojiPicker(m_app.mainScreen(), m_app.theme(), [](const QString &) {});
@@ -274,25 +288,18 @@ private:
         settle(TopRightToast::leaveMs + 100);
     }
 
-    // A modal dialog opened by `open`, drawn centred over the dimmed window, then dismissed.
+    // The window with the modal dialog that `open` opened over it, then dismissed.
     template <class Open> void overlay(const char *name, Open open)
     {
         open();
-        settle();
+        settle(200); // the options' hover fades in over 120 ms
         QDialog *dialog = nullptr;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible())
+        for (QDialog *d : m_app.findChildren<QDialog *>())
+            if (d->isVisible())
                 dialog = d;
         if (!dialog)
             return;
-        QPixmap shot = m_app.grab();
-        QPainter p(&shot);
-        p.fillRect(shot.rect(), QColor(0, 0, 0, 80));
-        const QPixmap picture = dialog->grab();
-        p.drawPixmap((shot.width() - picture.width()) / 2, (shot.height() - picture.height()) / 2,
-                     picture);
-        p.end();
-        save(name, shot);
+        save(name, m_app.grab());
         dialog->reject();
         settle();
     }

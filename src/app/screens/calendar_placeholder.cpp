@@ -16,7 +16,7 @@ void CalendarPlaceholder::paintEvent(QPaintEvent *)
     const AppColors &colors = m_theme.colors();
     QPainter p(this);
     p.fillRect(rect(), colors.windowBackground);
-    p.setFont(appFont(14));
+    p.setFont(textFont(TextRole::bodyMedium));
     p.setPen(colors.mutedText);
     p.drawText(rect(), Qt::AlignCenter, QStringLiteral("캘린더는 아직 준비 중입니다"));
 }

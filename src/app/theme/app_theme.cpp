@@ -36,7 +36,8 @@ constexpr std::array colorMembers{
     &AppColors::breadcrumbChevron, &AppColors::titleHint,
     &AppColors::continueWritingText, &AppColors::sidebarToggleBg,
     &AppColors::sidebarToggleBorder, &AppColors::buttonHoverBg,
-    &AppColors::dialogBackground, &AppColors::optionBorder,
+    &AppColors::dialogBackground, &AppColors::dialogBorder,
+    &AppColors::dialogShadow,     &AppColors::optionBorder,
     &AppColors::optionHoverBg,    &AppColors::optionChevron,
     &AppColors::emojiTileBg,      &AppColors::logoGradientStart,
     &AppColors::logoGradientEnd,
@@ -57,8 +58,9 @@ constexpr std::array colorMembers{
     &AppColors::codeBg,           &AppColors::codeBorder,
     &AppColors::codeHeaderText,   &AppColors::codePlaceholder,
     &AppColors::dropIndicator,    &AppColors::snackbarBg,
-    &AppColors::snackbarText,     &AppColors::slashTileBg,
-    &AppColors::slashTileIcon,
+    &AppColors::snackbarText,     &AppColors::slashMenuShadow,
+    &AppColors::slashMenuText,    &AppColors::slashMenuMutedText,
+    &AppColors::slashTileBg,      &AppColors::slashTileIcon,
 };
 static_assert(colorMembers.size() * sizeof(QColor) == sizeof(AppColors),
               "a colour of AppColors is missing from colorMembers");
@@ -113,6 +115,8 @@ const AppColors &colorsOf(Look look)
         .sidebarToggleBorder = QColor(0xFFE5E5E2),
         .buttonHoverBg = QColor(0xFFF1F1EF),
         .dialogBackground = QColor(0xFFFFFFFF),
+        .dialogBorder = QColor(0xFFE5E5E2),
+        .dialogShadow = withAlpha(QColor(0xFF000000), 0.15),
         .optionBorder = QColor(0xFFEEEEEA),
         .optionHoverBg = QColor(0xFFF7F7F5),
         .optionChevron = QColor(0xFF9CA3AF),
@@ -153,6 +157,9 @@ const AppColors &colorsOf(Look look)
         .dropIndicator = QColor(0xFF2F80ED),
         .snackbarBg = QColor(0xFF323232),
         .snackbarText = QColor(0xFFFFFFFF),
+        .slashMenuShadow = withAlpha(QColor(0xFF000000), 0.15),
+        .slashMenuText = QColor(0xFF37352F),
+        .slashMenuMutedText = QColor(0xFF9B9B97),
         .slashTileBg = QColor(0xFFF1F1EF),
         .slashTileIcon = QColor(0xFF37352F),
     };
@@ -189,6 +196,8 @@ const AppColors &colorsOf(Look look)
         .sidebarToggleBorder = QColor(0xFF3A3A3A),
         .buttonHoverBg = QColor(0xFF2D2D2D),
         .dialogBackground = QColor(0xFF252525),
+        .dialogBorder = QColor(0xFF3A3A3A),
+        .dialogShadow = withAlpha(QColor(0xFF000000), 0.50),
         .optionBorder = QColor(0xFF3A3A3A),
         .optionHoverBg = QColor(0xFF2D2D2D),
         .optionChevron = QColor(0xFF6B7280),
@@ -229,6 +238,9 @@ const AppColors &colorsOf(Look look)
         .dropIndicator = QColor(0xFF2F80ED),
         .snackbarBg = QColor(0xFF3A3A3A),
         .snackbarText = QColor(0xFFFFFFFF),
+        .slashMenuShadow = withAlpha(QColor(0xFF000000), 0.50),
+        .slashMenuText = QColor(0xFFCECECE),
+        .slashMenuMutedText = QColor(0xFF9CA3AF),
         .slashTileBg = QColor(0xFF2D2D2D),
         .slashTileIcon = QColor(0xFFCECECE),
     };
@@ -243,6 +255,21 @@ AppColors blend(const AppColors &from, const AppColors &to, qreal t)
     return result;
 }
 
+QPalette themedPalette(QPalette palette, const AppColors &colors, const QColor &background)
+{
+    palette.setColor(QPalette::Window, background);
+    palette.setColor(QPalette::Base, colors.surface);
+    palette.setColor(QPalette::WindowText, colors.primaryText);
+    palette.setColor(QPalette::Text, colors.primaryText);
+    palette.setColor(QPalette::ButtonText, colors.primaryText);
+    palette.setColor(QPalette::PlaceholderText, colors.hintText);
+    palette.setColor(QPalette::Highlight, colors.accent);
+    palette.setColor(QPalette::HighlightedText, colors.onAccent);
+    palette.setColor(QPalette::ToolTipBase, colors.dialogBackground);
+    palette.setColor(QPalette::ToolTipText, colors.primaryText);
+    return palette;
+}
+
 namespace {
 
 // Inter has no Hangul and no colour emoji; the fallbacks are named rather than left to
@@ -253,8 +280,6 @@ void setAppFamilies(QFont &font)
                       QStringLiteral("Noto Color Emoji")});
 }
 
-} // namespace
-
 QFont appFont(int pixelSize, int weight)
 {
     QFont font;
@@ -262,6 +287,78 @@ QFont appFont(int pixelSize, int weight)
     font.setPixelSize(pixelSize);
     font.setWeight(QFont::Weight(weight));
     return font;
+}
+
+struct RoleSize {
+    TextRole role;
+    int size;
+    int weight;
+};
+
+// Sizes in logical pixels; the table's order is the enumeration's.
+constexpr RoleSize roleSizes[] = {
+    {TextRole::headlineMedium, 22, 700},
+    {TextRole::titleLarge, 16, 600},
+    {TextRole::titleMedium, 14, 500},
+    {TextRole::titleSmall, 13, 500},
+    {TextRole::bodyMedium, 14, 400},
+    {TextRole::bodySmall, 12, 400},
+    {TextRole::labelLarge, 14, 500},
+    {TextRole::label, 13, 400},
+    {TextRole::sectionLabel, 11, 600},
+    {TextRole::hint, 11, 400},
+    {TextRole::keyCap, 10, 400},
+    {TextRole::searchField, 15, 400},
+    {TextRole::breadcrumbCurrent, 13, 600},
+    {TextRole::pageTitle, 34, 700},
+    {TextRole::welcomeTitle, 28, 700},
+    {TextRole::workspaceName, 14, 600},
+    {TextRole::optionTitle, 14, 600},
+    {TextRole::dialogButton, 14, 600},
+    {TextRole::toastTitle, 14, 700},
+    {TextRole::loaderLogoLetter, 30, 700},
+    {TextRole::welcomeLogoLetter, 36, 700},
+    {TextRole::headerLogoLetter, 14, 700},
+};
+constexpr std::size_t roleCount = std::size(roleSizes);
+
+constexpr bool rolesInOrder()
+{
+    for (std::size_t i = 0; i < roleCount; ++i)
+        if (std::size_t(roleSizes[i].role) != i)
+            return false;
+    return true;
+}
+static_assert(rolesInOrder() && roleCount == std::size_t(TextRole::headerLogoLetter) + 1,
+              "roleSizes must list every text role once, in the enumeration's order");
+
+QFont makeRoleFont(const RoleSize &role)
+{
+    if (role.role != TextRole::keyCap)
+        return appFont(role.size, role.weight);
+    QFont font(QStringLiteral("monospace"));
+    font.setStyleHint(QFont::Monospace);
+    font.setPixelSize(role.size);
+    return font;
+}
+
+} // namespace
+
+QFont textFont(TextRole role)
+{
+    // Made once: painting asks for fonts on every frame.
+    static const std::array<QFont, roleCount> fonts = [] {
+        std::array<QFont, roleCount> made;
+        for (std::size_t i = 0; i < roleCount; ++i)
+            made[i] = makeRoleFont(roleSizes[i]);
+        return made;
+    }();
+    return fonts[std::size_t(role)];
+}
+
+QFont emojiFont(int pixelSize)
+{
+    return appFont(pixelSize, 400);
 }
 
 void warmUpFonts()
@@ -280,46 +377,12 @@ void useAppFont()
 
 namespace {
 
-struct RoleSpec {
-    int size;
-    int weight;
-    qreal lineHeight;
-    bool secondary;
-};
-
-RoleSpec specOf(TextRole role)
-{
-    switch (role) {
-    case TextRole::displayLarge: return {32, 700, 0, false};
-    case TextRole::headlineLarge: return {26, 700, 0, false};
-    case TextRole::headlineMedium: return {22, 700, 0, false};
-    case TextRole::headlineSmall: return {18, 600, 0, false};
-    case TextRole::titleLarge: return {16, 600, 0, false};
-    case TextRole::titleMedium: return {14, 500, 0, false};
-    case TextRole::titleSmall: return {13, 500, 0, false};
-    case TextRole::bodyLarge: return {16, 400, 1.6, false};
-    case TextRole::bodyMedium: return {14, 400, 1.5, false};
-    case TextRole::bodySmall: return {12, 400, 1.4, true};
-    case TextRole::labelLarge: return {14, 500, 0, false};
-    case TextRole::labelSmall: return {11, 500, 0, true};
-    }
-    return {14, 400, 1.5, false};
-}
-
 TextStyle blockStyle(const AppColors &colors, int size, int weight, qreal lineHeight)
 {
     return {appFont(size, weight), colors.onSurface, lineHeight};
 }
 
 } // namespace
-
-TextStyle textStyle(TextRole role, const AppColors &colors)
-{
-    const RoleSpec spec = specOf(role);
-    // A role without a line height of its own takes body medium's.
-    return {appFont(spec.size, spec.weight), spec.secondary ? colors.secondaryText : colors.primaryText,
-            spec.lineHeight > 0 ? spec.lineHeight : 1.5};
-}
 
 TextStyle blockHeading1(const AppColors &colors) { return blockStyle(colors, 28, 700, 1.3); }
 TextStyle blockHeading2(const AppColors &colors) { return blockStyle(colors, 22, 700, 1.3); }

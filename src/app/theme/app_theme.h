@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPalette>
 
 #include <string_view>
 
@@ -38,8 +39,8 @@ struct AppColors {
     QColor nameFieldBorder; // the accent at 60 %; the full accent while focused
     QColor destructive;     // "삭제" in menus, the trash row's cross
     QColor favoriteStar;
-    // The sidebar's pop-up menus (a page row's menu, the save menu): their surface, outline and
-    // the entry under the pointer or the keyboard.
+    // The pop-up menus (a page row's menu, the save menu, the slash menu): their surface, outline
+    // and the entry under the pointer or the keyboard.
     QColor menuBackground;
     QColor menuBorder;
     QColor menuHighlight;
@@ -53,8 +54,11 @@ struct AppColors {
     QColor sidebarToggleBorder;
     QColor buttonHoverBg;
 
-    // Dialogs: page type, emoji picker.
+    // Dialogs (page type, emoji picker, settings, the import's question): their surface, outline
+    // and shadow; the options of the page type dialog and the emoji picker's tiles.
     QColor dialogBackground;
+    QColor dialogBorder;
+    QColor dialogShadow;
     QColor optionBorder;
     QColor optionHoverBg;
     QColor optionChevron;
@@ -109,7 +113,11 @@ struct AppColors {
     // The short notice at the bottom of the window ("코드가 복사되었습니다").
     QColor snackbarBg;
     QColor snackbarText;
-    // The slash menu: the tile behind each kind's icon and that icon.
+    // The slash menu: its shadow, the field's text and the kinds' labels, the magnifier, the
+    // descriptions and "결과 없음", the tile behind each kind's icon and that icon.
+    QColor slashMenuShadow;
+    QColor slashMenuText;
+    QColor slashMenuMutedText;
     QColor slashTileBg;
     QColor slashTileIcon;
 };
@@ -122,8 +130,47 @@ QColor mixColor(const QColor &a, const QColor &b, qreal t);
 // Every colour of `from` moved the fraction `t` (0..1) towards `to`, for the change of look.
 AppColors blend(const AppColors &from, const AppColors &to, qreal t);
 
-// "Inter" in the given pixel size and weight, falling back to the Hangul and emoji faces.
-QFont appFont(int pixelSize, int weight = 400);
+// The application's palette for standard controls (fields, menus, scroll bars, tooltips) in the
+// look `colors`, on the background `background`, starting from `palette`.
+QPalette themedPalette(QPalette palette, const AppColors &colors, const QColor &background);
+
+// Every text's size and weight, by the role the text plays; widgets take their fonts from here
+// and never spell a size of their own. The first seven are roles of the text theme; the others
+// are named for their use where none of those has the size.
+enum class TextRole {
+    headlineMedium, // the start-up screen's name
+    titleLarge,     // every dialog's title
+    titleMedium,    // an entry's title in the search panel and the slash menu
+    titleSmall,     // the current page's row, the look choice's segments
+    bodyMedium,     // running text: messages, notices, the slash menu's field
+    bodySmall,      // second lines and descriptions under a title, the save state, trashed rows
+    labelLarge,     // the text of a filled button
+    label,          // rows, buttons and fields of the sidebar, breadcrumb, menus and settings;
+                    // short messages of empty views and toasts
+    sectionLabel,   // the small titles above groups of rows (letter spacing by the caller)
+    hint,           // key and shortcut hints beside an entry
+    keyCap,         // the monospaced key names in the search panel's footer
+    searchField,    // the search panel's query
+    breadcrumbCurrent,
+    pageTitle,
+    welcomeTitle,
+    workspaceName, // the sidebar header's
+    optionTitle,   // a kind's title in the page type dialog
+    dialogButton,  // the text buttons of a dialog
+    toastTitle,
+    // The first letter on the logo squares of the start-up screen, the welcome view and the
+    // sidebar's header.
+    loaderLogoLetter,
+    welcomeLogoLetter,
+    headerLogoLetter,
+};
+
+// The font of `role`: "Inter" falling back to the Hangul and emoji faces (the key caps:
+// monospace).
+QFont textFont(TextRole role);
+// "Inter" with those fallbacks at a pixel size that is no text's: an emoji drawn at an icon's
+// size.
+QFont emojiFont(int pixelSize);
 // Makes Inter with those fallbacks the application's font, for Qt's own controls too.
 void useAppFont();
 // Opens every face the first screen draws with (Inter and the Hangul face in each weight, the
@@ -137,23 +184,6 @@ struct TextStyle {
     QColor color;
     qreal lineHeight = 0;
 };
-
-enum class TextRole {
-    displayLarge,
-    headlineLarge,
-    headlineMedium,
-    headlineSmall,
-    titleLarge,
-    titleMedium,
-    titleSmall,
-    bodyLarge,
-    bodyMedium,
-    bodySmall,
-    labelLarge,
-    labelSmall,
-};
-
-TextStyle textStyle(TextRole role, const AppColors &colors);
 
 // The texts of note blocks, in the colour scheme's on-surface colour.
 TextStyle blockHeading1(const AppColors &colors);

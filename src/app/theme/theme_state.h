@@ -19,7 +19,6 @@ public:
     // The look being shown, or being moved towards during a transition.
     Look look() const { return m_look; }
     const AppColors &colors() const { return m_colors; }
-    bool isDark() const { return m_look == Look::dark; }
 
     // Moves to `look`; without `animate` (the first look of a run) it is there at once.
     void setLook(Look look, bool animate = true);

@@ -31,7 +31,7 @@ QPixmap emojiPixmap(const QString &emoji, int pixelSize, qreal devicePixelRatio)
 
     // The emoji face first: Inter has plain glyphs for a few emoji (the heart), and Qt 6.4 does
     // not let the variation selector U+FE0F pick the colour face.
-    QFont font = appFont(pixelSize);
+    QFont font = emojiFont(pixelSize);
     font.setFamilies({QStringLiteral("Noto Color Emoji"), QStringLiteral("Inter"),
                       QStringLiteral("Noto Sans CJK KR")});
     const QFontMetricsF metrics(font);

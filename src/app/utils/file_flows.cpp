@@ -6,13 +6,12 @@
 #include "utils/error_text.h"
 #include "utils/text.h"
 #include "utils/toast.h"
-#include "widgets/painted_button.h"
+#include "widgets/common/painted_button.h"
+#include "widgets/common/themed_dialog.h"
+#include "widgets/common/themed_label.h"
 
-#include <QDialog>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -44,7 +43,7 @@ public:
     {
         setText(text);
         setFocusPolicy(Qt::StrongFocus);
-        setFont(appFont(14, 600));
+        setFont(textFont(TextRole::dialogButton));
         setFixedSize(QFontMetrics(font()).horizontalAdvance(text) + 32, 36);
     }
 
@@ -67,35 +66,23 @@ private:
 // Asks "데이터 불러오기"; `onYes` runs only when the user chose "불러오기".
 void askToLoad(QWidget *window, const ThemeState &theme, std::function<void()> onYes)
 {
-    auto *dialog = new QDialog(window);
+    auto *dialog = new ThemedDialog(window, theme);
     dialog->setObjectName(QStringLiteral("loadConfirmDialog"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(QStringLiteral("데이터 불러오기"));
-    dialog->setModal(true);
-    QPalette palette = dialog->palette();
-    palette.setColor(QPalette::Window, theme.colors().dialogBackground);
-    palette.setColor(QPalette::WindowText, theme.colors().primaryText);
-    dialog->setPalette(palette);
-    dialog->setAutoFillBackground(true);
 
     auto *layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(24, 24, 24, 16);
     layout->setSpacing(0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    auto *title = new QLabel(QStringLiteral("데이터 불러오기"), dialog);
+    ThemedLabel *title = dialog->makeTitle(QStringLiteral("데이터 불러오기"));
     title->setObjectName(QStringLiteral("loadConfirmTitle"));
-    title->setFont(appFont(18, 700));
     layout->addWidget(title);
     layout->addSpacing(16);
 
-    auto *text = new QLabel(
-        QStringLiteral("현재 워크스페이스의 모든 데이터가 대체됩니다.\n계속하시겠습니까?"), dialog);
+    auto *text = new ThemedLabel(
+        QStringLiteral("현재 워크스페이스의 모든 데이터가 대체됩니다.\n계속하시겠습니까?"),
+        textFont(TextRole::bodyMedium), &AppColors::secondaryText, theme, dialog);
     text->setObjectName(QStringLiteral("loadConfirmText"));
-    text->setFont(appFont(14));
-    QPalette textPalette = text->palette();
-    textPalette.setColor(QPalette::WindowText, theme.colors().secondaryText);
-    text->setPalette(textPalette);
     text->setMinimumWidth(300);
     layout->addWidget(text);
     layout->addSpacing(24);
@@ -118,7 +105,7 @@ void askToLoad(QWidget *window, const ThemeState &theme, std::function<void()> o
             onYes();
     });
     // Replacing everything is the risky answer: the keyboard starts on "취소".
-    cancel->setFocus();
+    dialog->setInitialFocus(cancel);
     dialog->open();
 }
 
@@ -144,7 +131,7 @@ void importWorkspace(QWidget *window, ControllerBridge &bridge, const ThemeState
     if (!window)
         return;
     const QPointer<QWidget> guard(window);
-    askToLoad(window->window(), theme, [guard, &bridge, &theme] {
+    askToLoad(window, theme, [guard, &bridge, &theme] {
         if (!onScreen(guard))
             return;
         try {

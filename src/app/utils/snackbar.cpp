@@ -15,7 +15,6 @@ namespace {
 constexpr int bottomMargin = 24;
 constexpr int paddingX = 20;
 constexpr int barHeight = 44;
-constexpr int textSize = 14;
 
 class Snackbar final : public QWidget {
 public:
@@ -26,7 +25,8 @@ public:
         setObjectName(QStringLiteral("snackbar"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAccessibleName(m_text); // read out by screen readers, and by tests
-        const int width = QFontMetrics(appFont(textSize)).horizontalAdvance(m_text) + 2 * paddingX;
+        const int width =
+            QFontMetrics(textFont(TextRole::bodyMedium)).horizontalAdvance(m_text) + 2 * paddingX;
         resize(width, barHeight);
         place();
         window->installEventFilter(this);
@@ -52,7 +52,7 @@ protected:
         QPainterPath card;
         card.addRoundedRect(QRectF(rect()), 8, 8);
         p.fillPath(card, colors.snackbarBg);
-        p.setFont(appFont(textSize));
+        p.setFont(textFont(TextRole::bodyMedium));
         p.setPen(colors.snackbarText);
         p.drawText(rect(), Qt::AlignCenter, m_text);
     }

@@ -2,6 +2,7 @@
 
 #include "theme/icons.h"
 #include "theme/theme_state.h"
+#include "widgets/common/panel_paint.h"
 
 #include <QEasingCurve>
 #include <QEvent>
@@ -24,16 +25,14 @@ constexpr int paddingY = 14;
 constexpr int radius = 12;
 constexpr int iconSize = 26;
 constexpr int iconGap = 12;
-constexpr int titleSize = 14;
-constexpr int messageSize = 13;
 constexpr qreal messageLineHeight = 1.4;
 constexpr int messageGap = 3;
 constexpr int closeSize = 16;
 constexpr int closeGap = 8;
-// Room around the card for its shadow (blur 16, 4 down).
-constexpr int shadowBlur = 16;
-constexpr int shadowDrop = 4;
-constexpr int margin = shadowBlur;
+constexpr SoftShadow cardShadow{4, 16};
+// Room around the card for its shadow.
+constexpr int margin = int(cardShadow.blur);
+constexpr int shadowDrop = int(cardShadow.offset);
 // How far right of its place the card starts, in card widths.
 constexpr qreal slideDistance = 1.3;
 
@@ -156,8 +155,8 @@ bool TopRightToast::eventFilter(QObject *watched, QEvent *event)
 
 void TopRightToast::relayout()
 {
-    const QFont titleFont = appFont(titleSize, 700);
-    const QFont messageFont = appFont(messageSize);
+    const QFont titleFont = textFont(TextRole::toastTitle);
+    const QFont messageFont = textFont(TextRole::label);
     const QFontMetricsF titleMetrics(titleFont);
     const QFontMetricsF messageMetrics(messageFont);
 
@@ -173,7 +172,7 @@ void TopRightToast::relayout()
     m_titleRect = QRect(margin + textLeft, margin + paddingY, textWidth, titleHeight);
 
     m_messageLines.clear();
-    const qreal lineHeight = messageSize * messageLineHeight;
+    const qreal lineHeight = messageFont.pixelSize() * messageLineHeight;
     // Half the extra line height goes above the glyphs and half below, as in a styled text.
     const qreal leading = (lineHeight - messageMetrics.height()) / 2;
     qreal y = m_titleRect.bottom() + 1 + messageGap;
@@ -216,18 +215,7 @@ void TopRightToast::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     p.setOpacity(QEasingCurve(QEasingCurve::OutQuad).valueForProgress(m_progress));
 
-    // A soft shadow from stacked, growing outlines whose alphas add up to the shadow colour.
-    const QRectF shadowBox = QRectF(m_cardRect).translated(0, shadowDrop);
-    constexpr int shadowSteps = 8;
-    for (int i = shadowSteps; i >= 1; --i) {
-        const qreal spread = shadowBlur / 2.0 * i / shadowSteps;
-        QColor c = colors.toastShadow;
-        c.setAlphaF(c.alphaF() * 2.0f / shadowSteps * float(shadowSteps - i + 1) / shadowSteps);
-        QPainterPath path;
-        path.addRoundedRect(shadowBox.adjusted(-spread, -spread, spread, spread), radius + spread,
-                            radius + spread);
-        p.fillPath(path, c);
-    }
+    paintSoftShadow(p, m_cardRect, radius, colors.toastShadow, cardShadow);
 
     QPainterPath card;
     card.addRoundedRect(m_cardRect, radius, radius);
@@ -236,12 +224,12 @@ void TopRightToast::paintEvent(QPaintEvent *)
     const QColor accent = success ? colors.toastSuccessAccent : colors.toastErrorAccent;
     paintIcon(p, success ? Icon::checkCircle : Icon::errorCircle, m_iconRect, iconSize, accent);
 
-    p.setFont(appFont(titleSize, 700));
+    p.setFont(textFont(TextRole::toastTitle));
     p.setPen(accent);
     p.drawText(m_titleRect, Qt::AlignLeft | Qt::AlignVCenter,
                QFontMetrics(p.font()).elidedText(m_title, Qt::ElideRight, m_titleRect.width()));
 
-    p.setFont(appFont(messageSize));
+    p.setFont(textFont(TextRole::label));
     p.setPen(colors.toastMessage);
     for (const TextLine &line : m_messageLines)
         p.drawText(line.origin, line.text);

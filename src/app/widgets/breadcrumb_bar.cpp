@@ -3,7 +3,7 @@
 #include "theme/icons.h"
 #include "theme/theme_state.h"
 #include "utils/emoji_cache.h"
-#include "widgets/painted_button.h"
+#include "widgets/common/painted_button.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -17,7 +17,6 @@
 namespace {
 
 constexpr int trailHeight = 28;
-constexpr int textSize = 13;
 constexpr int chevronSize = 14;
 constexpr int chevronBox = 18;
 constexpr int entryPadding = 4;
@@ -79,7 +78,8 @@ protected:
             const BreadcrumbEntry &entry = m_entries[i];
             int x = box.entry.left() + entryPadding;
             if (!entry.icon.isEmpty()) {
-                paintEmoji(p, entry.icon, QRectF(x, 0, box.iconWidth, height()), textSize);
+                paintEmoji(p, entry.icon, QRectF(x, 0, box.iconWidth, height()),
+                           fontFor(false).pixelSize());
                 x += box.iconWidth;
             }
             p.setFont(fontFor(current));
@@ -145,7 +145,10 @@ private:
         int iconWidth = 0;
     };
 
-    static QFont fontFor(bool current) { return appFont(textSize, current ? 600 : 400); }
+    static QFont fontFor(bool current)
+    {
+        return textFont(current ? TextRole::breadcrumbCurrent : TextRole::label);
+    }
 
     bool isLast(int index) const { return index == int(m_entries.size()) - 1; }
 

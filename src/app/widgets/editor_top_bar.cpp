@@ -3,7 +3,7 @@
 #include "theme/icons.h"
 #include "theme/theme_state.h"
 #include "widgets/breadcrumb_bar.h"
-#include "widgets/painted_button.h"
+#include "widgets/common/icon_button.h"
 
 #include <QFocusEvent>
 #include <QHBoxLayout>
@@ -19,13 +19,11 @@ constexpr int toggleRadius = 6;
 constexpr qreal toggleRestingOpacity = 0.4;
 constexpr int toggleFadeMs = 150;
 
-constexpr int iconButtonSize = 30;
-constexpr int iconButtonIconSize = 17;
-constexpr int iconButtonRadius = 6;
+// A 17 px icon on a square that shows a rounded highlight under the pointer.
+constexpr IconButton::Style iconButtonStyle{30, 17, &AppColors::icon, nullptr, 6};
 
 constexpr int spinnerSize = 12;
 constexpr qreal spinnerStroke = 1.5;
-constexpr int saveTextSize = 12;
 constexpr int saveGap = 6;
 
 // Top-bar buttons take the keyboard through Tab only: a click must not pull the focus out of
@@ -106,50 +104,13 @@ private:
     bool m_sidebarVisible = true;
 };
 
-// A 17 px icon on a square that shows a rounded highlight under the pointer.
-class IconButton final : public PaintedButton {
-public:
-    IconButton(const ThemeState &theme, Icon icon, const QString &objectName, QWidget *parent)
-        : PaintedButton(theme, parent), m_icon(icon)
-    {
-        setObjectName(objectName);
-        setFixedSize(iconButtonSize, iconButtonSize);
-        setFocusPolicy(Qt::TabFocus);
-    }
-
-    // The favourite star is filled and amber while the page is a favourite.
-    void setIcon(Icon icon, bool highlighted)
-    {
-        if (icon == m_icon && highlighted == m_highlighted)
-            return;
-        m_icon = icon;
-        m_highlighted = highlighted;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const AppColors &colors = theme().colors();
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        paintBackdrop(p, iconButtonRadius, underMouse() || isDown());
-        paintIcon(p, m_icon, rect(), iconButtonIconSize,
-                  m_highlighted ? colors.favoriteStar : colors.icon);
-    }
-
-private:
-    Icon m_icon;
-    bool m_highlighted = false;
-};
-
 // "저장 중..." behind a small turning ring; the ring only turns while it is shown.
 class SaveIndicator final : public QWidget {
 public:
     SaveIndicator(const ThemeState &theme, QWidget *parent) : QWidget(parent), m_theme(theme)
     {
         setObjectName(QStringLiteral("saveState"));
-        const int textWidth = QFontMetrics(appFont(saveTextSize)).horizontalAdvance(text());
+        const int textWidth = QFontMetrics(textFont(TextRole::bodySmall)).horizontalAdvance(text());
         setFixedSize(spinnerSize + saveGap + textWidth + 2, EditorTopBar::barHeight);
         m_spin = new QVariantAnimation(this);
         m_spin->setStartValue(0.0);
@@ -181,7 +142,7 @@ protected:
         pen.setCapStyle(Qt::RoundCap);
         p.setPen(pen);
         p.drawArc(ring, int(-m_angle * 16), 270 * 16);
-        p.setFont(appFont(saveTextSize));
+        p.setFont(textFont(TextRole::bodySmall));
         p.setPen(colors.mutedText);
         p.drawText(QRect(spinnerSize + saveGap, 0, width(), height()),
                    Qt::AlignLeft | Qt::AlignVCenter, text());
@@ -207,13 +168,16 @@ EditorTopBar::EditorTopBar(const ThemeState &theme, QWidget *parent)
     m_breadcrumb->setMinimumWidth(0);
     m_saveState = new SaveIndicator(theme, this);
     m_saveState->hide();
-    m_favoriteButton =
-        new IconButton(theme, Icon::starOutline, QStringLiteral("favoriteButton"), this);
-    m_favoriteButton->setToolTip(QStringLiteral("즐겨찾기"));
-    m_searchButton = new IconButton(theme, Icon::search, QStringLiteral("searchButton"), this);
-    m_searchButton->setToolTip(QStringLiteral("검색 (Ctrl+P)"));
-    m_newPageButton = new IconButton(theme, Icon::add, QStringLiteral("newPageButton"), this);
-    m_newPageButton->setToolTip(QStringLiteral("새 페이지"));
+    const auto iconButton = [this, &theme](Icon icon, const char *name, const QString &tip) {
+        auto *button = new IconButton(icon, iconButtonStyle, theme, this);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setFocusPolicy(Qt::TabFocus);
+        button->setToolTip(tip);
+        return button;
+    };
+    m_favoriteButton = iconButton(Icon::starOutline, "favoriteButton", QStringLiteral("즐겨찾기"));
+    m_searchButton = iconButton(Icon::search, "searchButton", QStringLiteral("검색 (Ctrl+P)"));
+    m_newPageButton = iconButton(Icon::add, "newPageButton", QStringLiteral("새 페이지"));
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 0, 10, 0);
@@ -264,7 +228,8 @@ void EditorTopBar::setSaving(bool saving)
 void EditorTopBar::setFavorite(bool favorite)
 {
     static_cast<IconButton *>(m_favoriteButton)
-        ->setIcon(favorite ? Icon::star : Icon::starOutline, favorite);
+        ->setIcon(favorite ? Icon::star : Icon::starOutline,
+                  favorite ? &AppColors::favoriteStar : &AppColors::icon);
     m_favoriteButton->setToolTip(favorite ? QStringLiteral("즐겨찾기 해제")
                                           : QStringLiteral("즐겨찾기"));
 }

@@ -2,12 +2,12 @@
 
 #include "theme/theme_state.h"
 #include "utils/emoji_cache.h"
-#include "widgets/painted_button.h"
+#include "widgets/common/painted_button.h"
+#include "widgets/common/themed_dialog.h"
+#include "widgets/common/themed_label.h"
 
-#include <QDialog>
 #include <QGridLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -115,26 +115,18 @@ const QStringList &pageIconChoices()
 void showEmojiPicker(QWidget *from, const ThemeState &theme,
                      std::function<void(const QString &emoji)> onPicked)
 {
-    auto *dialog = new QDialog(from ? from->window() : nullptr);
+    if (!from)
+        return;
+    auto *dialog = new ThemedDialog(from, theme);
     dialog->setObjectName(QStringLiteral("emojiPicker"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(QStringLiteral("아이콘 선택"));
-    dialog->setModal(true);
-    const AppColors &colors = theme.colors();
-    QPalette palette = dialog->palette();
-    palette.setColor(QPalette::Window, colors.dialogBackground);
-    palette.setColor(QPalette::WindowText, colors.primaryText);
-    dialog->setPalette(palette);
-    dialog->setAutoFillBackground(true);
 
     auto *layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(dialogPadding, dialogPadding, dialogPadding, dialogPadding);
     layout->setSpacing(16);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    auto *title = new QLabel(QStringLiteral("아이콘 선택"), dialog);
+    ThemedLabel *title = dialog->makeTitle(QStringLiteral("아이콘 선택"));
     title->setObjectName(QStringLiteral("emojiPickerTitle"));
-    title->setFont(appFont(16, 600));
     layout->addWidget(title);
 
     auto *grid = new QWidget(dialog);

@@ -10,7 +10,6 @@ namespace {
 constexpr int logoSize = 64;
 constexpr int logoRadius = 16;
 constexpr int nameGap = 20;
-constexpr int nameSize = 22;
 constexpr int ringGap = 16;
 constexpr int ringSize = 24;
 constexpr qreal ringStroke = 2.5;
@@ -59,7 +58,7 @@ void LoaderView::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(rect(), colors.windowBackground);
 
-    const QFont nameFont = appFont(nameSize, 700);
+    const QFont nameFont = textFont(TextRole::headlineMedium);
     const int nameHeight = QFontMetrics(nameFont).height();
     const int columnHeight = logoSize + nameGap + nameHeight + ringGap + ringSize;
     const int top = (height() - columnHeight) / 2;
@@ -73,7 +72,7 @@ void LoaderView::paintEvent(QPaintEvent *)
     square.addRoundedRect(logo, logoRadius, logoRadius);
     p.fillPath(square, gradient);
     p.setPen(Qt::white);
-    p.setFont(appFont(30, 700));
+    p.setFont(textFont(TextRole::loaderLogoLetter));
     p.drawText(logo, Qt::AlignCenter, QStringLiteral("K"));
 
     const QRectF name(0, logo.bottom() + nameGap, width(), nameHeight);
@@ -92,7 +91,7 @@ void LoaderView::paintEvent(QPaintEvent *)
         return;
     }
     p.setPen(colors.secondaryText);
-    p.setFont(appFont(14));
+    p.setFont(textFont(TextRole::bodyMedium));
     const QRectF message(40, ring.top(), width() - 80, height() - ring.top() - 20);
     p.drawText(message, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, m_error);
 }

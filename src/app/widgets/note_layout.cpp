@@ -1,7 +1,7 @@
 #include "widgets/note_layout.h"
 
 #include "theme/theme_state.h"
-#include "widgets/painted_button.h"
+#include "widgets/common/painted_button.h"
 
 #include <QLayout>
 #include <QPainter>
@@ -14,7 +14,6 @@ constexpr int columnMarginX = 24;
 constexpr int columnMarginY = 16;
 constexpr int scrollExtraBottom = 120;
 constexpr int continueHeight = 80;
-constexpr int continueTextSize = 14;
 
 // The empty space under the blocks. A click (or Enter once tabbed to) adds a text block at the
 // end of the page.
@@ -35,7 +34,7 @@ protected:
     {
         const AppColors &colors = theme().colors();
         QPainter p(this);
-        p.setFont(appFont(continueTextSize));
+        p.setFont(textFont(TextRole::bodyMedium));
         // Focus darkens the faint text, so a keyboard user sees where Enter will act.
         p.setPen(hasFocus() ? colors.mutedText : colors.continueWritingText);
         p.drawText(rect(), Qt::AlignLeft | Qt::AlignTop, text());

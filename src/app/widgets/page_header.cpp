@@ -2,7 +2,7 @@
 
 #include "theme/theme_state.h"
 #include "utils/emoji_cache.h"
-#include "widgets/painted_button.h"
+#include "widgets/common/painted_button.h"
 
 #include <QLineEdit>
 #include <QPainter>
@@ -16,7 +16,6 @@ constexpr int iconBoxWidth = 64;
 constexpr int iconBoxHeight = 64;
 constexpr int iconRadius = 8;
 constexpr int iconGap = 8;
-constexpr int titleSize = 34;
 constexpr qreal titleLineHeight = 1.2;
 
 // The big emoji. It highlights under the pointer and answers Enter and Space once tabbed to.
@@ -69,9 +68,9 @@ PageHeader::PageHeader(const ThemeState &theme, QWidget *parent) : QWidget(paren
     m_title->setObjectName(QStringLiteral("pageTitleField"));
     m_title->setFrame(false);
     m_title->setTextMargins(0, 0, 0, 0);
-    m_title->setFont(appFont(titleSize, 700));
+    m_title->setFont(textFont(TextRole::pageTitle));
     m_title->setPlaceholderText(QStringLiteral("제목 없음"));
-    m_title->setFixedHeight(qRound(titleSize * titleLineHeight) + 4);
+    m_title->setFixedHeight(qRound(m_title->font().pixelSize() * titleLineHeight) + 4);
     m_title->setAttribute(Qt::WA_MacShowFocusRect, false);
 
     auto *column = new QVBoxLayout(this);

@@ -5,9 +5,10 @@
 #include "theme/theme_state.h"
 #include "utils/emoji_cache.h"
 #include "utils/text.h"
-#include "widgets/painted_button.h"
+#include "widgets/common/painted_button.h"
+#include "widgets/common/themed_dialog.h"
+#include "widgets/common/themed_label.h"
 
-#include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -44,7 +45,7 @@ const std::array<PageTypeOption, 4> &pageTypeOptions()
     return options;
 }
 
-constexpr int dialogWidth = 320;
+constexpr int optionWidth = 320;
 constexpr int dialogPadding = 24;
 constexpr int optionPadding = 14;
 constexpr int optionRadius = 10;
@@ -52,9 +53,18 @@ constexpr int emojiSize = 28;
 constexpr int emojiGap = 12;
 constexpr int chevronSize = 12;
 constexpr int titleGap = 2;
+constexpr int optionGap = 8;
+constexpr int titleToOptions = 16;
+// The keyboard's ring stands outside the option's outline, clear of it, so it reads as its own
+// mark and not as the hover's accent outline.
+constexpr qreal ringWidth = 2;
+constexpr qreal ringGap = 2;
+constexpr int ringRoom = optionGap / 2; // around the option's box, inside the row
 
-// One kind to pick: emoji, title over description, chevron. The hover highlight fades in and out
-// over 120 ms; keyboard focus shows the same highlight so Tab and Enter work as well as a click.
+// One kind to pick: emoji, title over description, chevron. The pointer's highlight (accent
+// outline and a fill) fades in and out over 120 ms; the keyboard's focus wears a ring of its
+// own around the option, so the focused and the hovered option can never be mistaken for one
+// another.
 class TypeOptionRow final : public QWidget {
 public:
     TypeOptionRow(const PageTypeOption &option, const ThemeState &theme,
@@ -65,33 +75,41 @@ public:
         setAttribute(Qt::WA_Hover);
         setFocusPolicy(Qt::StrongFocus);
         setCursor(Qt::PointingHandCursor);
-        setFixedWidth(dialogWidth);
-        setFixedHeight(heightForWidth(dialogWidth));
+        setAccessibleName(option.title);
+        setAccessibleDescription(option.description);
+        setFixedWidth(optionWidth + 2 * ringRoom);
+        setFixedHeight(heightForWidth(width()));
         m_hover = new QVariantAnimation(this);
         m_hover->setDuration(120);
         connect(m_hover, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-            m_highlight = value.toReal();
+            m_hoverLevel = value.toReal();
             update();
         });
+        connect(&theme, &ThemeState::changed, this, qOverload<>(&QWidget::update));
     }
 
     int heightForWidth(int width) const override
     {
-        const int textHeight = QFontMetrics(appFont(14, 600)).height() + titleGap +
+        const int textHeight = QFontMetrics(textFont(TextRole::optionTitle)).height() + titleGap +
                                descriptionRect(width).height();
-        return 2 * optionPadding + std::max(textHeight, emojiSize + 8);
+        return 2 * (ringRoom + optionPadding) + std::max(textHeight, emojiSize + 8);
     }
 
 protected:
     void enterEvent(QEnterEvent *) override { fadeTo(1); }
-    void leaveEvent(QEvent *) override { fadeTo(hasFocus() ? 1 : 0); }
-    // Only focus that the keyboard moved here shows; the dialog's first focus stays quiet.
+    void leaveEvent(QEvent *) override { fadeTo(0); }
+    // Only focus that the keyboard moved here shows its ring; the dialog's first focus stays
+    // quiet.
     void focusInEvent(QFocusEvent *event) override
     {
-        if (isKeyboardFocus(event))
-            fadeTo(1);
+        m_keyboardFocus = isKeyboardFocus(event);
+        update();
     }
-    void focusOutEvent(QFocusEvent *) override { fadeTo(underMouse() ? 1 : 0); }
+    void focusOutEvent(QFocusEvent *) override
+    {
+        m_keyboardFocus = false;
+        update();
+    }
 
     void mouseReleaseEvent(QMouseEvent *event) override
     {
@@ -123,22 +141,29 @@ protected:
         const AppColors &colors = m_theme.colors();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        const QRectF box = optionBox();
         QPainterPath path;
-        path.addRoundedRect(box, optionRadius, optionRadius);
-        if (m_highlight > 0) {
+        path.addRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), optionRadius, optionRadius);
+        if (m_hoverLevel > 0) {
             QColor background = colors.optionHoverBg;
-            background.setAlphaF(background.alphaF() * float(m_highlight));
+            background.setAlphaF(background.alphaF() * float(m_hoverLevel));
             p.fillPath(path, background);
         }
-        p.setPen(QPen(mixColor(colors.optionBorder, colors.accent, m_highlight), 1));
+        p.setPen(QPen(mixColor(colors.optionBorder, colors.accent, m_hoverLevel), 1));
         p.drawPath(path);
+        if (hasFocus() && m_keyboardFocus) {
+            const qreal out = ringGap + ringWidth / 2;
+            p.setPen(QPen(colors.accent, ringWidth));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(box.adjusted(-out, -out, out, out), optionRadius + out,
+                              optionRadius + out);
+        }
 
-        const QRectF emojiBox(optionPadding, 0, emojiSize + 8, height());
+        const QRectF emojiBox(box.left() + optionPadding, box.top(), emojiSize + 8, box.height());
         paintEmoji(p, toQString(kivora::defaultPageIcon(m_option.type).value), emojiBox,
                    emojiSize);
 
-        const QFont titleFont = appFont(14, 600);
+        const QFont titleFont = textFont(TextRole::optionTitle);
         const int titleHeight = QFontMetrics(titleFont).height();
         const QRect description = descriptionRect(width());
         const int textHeight = titleHeight + titleGap + description.height();
@@ -147,31 +172,37 @@ protected:
         p.setPen(colors.primaryText);
         p.drawText(QRect(textLeft(), top, description.width(), titleHeight),
                    Qt::AlignLeft | Qt::AlignVCenter, m_option.title);
-        p.setFont(appFont(12));
+        p.setFont(textFont(TextRole::bodySmall));
         p.setPen(colors.secondaryText);
         p.drawText(description.translated(textLeft(), top + titleHeight + titleGap),
                    Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_option.description);
 
-        paintIcon(p, Icon::forwardChevron,
-                  QRectF(width() - optionPadding - chevronSize, 0, chevronSize, height()),
-                  chevronSize, colors.optionChevron);
+        paintIcon(
+            p, Icon::forwardChevron,
+            QRectF(box.right() - optionPadding - chevronSize, box.top(), chevronSize, box.height()),
+            chevronSize, colors.optionChevron);
     }
 
 private:
-    static int textLeft() { return optionPadding + emojiSize + 8 + emojiGap; }
+    QRectF optionBox() const
+    {
+        return QRectF(rect()).adjusted(ringRoom, ringRoom, -ringRoom, -ringRoom);
+    }
+    static int textLeft() { return ringRoom + optionPadding + emojiSize + 8 + emojiGap; }
 
     // The description wraps; its height decides the row's.
     QRect descriptionRect(int width) const
     {
-        const int textWidth = width - textLeft() - emojiGap - chevronSize - optionPadding;
-        return QFontMetrics(appFont(12)).boundingRect(QRect(0, 0, textWidth, 1000),
-                                                      Qt::TextWordWrap, m_option.description);
+        const int textWidth =
+            width - textLeft() - emojiGap - chevronSize - optionPadding - ringRoom;
+        return QFontMetrics(textFont(TextRole::bodySmall))
+            .boundingRect(QRect(0, 0, textWidth, 1000), Qt::TextWordWrap, m_option.description);
     }
 
     void fadeTo(qreal target)
     {
         m_hover->stop();
-        m_hover->setStartValue(m_highlight);
+        m_hover->setStartValue(m_hoverLevel);
         m_hover->setEndValue(target);
         m_hover->start();
     }
@@ -180,7 +211,8 @@ private:
     const ThemeState &m_theme;
     std::function<void()> m_onPicked;
     QVariantAnimation *m_hover = nullptr;
-    qreal m_highlight = 0;
+    qreal m_hoverLevel = 0;
+    bool m_keyboardFocus = false;
 };
 
 } // namespace
@@ -188,29 +220,24 @@ private:
 void showPageTypeDialog(QWidget *from, const ThemeState &theme,
                         std::function<void(kivora::PageType)> onChosen)
 {
-    auto *dialog = new QDialog(from ? from->window() : nullptr);
+    if (!from)
+        return;
+    auto *dialog = new ThemedDialog(from, theme);
     dialog->setObjectName(QStringLiteral("pageTypeDialog"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(QStringLiteral("페이지 유형 선택"));
-    dialog->setModal(true);
-    QPalette palette = dialog->palette();
-    palette.setColor(QPalette::Window, theme.colors().dialogBackground);
-    dialog->setPalette(palette);
-    dialog->setAutoFillBackground(true);
 
+    // The options' rows carry the room of their focus rings around their boxes, which makes the
+    // gap between two options; the margins leave the same 24 all round.
     auto *layout = new QVBoxLayout(dialog);
-    layout->setContentsMargins(dialogPadding, dialogPadding, dialogPadding, dialogPadding);
-    layout->setSpacing(8);
+    layout->setContentsMargins(dialogPadding - ringRoom, dialogPadding, dialogPadding - ringRoom,
+                               dialogPadding - ringRoom);
+    layout->setSpacing(0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    auto *title = new QLabel(QStringLiteral("페이지 유형 선택"), dialog);
+    QLabel *title = dialog->makeTitle(QStringLiteral("페이지 유형 선택"));
     title->setObjectName(QStringLiteral("pageTypeDialogTitle"));
-    title->setFont(appFont(16, 600));
-    QPalette titlePalette = title->palette();
-    titlePalette.setColor(QPalette::WindowText, theme.colors().primaryText);
-    title->setPalette(titlePalette);
+    title->setContentsMargins(ringRoom, 0, 0, 0);
     layout->addWidget(title);
-    layout->addSpacing(8);
+    layout->addSpacing(titleToOptions - ringRoom);
 
     const auto &options = pageTypeOptions();
     for (std::size_t i = 0; i < options.size(); ++i) {

@@ -5,23 +5,20 @@
 #include "theme/icons.h"
 #include "theme/theme_state.h"
 #include "utils/text.h"
-#include "widgets/composing_line_edit.h"
-#include "widgets/painted_button.h"
+#include "widgets/common/composing_line_edit.h"
+#include "widgets/common/icon_button.h"
+#include "widgets/common/overlay_layer.h"
+#include "widgets/common/thin_scroll_bar.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPainterPath>
-#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <exception>
-#include <functional>
 #include <utility>
 
 namespace {
@@ -37,8 +34,7 @@ constexpr int fieldGap = 10;
 constexpr int clearSize = 16;
 constexpr int clearBox = 24;
 constexpr int minimumBodyHeight = 52;
-constexpr int shadowOffset = 8;
-constexpr int shadowBlur = 24;
+constexpr SoftShadow panelShadow{8, 24};
 constexpr int keyCapHeight = 18;
 constexpr int keyCapPadding = 5;
 constexpr int keyCapRadius = 4;
@@ -47,155 +43,18 @@ constexpr int keyHintGap = 16;
 
 const QString recentLabel = QStringLiteral("최근 방문");
 
-class ClearButton final : public PaintedButton {
-public:
-    ClearButton(const ThemeState &theme, QWidget *parent) : PaintedButton(theme, parent)
-    {
-        setObjectName(QStringLiteral("searchClear"));
-        setFocusPolicy(Qt::NoFocus);
-        setToolTip(QStringLiteral("지우기"));
-        setFixedSize(clearBox, clearBox);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const AppColors &colors = theme().colors();
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        paintIcon(p, Icon::close, rect(), clearSize,
-                  underMouse() ? colors.searchText : colors.searchMutedText);
-    }
-};
-
-QFont keyCapFont()
-{
-    QFont font(QStringLiteral("monospace"));
-    font.setStyleHint(QFont::Monospace);
-    font.setPixelSize(10);
-    return font;
-}
-
-// The veil over the window while the panel is open: black at 30 %, the panel's shadow, and the
-// panel itself centred on it. A click on the veil closes the panel.
-class SearchBarrier final : public QWidget {
-public:
-    SearchBarrier(QWidget *window, ControllerBridge &bridge, const ThemeState &theme)
-        : QWidget(window), m_theme(theme), m_previousFocus(QApplication::focusWidget())
-    {
-        setObjectName(QStringLiteral("searchBarrier"));
-        setAttribute(Qt::WA_NoMousePropagation);
-        m_panel = new SearchWidget(bridge, theme, this);
-        connect(m_panel, &SearchWidget::closeRequested, this, [this] { dismiss(); });
-        connect(m_panel, &SearchWidget::contentChanged, this, [this] { relayout(); });
-        connect(m_panel, &SearchWidget::pageChosen, this, [this, &bridge](const QString &id) {
-            dismiss();
-            bridge.provider().navigateToPage(toStdString(id));
-        });
-        connect(&m_theme, &ThemeState::changed, this, qOverload<>(&QWidget::update));
-        window->installEventFilter(this);
-    }
-
-    void open()
-    {
-        relayout();
-        show();
-        raise();
-        m_panel->field()->setFocus(Qt::PopupFocusReason);
-    }
-
-    // Hides at once and goes on the next turn, so the event that closed it finishes safely.
-    void dismiss()
-    {
-        if (isHidden())
-            return;
-        parentWidget()->removeEventFilter(this);
-        hide();
-        if (m_previousFocus && m_previousFocus->isVisible())
-            m_previousFocus->setFocus(Qt::PopupFocusReason);
-        deleteLater();
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == parentWidget() && event->type() == QEvent::Resize)
-            relayout();
-        return false;
-    }
-
-    void mousePressEvent(QMouseEvent *event) override
-    {
-        m_pressed = event->button() == Qt::LeftButton;
-    }
-
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (std::exchange(m_pressed, false) && event->button() == Qt::LeftButton)
-            dismiss();
-    }
-
-    void wheelEvent(QWheelEvent *event) override { event->accept(); }
-
-    void paintEvent(QPaintEvent *) override
-    {
-        const AppColors &colors = m_theme.colors();
-        QPainter p(this);
-        p.fillRect(rect(), colors.modalBarrier);
-
-        // A blur drawn as stacked rounded rectangles, each a little larger and all faint; where
-        // they overlap next to the panel they add up to the shadow's full strength.
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        constexpr int layers = 12;
-        const qreal layerAlpha = 1.0 - std::pow(1.0 - colors.searchShadow.alphaF(), 1.0 / layers);
-        QColor layerColor = colors.searchShadow;
-        layerColor.setAlphaF(float(layerAlpha));
-        p.setBrush(layerColor);
-        const QRectF panel = QRectF(m_panel->geometry()).translated(0, shadowOffset);
-        for (int i = 1; i <= layers; ++i) {
-            const qreal spread = shadowBlur * qreal(i) / layers;
-            p.drawRoundedRect(panel.adjusted(-spread, -spread, spread, spread),
-                              panelRadius + spread, panelRadius + spread);
-        }
-    }
-
-private:
-    void relayout()
-    {
-        const QWidget *window = parentWidget();
-        setGeometry(window->rect());
-        const int width = std::min(SearchWidget::panelWidth, window->width() - 2 * sideMargin);
-        const int limit =
-            std::min(SearchWidget::maxPanelHeight, window->height() - 2 * verticalMargin);
-        const int height = m_panel->heightFor(limit);
-        const QRect panel((window->width() - width) / 2, (window->height() - height) / 2, width,
-                          height);
-        if (panel != m_panel->geometry()) {
-            m_panel->setGeometry(panel);
-            update();
-        }
-    }
-
-    const ThemeState &m_theme;
-    SearchWidget *m_panel = nullptr;
-    QPointer<QWidget> m_previousFocus;
-    bool m_pressed = false;
-};
-
 } // namespace
 
 SearchWidget::SearchWidget(ControllerBridge &bridge, const ThemeState &theme, QWidget *parent)
     : QWidget(parent), m_bridge(bridge), m_theme(theme)
 {
     setObjectName(QStringLiteral("searchPanel"));
-    setAttribute(Qt::WA_NoMousePropagation);
 
     auto *field = new ComposingLineEdit(this);
     m_field = field;
     m_field->setObjectName(QStringLiteral("searchField"));
     m_field->setFrame(false);
-    m_field->setFont(appFont(15));
+    m_field->setFont(textFont(TextRole::searchField));
     m_field->setPlaceholderText(QStringLiteral("페이지 및 블록 검색..."));
     m_field->setAttribute(Qt::WA_MacShowFocusRect, false);
     m_field->installEventFilter(this);
@@ -203,8 +62,14 @@ SearchWidget::SearchWidget(ControllerBridge &bridge, const ThemeState &theme, QW
             [this, field] { setQuery(field->shownText()); });
     field->onCompositionChanged = [this, field] { setQuery(field->shownText()); };
 
-    auto *clear = new ClearButton(theme, this);
+    // The cross brightens under the pointer and never takes the keyboard from the field.
+    auto *clear = new IconButton(
+        Icon::close, {clearBox, clearSize, &AppColors::searchMutedText, &AppColors::searchText},
+        theme, this);
     m_clear = clear;
+    clear->setObjectName(QStringLiteral("searchClear"));
+    clear->setFocusPolicy(Qt::NoFocus);
+    clear->setToolTip(QStringLiteral("지우기"));
     connect(clear, &QAbstractButton::clicked, this, [this] {
         m_field->clear();
         m_field->setFocus(Qt::OtherFocusReason);
@@ -220,8 +85,9 @@ SearchWidget::SearchWidget(ControllerBridge &bridge, const ThemeState &theme, QW
     m_body->setWidget(m_list);
     m_body->viewport()->setAutoFillBackground(false);
     m_list->setAutoFillBackground(false);
-    connect(m_list, &SearchResultList::entryChosen, this,
-            [this](int index) { emit pageChosen(m_list->entries()[std::size_t(index)].pageId); });
+    connect(m_list, &SearchResultList::entryChosen, this, [this](int index) { choose(index); });
+    // A thin thumb on the panel's own background, in place of the platform's grey trough.
+    useThinScrollBar(m_body, theme, &AppColors::searchBorder, 4);
     connect(m_list, &SearchResultList::highlightMoved, this, [this](QRect row) {
         m_body->ensureVisible(row.center().x(), row.center().y(), 0, row.height() / 2 + 6);
     });
@@ -244,17 +110,13 @@ void SearchWidget::refreshPalette()
     palette.setColor(QPalette::Highlight, colors.accent);
     palette.setColor(QPalette::HighlightedText, colors.onAccent);
     m_field->setPalette(palette);
+}
 
-    // A thin thumb on the panel's own background, in place of the platform's grey trough.
-    m_body->verticalScrollBar()->setStyleSheet(
-        QStringLiteral("QScrollBar:vertical { background: transparent; width: 8px; margin: 4px 2px "
-                       "4px 0; }"
-                       "QScrollBar::handle:vertical { background: %1; border-radius: 3px; "
-                       "min-height: 24px; }"
-                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: "
-                       "none; }")
-            .arg(colors.searchBorder.name()));
+void SearchWidget::choose(int index)
+{
+    // A copy: choosing closes the panel, and what it holds may go before the page is opened.
+    const QString pageId = m_list->entries()[std::size_t(index)].pageId;
+    emit pageChosen(pageId);
 }
 
 void SearchWidget::setQuery(const QString &query)
@@ -330,15 +192,7 @@ void SearchWidget::relayout()
 
 bool SearchWidget::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_field)
-        return false;
-    if (event->type() == QEvent::ShortcutOverride) {
-        // The panel is modal: the window's shortcuts wait until it closes, and keys the field
-        // does not use end here.
-        event->accept();
-        return true;
-    }
-    if (event->type() != QEvent::KeyPress)
+    if (watched != m_field || event->type() != QEvent::KeyPress)
         return false;
     switch (static_cast<QKeyEvent *>(event)->key()) {
     case Qt::Key_Down:
@@ -350,14 +204,11 @@ bool SearchWidget::eventFilter(QObject *watched, QEvent *event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (const int index = m_list->highlightedIndex(); index >= 0)
-            emit pageChosen(m_list->entries()[std::size_t(index)].pageId);
+            choose(index);
         return true;
     case Qt::Key_Escape:
         emit closeRequested();
         return true;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        return true; // the focus stays in the panel
     default:
         return false;
     }
@@ -367,13 +218,8 @@ void SearchWidget::paintEvent(QPaintEvent *)
 {
     const AppColors &colors = m_theme.colors();
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath outline;
-    outline.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), panelRadius, panelRadius);
-    p.fillPath(outline, colors.dialogBackground);
+    paintPanel(p, rect(), panelRadius, colors.dialogBackground, colors.searchBorder);
     p.setPen(QPen(colors.searchBorder, 1));
-    p.drawPath(outline);
-    p.setRenderHint(QPainter::Antialiasing, false);
     p.drawLine(1, fieldRowHeight, width() - 2, fieldRowHeight);
     const int footerTop = height() - footerHeight;
     p.drawLine(1, footerTop - 1, width() - 2, footerTop - 1);
@@ -391,8 +237,8 @@ void SearchWidget::paintEvent(QPaintEvent *)
         {QStringLiteral("↵"), QStringLiteral("열기")},
         {QStringLiteral("Esc"), QStringLiteral("닫기")},
     }};
-    const QFont capFont = keyCapFont();
-    const QFont labelFont = appFont(11);
+    const QFont capFont = textFont(TextRole::keyCap);
+    const QFont labelFont = textFont(TextRole::hint);
     const QFontMetrics capMetrics(capFont);
     const QFontMetrics labelMetrics(labelFont);
     const int capTop = footerTop + (footerHeight - keyCapHeight) / 2;
@@ -426,6 +272,28 @@ void showSearchPanel(QWidget *over, ControllerBridge &bridge, const ThemeState &
                                                       Qt::FindDirectChildrenOnly);
     if (std::any_of(open.begin(), open.end(), [](const QWidget *w) { return !w->isHidden(); }))
         return;
-    auto *barrier = new SearchBarrier(window, bridge, theme);
+
+    // The veil over the window: black at 30 %, with the panel centred on it, at most 560 by 500
+    // and clear of the window's edges by 40 at the sides and 80 above and below.
+    auto *barrier = new OverlayLayer(window, theme, OverlayLayer::Kind::modal);
+    barrier->setObjectName(QStringLiteral("searchBarrier"));
+    auto *panel = new SearchWidget(bridge, theme, barrier);
+    barrier->setContent(
+        panel, {panelRadius, &AppColors::searchShadow, panelShadow}, [panel](const QRect &area) {
+            const int width = std::min(SearchWidget::panelWidth, area.width() - 2 * sideMargin);
+            const int limit =
+                std::min(SearchWidget::maxPanelHeight, area.height() - 2 * verticalMargin);
+            const int height = panel->heightFor(limit);
+            return QRect((area.width() - width) / 2, (area.height() - height) / 2, width, height);
+        });
+    QObject::connect(barrier, &OverlayLayer::outsideClicked, barrier, &OverlayLayer::dismiss);
+    QObject::connect(panel, &SearchWidget::closeRequested, barrier, &OverlayLayer::dismiss);
+    QObject::connect(panel, &SearchWidget::contentChanged, barrier, &OverlayLayer::relayout);
+    QObject::connect(panel, &SearchWidget::pageChosen, barrier,
+                     [barrier, &bridge](const QString &pageId) {
+                         barrier->dismiss();
+                         bridge.provider().navigateToPage(toStdString(pageId));
+                     });
     barrier->open();
+    panel->field()->setFocus(Qt::PopupFocusReason);
 }

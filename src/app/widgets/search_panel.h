@@ -110,6 +110,8 @@ protected:
 
 private:
     void setQuery(const QString &query);
+    // Reports the entry at `index` as chosen.
+    void choose(int index);
     void refreshPalette();
     void relayout();
 

@@ -30,7 +30,7 @@ constexpr int emptyIconGap = 12;
 
 QFont sectionFont()
 {
-    QFont font = appFont(11, 600);
+    QFont font = textFont(TextRole::sectionLabel);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
     return font;
 }
@@ -177,8 +177,8 @@ void SearchResultList::paintEntry(QPainter &p, std::size_t index) const
     const int chevronLeft = row.right() + 1 - rowPadding - chevronSize;
     const int textWidth = std::max(0, chevronLeft - chevronGap - textLeft);
 
-    const QFont titleFont = appFont(14, 500);
-    const QFont lineFont = appFont(12);
+    const QFont titleFont = textFont(TextRole::titleMedium);
+    const QFont lineFont = textFont(TextRole::bodySmall);
     const QFontMetrics titleMetrics(titleFont);
     const QFontMetrics lineMetrics(lineFont);
     const bool twoLines = !entry.secondLine.isEmpty();
@@ -206,7 +206,7 @@ void SearchResultList::paintEntry(QPainter &p, std::size_t index) const
 void SearchResultList::paintEmptyView(QPainter &p) const
 {
     const AppColors &colors = m_theme.colors();
-    const QFont font = appFont(13);
+    const QFont font = textFont(TextRole::label);
     const QFontMetrics metrics(font);
     const int blockHeight = emptyIconSize + emptyIconGap + metrics.height();
     const int top = (std::min(height(), emptyHeight) - blockHeight) / 2;

@@ -5,12 +5,13 @@
 #include "theme/icons.h"
 #include "theme/theme_state.h"
 #include "utils/text.h"
-#include "widgets/painted_button.h"
+#include "widgets/common/icon_button.h"
+#include "widgets/common/themed_dialog.h"
+#include "widgets/common/themed_label.h"
+#include "widgets/common/thin_scroll_bar.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
@@ -18,8 +19,6 @@
 #include <QVBoxLayout>
 
 #include <array>
-#include <functional>
-#include <vector>
 
 namespace {
 
@@ -58,40 +57,6 @@ std::size_t segmentOf(const std::string &theme)
     return 2;
 }
 
-// Labels and icons take their colour from the look when it changes; each keeps the colour
-// role it was made with.
-class ColoredLabels {
-public:
-    explicit ColoredLabels(const ThemeState &theme) : m_theme(theme) {}
-    QLabel *make(const QString &text, const QFont &font, QColor AppColors::*role, QWidget *parent)
-    {
-        auto *label = new QLabel(text, parent);
-        label->setFont(font);
-        m_labels.push_back({label, role});
-        apply(m_labels.back());
-        return label;
-    }
-    void applyAll()
-    {
-        for (const Entry &entry : m_labels)
-            apply(entry);
-    }
-
-private:
-    struct Entry {
-        QLabel *label;
-        QColor AppColors::*role;
-    };
-    void apply(const Entry &entry) const
-    {
-        QPalette palette = entry.label->palette();
-        palette.setColor(QPalette::WindowText, m_theme.colors().*entry.role);
-        entry.label->setPalette(palette);
-    }
-    const ThemeState &m_theme;
-    std::vector<Entry> m_labels;
-};
-
 class IconView final : public QWidget {
 public:
     IconView(Icon icon, int size, QColor AppColors::*role, const ThemeState &theme,
@@ -116,26 +81,6 @@ private:
     const ThemeState &m_theme;
 };
 
-class CloseButton final : public PaintedButton {
-public:
-    CloseButton(const ThemeState &theme, QWidget *parent) : PaintedButton(theme, parent)
-    {
-        setFixedSize(32, 32);
-        setFocusPolicy(Qt::StrongFocus);
-        setToolTip(QStringLiteral("닫기"));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const AppColors &colors = theme().colors();
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        paintBackdrop(p, 6, underMouse());
-        paintIcon(p, Icon::close, rect(), 18, colors.secondaryText);
-    }
-};
-
 // One segment of the look choice. The group draws the shared outline; a segment draws its
 // fill, icon and text, and its own divider on the left.
 class SegmentButton final : public PaintedButton {
@@ -149,7 +94,7 @@ public:
         setCheckable(true);
         setAutoExclusive(false);
         setFocusPolicy(Qt::StrongFocus);
-        setFont(appFont(13, 500));
+        setFont(textFont(TextRole::titleSmall));
         setFixedHeight(34);
         setMinimumWidth(QFontMetrics(font()).horizontalAdvance(segment.label) + 14 + 6 + 28);
     }
@@ -229,7 +174,7 @@ public:
     {
         setObjectName(QStringLiteral("workspaceNameField"));
         setFrame(false);
-        setFont(appFont(13));
+        setFont(textFont(TextRole::label));
         setFixedSize(nameFieldWidth, 34);
         setTextMargins(8, 0, 8, 0);
         applyColors();
@@ -287,17 +232,24 @@ private:
     const ThemeState &m_theme;
 };
 
-class SettingsDialog final : public QDialog {
+// The body asks for the whole height of what it holds, where a scroll area would stop at a
+// couple of dozen lines: it scrolls only when the window is too short to show it all.
+class SettingsBody final : public QScrollArea {
 public:
-    SettingsDialog(ControllerBridge &bridge, const ThemeState &theme, QWidget *parent)
-        : QDialog(parent), m_bridge(bridge), m_theme(theme), m_labels(theme)
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override
+    {
+        return widget() ? widget()->sizeHint() : QScrollArea::sizeHint();
+    }
+};
+
+class SettingsDialog final : public ThemedDialog {
+public:
+    SettingsDialog(QWidget *over, ControllerBridge &bridge, const ThemeState &theme)
+        : ThemedDialog(over, theme), m_bridge(bridge)
     {
         setObjectName(QStringLiteral("settingsDialog"));
-        setAttribute(Qt::WA_DeleteOnClose);
-        setWindowTitle(QStringLiteral("설정"));
-        setModal(true);
         setFixedWidth(dialogWidth);
-        setAutoFillBackground(true);
 
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -306,8 +258,6 @@ public:
         layout->addWidget(new Divider(theme, this));
         layout->addWidget(buildBody());
 
-        applyColors();
-        connect(&theme, &ThemeState::changed, this, &SettingsDialog::applyColors);
         connect(&bridge, &ControllerBridge::changed, this, &SettingsDialog::sync);
         sync();
     }
@@ -318,14 +268,16 @@ private:
         auto *header = new QHBoxLayout;
         header->setContentsMargins(bodyPadding, 14, 14, 14);
         header->setSpacing(8);
-        header->addWidget(new IconView(Icon::settings, 18, &AppColors::accent, m_theme, this));
-        QLabel *title =
-            m_labels.make(QStringLiteral("설정"), appFont(17, 700), &AppColors::primaryText, this);
+        header->addWidget(new IconView(Icon::settings, 18, &AppColors::accent, theme(), this));
+        ThemedLabel *title = makeTitle(QStringLiteral("설정"));
         title->setObjectName(QStringLiteral("settingsTitle"));
         header->addWidget(title);
         header->addStretch();
-        auto *close = new CloseButton(m_theme, this);
+        auto *close = new IconButton(Icon::close, {32, 18, &AppColors::secondaryText, nullptr, 6},
+                                     theme(), this);
         close->setObjectName(QStringLiteral("settingsCloseButton"));
+        close->setFocusPolicy(Qt::StrongFocus);
+        close->setToolTip(QStringLiteral("닫기"));
         connect(close, &QAbstractButton::clicked, this, &QDialog::reject);
         header->addWidget(close);
         return header;
@@ -333,13 +285,15 @@ private:
 
     QWidget *buildBody()
     {
-        auto *scroll = new QScrollArea(this);
+        auto *scroll = new SettingsBody(this);
         scroll->setObjectName(QStringLiteral("settingsBody"));
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // The body lies on the dialog's own surface, rounded corners included.
+        scroll->viewport()->setAutoFillBackground(false);
+        useThinScrollBar(scroll, theme(), &AppColors::dialogBorder, 4);
         auto *content = new QWidget(scroll);
-        content->setAutoFillBackground(false);
         auto *column = new QVBoxLayout(content);
         column->setContentsMargins(bodyPadding, bodyPadding, bodyPadding, bodyPadding);
         column->setSpacing(0);
@@ -349,7 +303,7 @@ private:
         column->addSpacing(sectionGap);
 
         addSectionLabel(column, QStringLiteral("워크스페이스"));
-        m_nameField = new NameField(m_theme, content);
+        m_nameField = new NameField(theme(), content);
         m_nameField->setText(toQString(m_bridge.provider().store().workspaceName));
         connect(m_nameField, &QLineEdit::returnPressed, this, [this] {
             m_bridge.provider().updateWorkspaceName(m_nameField->text().toStdString());
@@ -361,42 +315,32 @@ private:
         QString version = QApplication::applicationVersion();
         if (version.isEmpty())
             version = QStringLiteral("1.0.0");
-        QLabel *versionText =
-            m_labels.make(version, appFont(13), &AppColors::secondaryText, content);
+        auto *versionText = new ThemedLabel(version, textFont(TextRole::label),
+                                            &AppColors::secondaryText, theme(), content);
         versionText->setObjectName(QStringLiteral("settingsVersion"));
         column->addLayout(row(Icon::info, QStringLiteral("버전"), versionText));
         column->addSpacing(8);
-        QLabel *storeText = m_labels.make(QStringLiteral("로컬 (SQLite)"), appFont(13),
-                                          &AppColors::secondaryText, content);
+        auto *storeText =
+            new ThemedLabel(QStringLiteral("로컬 (SQLite)"), textFont(TextRole::label),
+                            &AppColors::secondaryText, theme(), content);
         storeText->setObjectName(QStringLiteral("settingsStorage"));
         column->addLayout(row(Icon::storage, QStringLiteral("저장 방식"), storeText));
         column->addStretch();
 
         scroll->setWidget(content);
-        m_body = scroll;
+        content->setAutoFillBackground(false); // after setWidget(), which turns it on
         return scroll;
-    }
-
-    // Tall enough for everything; it scrolls only when the window is shorter than that. Measured
-    // once shown, when every label has its final font.
-    void fitBody()
-    {
-        ensurePolished();
-        const int wanted = m_body->widget()->sizeHint().height();
-        const QWidget *window = parentWidget();
-        const int room = window ? window->height() - 120 : wanted;
-        m_body->setFixedHeight(std::max(120, std::min(wanted, room)));
     }
 
     QWidget *buildSegments()
     {
-        auto *group = new SegmentGroup(m_theme, this);
+        auto *group = new SegmentGroup(theme(), this);
         auto *layout = new QHBoxLayout(group);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
         const auto &segments = themeSegments();
         for (std::size_t i = 0; i < segments.size(); ++i) {
-            auto *button = new SegmentButton(segments[i], i, m_theme, group);
+            auto *button = new SegmentButton(segments[i], i, theme(), group);
             m_segments[i] = button;
             layout->addWidget(button);
             // A click on the selected segment keeps it selected and stores nothing.
@@ -412,10 +356,10 @@ private:
 
     void addSectionLabel(QVBoxLayout *column, const QString &text)
     {
-        QFont font = appFont(11, 600);
+        QFont font = textFont(TextRole::sectionLabel);
         font.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
         column->addWidget(
-            m_labels.make(text.toUpper(), font, &AppColors::sidebarSecondaryText, this));
+            new ThemedLabel(text.toUpper(), font, &AppColors::sidebarSecondaryText, theme(), this));
         column->addSpacing(labelToRows);
     }
 
@@ -424,9 +368,10 @@ private:
         auto *row = new QHBoxLayout;
         row->setContentsMargins(0, 4, 0, 4);
         row->setSpacing(0);
-        row->addWidget(new IconView(icon, 15, &AppColors::sidebarSecondaryText, m_theme, this));
+        row->addWidget(new IconView(icon, 15, &AppColors::sidebarSecondaryText, theme(), this));
         row->addSpacing(8);
-        QLabel *text = m_labels.make(label, appFont(13), &AppColors::sidebarText, this);
+        auto *text = new ThemedLabel(label, textFont(TextRole::label), &AppColors::sidebarText,
+                                     theme(), this);
         text->setFixedWidth(rowLabelWidth);
         row->addWidget(text);
         row->addWidget(control);
@@ -442,26 +387,15 @@ private:
             m_segments[i]->setChecked(i == selected);
     }
 
-    void applyColors()
-    {
-        QPalette palette = this->palette();
-        palette.setColor(QPalette::Window, m_theme.colors().dialogBackground);
-        setPalette(palette);
-        m_labels.applyAll();
-    }
-
     ControllerBridge &m_bridge;
-    const ThemeState &m_theme;
-    ColoredLabels m_labels;
     std::array<SegmentButton *, 3> m_segments{};
     NameField *m_nameField = nullptr;
-    QScrollArea *m_body = nullptr;
 };
 
 } // namespace
 
 void showSettingsDialog(QWidget *from, ControllerBridge &bridge, const ThemeState &theme)
 {
-    auto *dialog = new SettingsDialog(bridge, theme, from ? from->window() : nullptr);
-    dialog->open();
+    if (from)
+        (new SettingsDialog(from, bridge, theme))->open();
 }

@@ -2,7 +2,7 @@
 
 #include "theme/icons.h"
 #include "theme/theme_state.h"
-#include "widgets/painted_button.h"
+#include "widgets/common/painted_button.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -12,18 +12,14 @@ namespace {
 
 constexpr int logoSize = 80;
 constexpr int logoRadius = 20;
-constexpr int logoLetterSize = 36;
 constexpr int nameGap = 24;
-constexpr int nameSize = 28;
 constexpr int adviceGap = 8;
-constexpr int adviceSize = 14;
 constexpr int buttonGap = 32;
 constexpr int buttonRadius = 8;
 constexpr int buttonPaddingX = 24;
 constexpr int buttonPaddingY = 12;
 constexpr int buttonIconSize = 18;
 constexpr int buttonIconGap = 8;
-constexpr int buttonTextSize = 14;
 
 QString adviceText()
 {
@@ -49,7 +45,7 @@ public:
                      2 * buttonPaddingY + std::max(textHeight, buttonIconSize));
     }
 
-    static QFont labelFont() { return appFont(buttonTextSize, 500); }
+    static QFont labelFont() { return textFont(TextRole::labelLarge); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -98,8 +94,8 @@ void WelcomeView::resizeEvent(QResizeEvent *)
 
 void WelcomeView::relayout()
 {
-    const int nameHeight = QFontMetrics(appFont(nameSize, 700)).height();
-    const int adviceHeight = QFontMetrics(appFont(adviceSize)).height();
+    const int nameHeight = QFontMetrics(textFont(TextRole::welcomeTitle)).height();
+    const int adviceHeight = QFontMetrics(textFont(TextRole::bodyMedium)).height();
     const int columnHeight = logoSize + nameGap + nameHeight + adviceGap + adviceHeight +
                              buttonGap + m_createButton->height();
     int y = std::max(0, (height() - columnHeight) / 2);
@@ -127,14 +123,14 @@ void WelcomeView::paintEvent(QPaintEvent *)
     square.addRoundedRect(QRectF(m_logo), logoRadius, logoRadius);
     p.fillPath(square, gradient);
     p.setPen(colors.onAccent);
-    p.setFont(appFont(logoLetterSize, 700));
+    p.setFont(textFont(TextRole::welcomeLogoLetter));
     p.drawText(m_logo, Qt::AlignCenter, QStringLiteral("K"));
 
     p.setPen(colors.primaryText);
-    p.setFont(appFont(nameSize, 700));
+    p.setFont(textFont(TextRole::welcomeTitle));
     p.drawText(m_name, Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("Kivora"));
 
     p.setPen(colors.mutedText);
-    p.setFont(appFont(adviceSize));
+    p.setFont(textFont(TextRole::bodyMedium));
     p.drawText(m_advice, Qt::AlignHCenter | Qt::AlignTop, adviceText());
 }

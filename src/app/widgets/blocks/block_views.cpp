@@ -10,7 +10,7 @@
 #include "utils/snackbar.h"
 #include "utils/text.h"
 #include "utils/toast.h"
-#include "widgets/painted_button.h"
+#include "widgets/common/icon_button.h"
 
 #include <QFontDatabase>
 #include <QPainter>
@@ -196,27 +196,6 @@ protected:
 private:
     bool m_ticked = false;
     BlockTextField *m_field = nullptr;
-};
-
-// The code panel's copy icon.
-class CodeCopyButton final : public PaintedButton {
-public:
-    CodeCopyButton(const ThemeState &theme, QWidget *parent) : PaintedButton(theme, parent)
-    {
-        setObjectName(QStringLiteral("codeCopyButton"));
-        setFixedSize(28, 28);
-        setFocusPolicy(Qt::TabFocus);
-        setToolTip(QStringLiteral("코드 복사"));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        paintBackdrop(p, 6, underMouse());
-        paintIcon(p, Icon::contentCopy, rect(), 16, theme().colors().codeHeaderText);
-    }
 };
 
 // --- BlockView
@@ -452,7 +431,12 @@ CodeBlockWidget::CodeBlockWidget(const BlockViewContext &context, const kivora::
     : BlockView(context, block.type, document, std::move(actions), parent),
       m_language(toQString(block.language))
 {
-    m_copy = new CodeCopyButton(context.theme, this);
+    // The code panel's copy icon.
+    m_copy = new IconButton(Icon::contentCopy, {28, 16, &AppColors::codeHeaderText, nullptr, 6},
+                            context.theme, this);
+    m_copy->setObjectName(QStringLiteral("codeCopyButton"));
+    m_copy->setFocusPolicy(Qt::TabFocus);
+    m_copy->setToolTip(QStringLiteral("코드 복사"));
     connect(m_copy, &QAbstractButton::clicked, this, &CodeBlockWidget::copyCode);
 }
 

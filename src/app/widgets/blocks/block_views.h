@@ -152,7 +152,7 @@ private:
     QString m_emoji;
 };
 
-class CodeCopyButton;
+class IconButton;
 
 class CodeBlockWidget final : public BlockView {
     Q_OBJECT
@@ -169,7 +169,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    CodeCopyButton *m_copy = nullptr;
+    IconButton *m_copy = nullptr;
     QString m_language;
 };
 

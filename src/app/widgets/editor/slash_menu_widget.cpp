@@ -3,11 +3,11 @@
 #include "models/block_model.h"
 #include "theme/icons.h"
 #include "theme/theme_state.h"
-#include "widgets/composing_line_edit.h"
+#include "widgets/common/composing_line_edit.h"
+#include "widgets/common/themed_label.h"
+#include "widgets/common/thin_scroll_bar.h"
 
-#include <QApplication>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <utility>
 
 namespace {
@@ -40,8 +39,7 @@ constexpr int emptyHeight = 44;
 // The box is shortened rather than run off a short window's bottom edge, down to one row.
 constexpr int windowMargin = 8;
 constexpr int minimumBoxHeight = headerHeight + 1 + 2 * bodyPadding + rowHeight;
-constexpr int shadowOffset = 4;
-constexpr int shadowBlur = 12;
+constexpr SoftShadow boxShadow{4, 12};
 
 struct SlashMenuItem {
     kivora::BlockType type;
@@ -93,7 +91,6 @@ public:
     SlashMenuBox(const ThemeState &theme, QWidget *parent) : QWidget(parent), m_theme(theme)
     {
         setObjectName(QStringLiteral("slashMenuBox"));
-        setAttribute(Qt::WA_NoMousePropagation);
     }
 
 protected:
@@ -103,17 +100,12 @@ protected:
     {
         const AppColors &colors = m_theme.colors();
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath outline;
-        outline.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), boxRadius, boxRadius);
-        p.fillPath(outline, colors.menuBackground);
+        paintPanel(p, rect(), boxRadius, colors.menuBackground, colors.menuBorder);
         p.setPen(QPen(colors.menuBorder, 1));
-        p.drawPath(outline);
-        p.setRenderHint(QPainter::Antialiasing, false);
         p.drawLine(1, headerHeight, width() - 2, headerHeight);
         p.setRenderHint(QPainter::Antialiasing);
         paintIcon(p, Icon::search, QRectF(headerPadding, 0, searchIconSize, headerHeight),
-                  searchIconSize, colors.sidebarSecondaryText);
+                  searchIconSize, colors.slashMenuMutedText);
     }
 
 private:
@@ -174,19 +166,19 @@ protected:
 
         const int textLeft = int(tile.right()) + tileGap;
         const int textWidth = std::max(0, int(row.right()) - rowPadding - textLeft);
-        const QFont labelFont = appFont(14, 500);
-        const QFont descriptionFont = appFont(12);
+        const QFont labelFont = textFont(TextRole::titleMedium);
+        const QFont descriptionFont = textFont(TextRole::bodySmall);
         const QFontMetrics labelMetrics(labelFont);
         const QFontMetrics descriptionMetrics(descriptionFont);
         int y = (height() - labelMetrics.height() - lineGap - descriptionMetrics.height()) / 2;
         p.setFont(labelFont);
-        p.setPen(colors.sidebarText);
+        p.setPen(colors.slashMenuText);
         p.drawText(QRect(textLeft, y, textWidth, labelMetrics.height()),
                    Qt::AlignLeft | Qt::AlignVCenter,
                    labelMetrics.elidedText(m_item.label, Qt::ElideRight, textWidth));
         y += labelMetrics.height() + lineGap;
         p.setFont(descriptionFont);
-        p.setPen(colors.sidebarSecondaryText);
+        p.setPen(colors.slashMenuMutedText);
         p.drawText(QRect(textLeft, y, textWidth, descriptionMetrics.height()),
                    Qt::AlignLeft | Qt::AlignVCenter,
                    descriptionMetrics.elidedText(m_item.description, Qt::ElideRight, textWidth));
@@ -223,19 +215,22 @@ QList<kivora::BlockType> slashMenuFiltered(const QString &query)
 SlashMenuWidget::SlashMenuWidget(const ThemeState &theme, QWidget *window,
                                  std::function<void()> onDismiss,
                                  std::function<void(kivora::BlockType)> onSelect)
-    : QWidget(window), m_theme(theme), m_onDismiss(std::move(onDismiss)),
-      m_onSelect(std::move(onSelect)), m_previousFocus(QApplication::focusWidget())
+    : OverlayLayer(window, theme, Kind::popup), m_theme(theme), m_onDismiss(std::move(onDismiss)),
+      m_onSelect(std::move(onSelect))
 {
     setObjectName(QStringLiteral("slashMenu"));
-    setAttribute(Qt::WA_NoMousePropagation);
 
     m_box = new SlashMenuBox(theme, this);
+    m_box->installEventFilter(this);
+    setContent(m_box, {boxRadius, &AppColors::slashMenuShadow, boxShadow},
+               [this](const QRect &area) { return placeIn(area); });
+    connect(this, &OverlayLayer::outsideClicked, this, &SlashMenuWidget::cancel);
 
     auto *field = new ComposingLineEdit(m_box);
     m_field = field;
     m_field->setObjectName(QStringLiteral("slashMenuSearch"));
     m_field->setFrame(false);
-    m_field->setFont(appFont(14));
+    m_field->setFont(textFont(TextRole::bodyMedium));
     m_field->setPlaceholderText(QStringLiteral("블록 검색..."));
     m_field->installEventFilter(this);
     connect(m_field, &QLineEdit::textChanged, this,
@@ -259,11 +254,14 @@ SlashMenuWidget::SlashMenuWidget(const ThemeState &theme, QWidget *window,
     // The rows lie on the box's own surface, which the scroll area would otherwise cover.
     m_body->viewport()->setAutoFillBackground(false);
     m_content->setAutoFillBackground(false);
+    // A thin thumb on the menu's own surface, in place of the platform's grey trough.
+    useThinScrollBar(m_body, theme, &AppColors::menuBorder, 2);
 
-    m_empty = new QLabel(QStringLiteral("결과 없음"), m_content);
-    m_empty->setObjectName(QStringLiteral("slashMenuEmpty"));
-    m_empty->setAlignment(Qt::AlignCenter);
-    m_empty->setFont(appFont(13));
+    auto *empty = new ThemedLabel(QStringLiteral("결과 없음"), textFont(TextRole::label),
+                                  &AppColors::slashMenuMutedText, theme, m_content);
+    empty->setObjectName(QStringLiteral("slashMenuEmpty"));
+    empty->setAlignment(Qt::AlignCenter);
+    m_empty = empty;
 
     for (const SlashMenuItem &item : menuItems()) {
         const kivora::BlockType type = item.type;
@@ -271,15 +269,10 @@ SlashMenuWidget::SlashMenuWidget(const ThemeState &theme, QWidget *window,
             theme, item, [this, type] { select(type); }, m_content));
     }
 
-    connect(&m_theme, &ThemeState::changed, this, [this] {
-        refreshPalette();
-        update();
-    });
+    connect(&m_theme, &ThemeState::changed, this, &SlashMenuWidget::refreshPalette);
     refreshPalette();
-    window->installEventFilter(this);
     applyFilter();
-    show();
-    raise();
+    open();
     m_field->setFocus(Qt::OtherFocusReason);
 }
 
@@ -317,31 +310,34 @@ void SlashMenuWidget::applyFilter()
     }
     m_empty->setVisible(!any);
     relayout();
+    layoutBox();
     m_body->verticalScrollBar()->setValue(0);
 }
 
-void SlashMenuWidget::relayout()
+int SlashMenuWidget::rowsHeight() const
 {
-    const QWidget *window = parentWidget();
-    setGeometry(window->rect());
-
     const int shown = int(std::count_if(m_rows.begin(), m_rows.end(),
                                         [](const QWidget *row) { return !row->isHidden(); }));
-    const int contentHeight = shown > 0 ? shown * rowHeight : emptyHeight;
-    const int left = qRound(window->width() * 0.1);
-    const int top = qRound(window->height() * 0.3);
+    return shown > 0 ? shown * rowHeight : emptyHeight;
+}
+
+QRect SlashMenuWidget::placeIn(const QRect &window) const
+{
+    const int left = qRound(window.width() * 0.1);
+    const int top = qRound(window.height() * 0.3);
     const int limit =
-        std::max(minimumBoxHeight, std::min(maxBoxHeight, window->height() - top - windowMargin));
+        std::max(minimumBoxHeight, std::min(maxBoxHeight, window.height() - top - windowMargin));
     const int chrome = headerHeight + 1 + 2 * bodyPadding;
-    const int bodyHeight = std::min(contentHeight, limit - chrome);
-    const QRect box(left, top, boxWidth, chrome + bodyHeight);
-    if (box != m_box->geometry()) {
-        m_box->setGeometry(box);
-        update();
-    }
+    return QRect(left, top, boxWidth, chrome + std::min(rowsHeight(), limit - chrome));
+}
+
+void SlashMenuWidget::layoutBox()
+{
+    const int bodyHeight = m_box->height() - headerHeight - 1 - 2 * bodyPadding;
     m_body->setGeometry(1, headerHeight + 1 + bodyPadding, boxWidth - 2, bodyHeight);
     // The scroll area gives the rows at least its viewport's height and scrolls the rest; the
     // size is set at once as well, so the rows are in place before the area's next layout pass.
+    const int contentHeight = rowsHeight();
     m_content->setMinimumHeight(contentHeight);
     m_content->resize(m_body->viewport()->width(),
                       std::max(contentHeight, m_body->viewport()->height()));
@@ -366,33 +362,17 @@ void SlashMenuWidget::refreshPalette()
     const AppColors &colors = m_theme.colors();
     QPalette palette = m_field->palette();
     palette.setColor(QPalette::Base, Qt::transparent);
-    palette.setColor(QPalette::Text, colors.sidebarText);
+    palette.setColor(QPalette::Text, colors.slashMenuText);
     palette.setColor(QPalette::PlaceholderText, colors.hintText);
     palette.setColor(QPalette::Highlight, colors.accent);
     palette.setColor(QPalette::HighlightedText, colors.onAccent);
     m_field->setPalette(palette);
-
-    QPalette emptyPalette = m_empty->palette();
-    emptyPalette.setColor(QPalette::WindowText, colors.sidebarSecondaryText);
-    m_empty->setPalette(emptyPalette);
-
-    // A thin thumb on the menu's own surface, in place of the platform's grey trough.
-    m_body->verticalScrollBar()->setStyleSheet(
-        QStringLiteral("QScrollBar:vertical { background: transparent; width: 8px; margin: 2px 2px "
-                       "2px 0; }"
-                       "QScrollBar::handle:vertical { background: %1; border-radius: 3px; "
-                       "min-height: 24px; }"
-                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: "
-                       "none; }")
-            .arg(colors.menuBorder.name()));
 }
 
-void SlashMenuWidget::dismiss()
+void SlashMenuWidget::cancel()
 {
     // Escape or a click beside the menu goes back to where the user was typing.
-    if (m_field->hasFocus() && m_previousFocus && m_previousFocus->isVisible())
-        m_previousFocus->setFocus(Qt::OtherFocusReason);
+    handBackFocus();
     // The callback usually deletes the menu: it is called from a copy, and nothing follows it.
     const auto onDismiss = m_onDismiss;
     if (onDismiss)
@@ -408,18 +388,13 @@ void SlashMenuWidget::select(kivora::BlockType type)
 
 bool SlashMenuWidget::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == parentWidget()) {
+    if (watched == m_box || watched == m_content) {
         if (event->type() == QEvent::Resize)
-            relayout();
-        return false;
-    }
-    if (watched == m_content) {
-        if (event->type() == QEvent::Resize)
-            relayoutRows();
+            watched == m_box ? layoutBox() : relayoutRows();
         return false;
     }
     if (watched != m_field)
-        return false;
+        return OverlayLayer::eventFilter(watched, event);
     if (event->type() == QEvent::ShortcutOverride) {
         // Escape belongs to the menu while its field has the focus.
         if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
@@ -432,7 +407,7 @@ bool SlashMenuWidget::eventFilter(QObject *watched, QEvent *event)
         return false;
     switch (static_cast<QKeyEvent *>(event)->key()) {
     case Qt::Key_Escape:
-        dismiss();
+        cancel();
         return true;
     // Items are chosen with the pointer only. These keys end here, so they can neither reach a
     // dialog around the editor (whose default button Enter would press) nor move the focus.
@@ -447,44 +422,5 @@ bool SlashMenuWidget::eventFilter(QObject *watched, QEvent *event)
         return true;
     default:
         return false;
-    }
-}
-
-void SlashMenuWidget::mousePressEvent(QMouseEvent *event)
-{
-    m_pressed = event->button() == Qt::LeftButton &&
-                !m_box->geometry().contains(event->position().toPoint());
-}
-
-void SlashMenuWidget::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (std::exchange(m_pressed, false) && event->button() == Qt::LeftButton)
-        dismiss();
-}
-
-void SlashMenuWidget::wheelEvent(QWheelEvent *event)
-{
-    // The page under the layer cannot be reached while the menu is open; it does not scroll.
-    event->accept();
-}
-
-void SlashMenuWidget::paintEvent(QPaintEvent *)
-{
-    // The layer itself is clear; it only draws the box's shadow, a blur made of stacked rounded
-    // rectangles, each a little larger and all faint, adding up to full strength by the box.
-    const AppColors &colors = m_theme.colors();
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    constexpr int layers = 8;
-    const qreal layerAlpha = 1.0 - std::pow(1.0 - colors.searchShadow.alphaF(), 1.0 / layers);
-    QColor layerColor = colors.searchShadow;
-    layerColor.setAlphaF(float(layerAlpha));
-    p.setBrush(layerColor);
-    const QRectF box = QRectF(m_box->geometry()).translated(0, shadowOffset);
-    for (int i = 1; i <= layers; ++i) {
-        const qreal spread = shadowBlur * qreal(i) / layers;
-        p.drawRoundedRect(box.adjusted(-spread, -spread, spread, spread), boxRadius + spread,
-                          boxRadius + spread);
     }
 }

@@ -1,14 +1,13 @@
 #pragma once
 
+#include "widgets/common/overlay_layer.h"
+
 #include <QList>
-#include <QPointer>
 #include <QString>
-#include <QWidget>
 
 #include <functional>
 #include <vector>
 
-class QLabel;
 class QLineEdit;
 class QScrollArea;
 class ThemeState;
@@ -21,11 +20,12 @@ enum class BlockType;
 QList<kivora::BlockType> slashMenuFiltered(const QString &query);
 
 // The chooser of a block's kind that the note editor opens when a block's whole text is "/".
-// A transparent layer over the whole of `window` (a top-level widget), raised above its other
+// A clear popup layer over the whole of `window` (a top-level widget), raised above its other
 // children and following its size; the menu box sits at 10 % / 30 % of the window's size with
-// its search field focused. A click outside the box or Escape calls `onDismiss`; a click on a
-// row calls `onSelect` with that row's kind. Either callback may delete the menu.
-class SlashMenuWidget final : public QWidget {
+// its search field focused. A click outside the box or Escape calls `onDismiss`, after handing
+// the keyboard back to where it was; a click on a row calls `onSelect` with that row's kind.
+// Either callback may delete the menu.
+class SlashMenuWidget final : public OverlayLayer {
     Q_OBJECT
 public:
     static constexpr int boxWidth = 280;
@@ -43,17 +43,18 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void wheelEvent(QWheelEvent *event) override;
-    void paintEvent(QPaintEvent *) override;
 
 private:
     void setQuery(const QString &query);
     void applyFilter();
-    void dismiss();
+    void cancel();
     void select(kivora::BlockType type);
-    void relayout();
+    // The height of the rows shown, or of the empty message.
+    int rowsHeight() const;
+    // Where the box goes in a window of that rectangle, as tall as the rows shown need.
+    QRect placeIn(const QRect &window) const;
+    // The body and the rows inside the box at its height.
+    void layoutBox();
     void relayoutRows();
     void refreshPalette();
 
@@ -65,10 +66,7 @@ private:
     QLineEdit *m_field = nullptr;
     QScrollArea *m_body = nullptr;
     QWidget *m_content = nullptr;
-    QLabel *m_empty = nullptr;
+    QWidget *m_empty = nullptr;
     // One row per kind, in the menu's order; filtering shows and hides them.
     std::vector<QWidget *> m_rows;
-    // Whose keyboard focus the menu took, to hand it back when the menu is dismissed.
-    QPointer<QWidget> m_previousFocus;
-    bool m_pressed = false;
 };

@@ -7,8 +7,8 @@
 #include "models/page_model.h"
 #include "providers/workspace_provider.h"
 #include "theme/theme_state.h"
+#include "widgets/common/painted_button.h"
 #include "widgets/page_type_dialog.h"
-#include "widgets/painted_button.h"
 #include "widgets/sidebar/sidebar_menu.h"
 
 #include <QContextMenuEvent>
@@ -179,7 +179,7 @@ void PageTreeView::openContextMenu(int index)
     if (m_contextMenu)
         m_contextMenu->close();
 
-    auto *menu = new SidebarMenu(m_theme, {220, 48, 18, 14, 12}, this);
+    auto *menu = new SidebarMenu(m_theme, {220, 48, 18, TextRole::bodyMedium, 12}, this);
     menu->setObjectName(QStringLiteral("pageContextMenu"));
     using Tone = SidebarMenu::Tone;
     QAction *favorite =

@@ -39,7 +39,7 @@ constexpr int trashButtonIconSize = 13;
 
 inline QFont sectionTitleFont()
 {
-    QFont font = appFont(11, 600);
+    QFont font = textFont(TextRole::sectionLabel);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0.3);
     return font;
 }

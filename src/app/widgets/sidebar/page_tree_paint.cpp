@@ -106,7 +106,7 @@ void PageTreeView::paintRow(QPainter &p, int index) const
         paintEmoji(p, row.icon,
                    QRectF(box.left() + trashLeftInset, box.top(), trashEmojiBox, box.height()),
                    trashEmojiSize);
-        QFont font = appFont(12);
+        QFont font = textFont(TextRole::bodySmall);
         font.setStrikeOut(true);
         const QRect title = partBox(row, Part::title);
         p.setFont(font);
@@ -138,7 +138,7 @@ void PageTreeView::paintRow(QPainter &p, int index) const
     QRect title = partBox(row, Part::title);
     if (buttons)
         title.setRight(partBox(row, Part::plus).left() - 4);
-    const QFont font = appFont(13, row.current ? 500 : 400);
+    const QFont font = textFont(row.current ? TextRole::titleSmall : TextRole::label);
     p.setFont(font);
     p.setPen(colors.sidebarText);
     p.drawText(title, Qt::AlignLeft | Qt::AlignVCenter,

@@ -80,7 +80,7 @@ void SaveStateButton::paintEvent(QPaintEvent *)
     const QRectF arrowBox(width() - horizontalPadding - arrowSize, 0, arrowSize, height());
     paintIcon(p, Icon::arrowUp, arrowBox, arrowSize, colors.sidebarSecondaryText);
 
-    const QFont font = appFont(13);
+    const QFont font = textFont(TextRole::label);
     const int textLeft = int(stateBox.right()) + iconLabelGap;
     const QRect textBox(textLeft, 0, int(arrowBox.left()) - iconLabelGap - textLeft, height());
     p.setFont(font);

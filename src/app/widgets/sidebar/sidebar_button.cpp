@@ -2,7 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "theme/theme_state.h"
-#include "widgets/painted_button.h"
+#include "widgets/common/painted_button.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -97,7 +97,7 @@ void paintSidebarButton(QPainter &painter, const QRect &box, Icon icon, const QS
     const QRectF iconBox(box.left() + horizontalPadding, box.top(), iconSize, box.height());
     paintIcon(painter, icon, iconBox, iconSize, colors.sidebarSecondaryText);
 
-    const QFont font = appFont(13);
+    const QFont font = textFont(TextRole::label);
     const int textLeft = int(iconBox.right()) + iconLabelGap;
     const QRect textBox(textLeft, box.top(), box.right() - horizontalPadding - textLeft + 1,
                         box.height());

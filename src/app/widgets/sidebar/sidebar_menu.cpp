@@ -93,8 +93,8 @@ void SidebarMenu::paintEvent(QPaintEvent *)
     p.drawRect(rect().adjusted(0, 0, -1, -1));
     p.setRenderHint(QPainter::Antialiasing);
 
-    const QFont labelFont = appFont(m_metrics.labelSize);
-    const QFont hintFont = appFont(11);
+    const QFont labelFont = textFont(m_metrics.labelRole);
+    const QFont hintFont = textFont(TextRole::hint);
     for (QAction *action : actions()) {
         const QRect box = actionGeometry(action);
         if (action->isSeparator()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "theme/app_theme.h"
 #include "theme/icons.h"
 
 #include <QMenu>
@@ -18,7 +19,7 @@ public:
         int width;
         int entryHeight;
         int iconSize;
-        int labelSize;
+        TextRole labelRole;
         int iconLabelGap;
     };
     // How an entry's icon or label is coloured.

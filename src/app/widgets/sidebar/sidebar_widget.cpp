@@ -114,7 +114,8 @@ void SidebarWidget::afterMenuCloses(void (SidebarWidget::*request)())
 
 void SidebarWidget::openSaveMenu()
 {
-    auto *menu = new SidebarMenu(m_theme, {m_saveButton->width(), 36, 15, 13, 8}, this);
+    auto *menu =
+        new SidebarMenu(m_theme, {m_saveButton->width(), 36, 15, TextRole::label, 8}, this);
     menu->setObjectName(QStringLiteral("saveMenu"));
     QAction *saveNow =
         menu->addEntry(Icon::save, QStringLiteral("지금 저장"), SidebarMenu::Tone::plain,

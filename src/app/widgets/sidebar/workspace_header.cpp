@@ -6,7 +6,7 @@
 #include "theme/icons.h"
 #include "theme/theme_state.h"
 #include "utils/text.h"
-#include "widgets/painted_button.h"
+#include "widgets/common/painted_button.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -23,8 +23,6 @@ constexpr int innerPadding = 8;
 constexpr int logoSize = 26;
 constexpr int logoRadius = 6;
 constexpr int logoNameGap = 8;
-constexpr int nameSize = 14;
-constexpr int nameWeight = 600;
 constexpr int pencilSize = 13;
 constexpr int pencilGap = 4;
 constexpr int hoverRadius = 6;
@@ -46,7 +44,7 @@ WorkspaceHeader::WorkspaceHeader(ControllerBridge &bridge, const ThemeState &the
     m_field = new QLineEdit(this);
     m_field->setObjectName(QStringLiteral("workspaceNameField"));
     m_field->setFrame(false);
-    m_field->setFont(appFont(nameSize, nameWeight));
+    m_field->setFont(textFont(TextRole::workspaceName));
     m_field->setTextMargins(0, 0, 0, 0);
     m_field->setCursor(Qt::IBeamCursor);
     m_field->hide();
@@ -118,7 +116,7 @@ void WorkspaceHeader::paintLogo(QPainter &p) const
     gradient.setColorAt(1, colors.logoGradientEnd);
     p.fillPath(square, gradient);
     p.setPen(colors.onAccent);
-    p.setFont(appFont(14, 700));
+    p.setFont(textFont(TextRole::headerLogoLetter));
     p.drawText(m_logoBox, Qt::AlignCenter, QStringLiteral("K"));
 }
 
@@ -147,7 +145,7 @@ void WorkspaceHeader::paintEvent(QPaintEvent *)
         return;
     }
 
-    const QFont font = appFont(nameSize, nameWeight);
+    const QFont font = textFont(TextRole::workspaceName);
     const QFontMetrics metrics(font);
     const QString shown = metrics.elidedText(m_name, Qt::ElideRight, m_nameBox.width());
     p.setFont(font);

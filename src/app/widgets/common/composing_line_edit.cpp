@@ -1,4 +1,4 @@
-#include "widgets/composing_line_edit.h"
+#include "widgets/common/composing_line_edit.h"
 
 #include <QInputMethodEvent>
 

@@ -1,4 +1,4 @@
-#include "widgets/painted_button.h"
+#include "widgets/common/painted_button.h"
 
 #include "theme/theme_state.h"
 

@@ -1,0 +1,32 @@
+#include "widgets/common/icon_button.h"
+
+#include "theme/theme_state.h"
+
+#include <QPainter>
+
+IconButton::IconButton(Icon icon, Style style, const ThemeState &theme, QWidget *parent)
+    : PaintedButton(theme, parent), m_icon(icon), m_style(style)
+{
+    setFixedSize(style.side, style.side);
+}
+
+void IconButton::setIcon(Icon icon, QColor AppColors::*color)
+{
+    if (icon == m_icon && color == m_style.color)
+        return;
+    m_icon = icon;
+    m_style.color = color;
+    update();
+}
+
+void IconButton::paintEvent(QPaintEvent *)
+{
+    const AppColors &colors = theme().colors();
+    const bool lit = underMouse() || isDown();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (m_style.backdropRadius > 0)
+        paintBackdrop(p, m_style.backdropRadius, lit);
+    const QColor AppColors::*color = lit && m_style.hoverColor ? m_style.hoverColor : m_style.color;
+    paintIcon(p, m_icon, rect(), m_style.iconSize, colors.*color);
+}
