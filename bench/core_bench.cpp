@@ -203,7 +203,7 @@ void BM_SaveHandOff(benchmark::State &state, WorkspaceSize size)
     TempDir dir;
     SlowPreferencesStore prefs;
     InlineScheduler scheduler;
-    StorageService storage(prefs, fixedClock, scheduler, dir.path());
+    StorageService storage(prefs, fixedClock, scheduler, {dir.path(), {}});
     storage.init();
     WorkspaceStore store = WorkspaceStore::fromJsonText(document(size), fixedClock);
 

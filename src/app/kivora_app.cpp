@@ -71,6 +71,16 @@ void KivoraApp::startWith(std::optional<kivora::PreloadedWorkspace> preloaded)
     sync();
 }
 
+void KivoraApp::requestClose(std::function<void()> closeNow)
+{
+    // Nothing has been shown, so nothing can have changed: a close during start-up is honoured.
+    if (!m_mainScreen || m_provider.isLoading()) {
+        closeNow();
+        return;
+    }
+    closeWhenSafe(window(), *m_bridge, *m_theme, std::move(closeNow));
+}
+
 void KivoraApp::sync()
 {
     const std::optional<std::string> &loadError = m_provider.loadError();

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class ControllerBridge;
@@ -28,6 +29,10 @@ public:
     // Only the first call does anything.
     void start();
     void start(kivora::PreloadedWorkspace preloaded);
+
+    // The window asks to close: `closeNow` runs once nothing is lost by it (see closeWhenSafe),
+    // at once while the workspace is still being opened.
+    void requestClose(std::function<void()> closeNow);
 
     ThemeState &theme() const { return *m_theme; }
     ControllerBridge &bridge() const { return *m_bridge; }

@@ -16,6 +16,11 @@ public:
 
     KivoraApp *rootView() const { return m_rootView; }
 
+protected:
+    // Closing waits until nothing unsaved is lost, or the user chose to lose it.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     KivoraApp *m_rootView = nullptr;
+    bool m_mayClose = false;
 };

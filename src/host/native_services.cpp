@@ -26,7 +26,11 @@ public:
     {
         throw kivora::StorageError(kivora::StorageErrorKind::other, {}, m_reason);
     }
-    std::optional<std::string> read(std::string_view) override { open(); return {}; }
+    std::optional<std::string> read(std::string_view) override
+    {
+        open();
+        return {};
+    }
     void write(std::string_view, std::string_view) override { open(); }
 
 private:

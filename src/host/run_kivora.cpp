@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/qt_scheduler.h"
 #include "providers/workspace_provider.h"
+#include "quit_signals.h"
 #include "startup_tuning.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
@@ -16,17 +17,11 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QMessageBox>
-#include <QSocketNotifier>
 #include <QTimer>
 #include <QTranslator>
 
 #include <chrono>
-#include <csignal>
-#include <exception>
 #include <filesystem>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -69,53 +64,6 @@ void returnMemoryWhenIdle(kivora::WorkspaceProvider &provider, StartupTuning &tu
                      [&provider, listener] { provider.removeListener(listener); });
 }
 
-// SIGTERM, SIGINT and SIGHUP end the program like closing the window does, so the last change is
-// written; the handler only wakes the event loop, which does the rest.
-int g_signalPipe[2] = {-1, -1};
-
-void onQuitSignal(int)
-{
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[1], &byte, 1);
-}
-
-void quitOnSignals(QApplication &app)
-{
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0)
-        return; // the default handlers stay: no worse than without this
-    auto *notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);
-    QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
-        char byte;
-        [[maybe_unused]] const ssize_t got = ::read(g_signalPipe[0], &byte, 1);
-        QApplication::quit();
-    });
-    struct sigaction action = {};
-    action.sa_handler = onQuitSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (int signal : {SIGTERM, SIGINT, SIGHUP})
-        ::sigaction(signal, &action, nullptr);
-}
-
-void disposeOnQuit(kivora::WorkspaceProvider &provider)
-{
-    QString failure;
-    try {
-        provider.dispose();
-        if (const auto &error = provider.lastSaveError())
-            failure = QString::fromStdString(*error);
-    } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
-    }
-    // Work that did not reach the disk must not vanish without a word.
-    if (!failure.isEmpty()) {
-        qCritical("Kivora: the workspace was not saved: %s", qUtf8Printable(failure));
-        QMessageBox::critical(
-            nullptr, QStringLiteral("Kivora"),
-            QStringLiteral("마지막 변경 내용을 저장하지 못했습니다.\n\n%1").arg(failure));
-    }
-}
-
 } // namespace
 
 int runKivora(int argc, char *argv[], const std::function<void(MainWindow &)> &onShown)
@@ -140,15 +88,16 @@ int runKivora(int argc, char *argv[], const std::function<void(MainWindow &)> &o
     QApplication::setDesktopFileName(QStringLiteral("kivora"));
     QApplication::setWindowIcon(QIcon(appIconPixmap()));
     useKoreanAndOurFonts(app);
-    quitOnSignals(app);
+    const QuitSignals quitSignals(app, provider);
     registerClipboard(services);
 
     MainWindow window(provider);
     window.rootView()->bridge().setClipboard(services.clipboard.get());
     if (services.fileDialogs)
         services.fileDialogs->setParentWindow(&window);
+    // Closing the window saved what it could or asked; a quit signal saved or kept a copy.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &app,
-                     [&provider] { disposeOnQuit(provider); });
+                     [&provider] { provider.dispose(); });
     returnMemoryWhenIdle(provider, tuning, window);
     // A workspace read within the budget is on the first frame, without a loader frame before
     // it; a slower one shows the loader first and replaces it when the read ends. Time spent

@@ -278,7 +278,10 @@ private slots:
         f.provider.saveNow();
         QTRY_VERIFY(TopRightToast::current());
         QCOMPARE(TopRightToast::current()->title(), QStringLiteral("저장 실패"));
-        QVERIFY(TopRightToast::current()->message().contains(QStringLiteral("disk full")));
+        // In Korean, chosen by the kind of failure, with the database's path.
+        QCOMPARE(TopRightToast::current()->message(),
+                 QStringLiteral("디스크 공간이 부족해 데이터베이스에 쓸 수 없습니다: "
+                                "/data/kivora.sqlite3"));
         delete TopRightToast::current();
         f.provider.saveNow();
         QTRY_VERIFY(!f.provider.isSaving());

@@ -30,7 +30,7 @@ struct StorageFixture : ::testing::Test {
     ManualScheduler scheduler{clock};
     MemoryPreferencesStore prefs;
     TempDir dir;
-    StorageService storage{prefs, clock, scheduler, dir.path()};
+    StorageService storage{prefs, clock, scheduler, {dir.path(), {}}};
 
     std::optional<StorageError> save(WorkspaceStore &store)
     {
@@ -128,7 +128,7 @@ TEST_F(StorageFixture, AnUnreadableDocumentIsBackedUpBeforeTheDefaultTakesOver)
 TEST_F(StorageFixture, AFailedBackupIsReportedWithoutAPath)
 {
     TempDir other;
-    StorageService lost(prefs, clock, scheduler, other.path() / "missing");
+    StorageService lost(prefs, clock, scheduler, {other.path() / "missing", {}});
     prefs.setValue("kivora_workspace", "garbage");
     const LoadResult loaded = lost.loadWorkspace();
     ASSERT_TRUE(loaded.unreadable);

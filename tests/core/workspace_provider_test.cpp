@@ -192,49 +192,6 @@ TEST_F(ProviderFixture, RecentPagesAreTheSixNewestVisitsOutsideTheTrash)
               (std::vector<std::string>{"page1", "page6", "page7", "page4", "page8", "page2"}));
 }
 
-TEST_F(ProviderFixture, DisposeWritesAChangeMadeJustBeforeQuitting)
-{
-    provider->initialize();
-    provider->updateWorkspaceName("마지막 변경");
-    scheduler.advance(100ms);
-    provider->dispose();
-    EXPECT_EQ(prefs.writes(), 1);
-    EXPECT_NE(storedText().find("마지막 변경"), std::string::npos);
-    const int after = notifications;
-    finishWrites();
-    provider.reset();
-    EXPECT_EQ(notifications, after) << "no notification after dispose";
-}
-
-TEST_F(ProviderFixture, AFailedLastWriteOnQuitIsStillReported)
-{
-    provider->initialize();
-    prefs.failWrites = true;
-    provider->updateWorkspaceName("저장 안 됨");
-    provider->dispose();
-    finishWrites();
-    EXPECT_EQ(provider->lastSaveError(), "disk full");
-}
-
-TEST_F(ProviderFixture, AFailedSaveKeepsTheWorkspaceReportsTheErrorAndTheNextChangeRetries)
-{
-    provider->initialize();
-    prefs.failWrites = true;
-    provider->updateWorkspaceName("바뀐 이름");
-    scheduler.advance(600ms);
-    finishWrites();
-    EXPECT_FALSE(provider->isSaving());
-    EXPECT_EQ(provider->lastSaveError(), "disk full");
-    EXPECT_EQ(provider->store().workspaceName, "바뀐 이름");
-
-    prefs.failWrites = false;
-    provider->setTheme("light");
-    scheduler.advance(600ms);
-    finishWrites();
-    EXPECT_EQ(provider->lastSaveError(), std::nullopt);
-    EXPECT_NE(storedText().find("바뀐 이름"), std::string::npos);
-}
-
 TEST_F(ProviderFixture, AnUnreadableStoredDocumentIsExposedWithItsBackup)
 {
     prefs.setValue("kivora_workspace", R"({"workspaceId":"w","pages":{"p":{"id":"p"}}})");

@@ -30,8 +30,9 @@ public:
     void write(std::string_view key, std::string_view value) override
     {
         std::lock_guard lock(m_mutex);
+        ++m_attempts;
         if (failWrites)
-            throw StorageError(StorageErrorKind::diskFull, {}, "disk full");
+            throw StorageError(failureKind, "/data/kivora.sqlite3", "disk full");
         m_values[std::string(key)] = std::string(value);
         ++m_writes;
     }
@@ -47,15 +48,23 @@ public:
         std::lock_guard lock(m_mutex);
         return m_writes;
     }
+    // Writes tried, failed ones included.
+    int attempts()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_attempts;
+    }
 
     // open() fails as a store that cannot be opened would; write() as on a full disk.
     std::atomic<bool> failOpen = false;
     std::atomic<bool> failWrites = false;
+    std::atomic<StorageErrorKind> failureKind = StorageErrorKind::diskFull;
 
 private:
     std::mutex m_mutex;
     std::map<std::string, std::string> m_values;
     int m_writes = 0;
+    int m_attempts = 0;
 };
 
 } // namespace kivora::testing

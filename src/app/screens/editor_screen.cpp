@@ -65,13 +65,13 @@ void EditorScreen::onChanged(const kivora::WorkspaceChanges &changes)
     if (changes.hasAny(Change::pages | Change::navigation))
         sync();
     else if (changes.has(Change::saveState))
-        m_topBar->setSaving(m_bridge.provider().isSaving());
+        m_topBar->setSaveState(m_bridge.provider().saveState());
 }
 
 void EditorScreen::sync()
 {
     const kivora::WorkspaceProvider &provider = m_bridge.provider();
-    m_topBar->setSaving(provider.isSaving());
+    m_topBar->setSaveState(provider.saveState());
     const kivora::PageRecord *page = provider.currentPage();
     if (!page) {
         // Whatever page comes next, even this one again, fills the field afresh.

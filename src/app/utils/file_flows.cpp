@@ -6,14 +6,9 @@
 #include "utils/error_text.h"
 #include "utils/text.h"
 #include "utils/toast.h"
-#include "widgets/common/painted_button.h"
-#include "widgets/common/themed_dialog.h"
-#include "widgets/common/themed_label.h"
+#include "widgets/common/question_dialog.h"
 
-#include <QHBoxLayout>
-#include <QPainter>
 #include <QPointer>
-#include <QVBoxLayout>
 
 #include <memory>
 
@@ -35,83 +30,26 @@ void showError(QWidget *window, const ThemeState &theme, const QString &title,
     showTopRightToast(window, theme, ToastType::error, title, message, errorToastDuration);
 }
 
-// A dialog button that is only its text: the accent marks the one that goes ahead.
-class DialogTextButton final : public PaintedButton {
-public:
-    DialogTextButton(const QString &text, bool accent, const ThemeState &theme, QWidget *parent)
-        : PaintedButton(theme, parent), m_accent(accent)
-    {
-        setText(text);
-        setFocusPolicy(Qt::StrongFocus);
-        setFont(textFont(TextRole::dialogButton));
-        setFixedSize(QFontMetrics(font()).horizontalAdvance(text) + 32, 36);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const AppColors &colors = theme().colors();
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        paintBackdrop(p, 8, underMouse() || isDown());
-        p.setFont(font());
-        p.setPen(m_accent ? colors.accent : colors.secondaryText);
-        p.drawText(rect(), Qt::AlignCenter, text());
-    }
-
-private:
-    bool m_accent;
-};
-
 // Asks "데이터 불러오기"; `onYes` runs only when the user chose "불러오기".
 void askToLoad(QWidget *window, const ThemeState &theme, std::function<void()> onYes)
 {
-    auto *dialog = new ThemedDialog(window, theme);
-    dialog->setObjectName(QStringLiteral("loadConfirmDialog"));
-
-    auto *layout = new QVBoxLayout(dialog);
-    layout->setContentsMargins(24, 24, 24, 16);
-    layout->setSpacing(0);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-
-    ThemedLabel *title = dialog->makeTitle(QStringLiteral("데이터 불러오기"));
-    title->setObjectName(QStringLiteral("loadConfirmTitle"));
-    layout->addWidget(title);
-    layout->addSpacing(16);
-
-    auto *text = new ThemedLabel(
-        QStringLiteral("현재 워크스페이스의 모든 데이터가 대체됩니다.\n계속하시겠습니까?"),
-        textFont(TextRole::bodyMedium), &AppColors::secondaryText, theme, dialog);
-    text->setObjectName(QStringLiteral("loadConfirmText"));
-    text->setMinimumWidth(300);
-    layout->addWidget(text);
-    layout->addSpacing(24);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
-    buttons->addStretch();
-    auto *cancel = new DialogTextButton(QStringLiteral("취소"), false, theme, dialog);
-    cancel->setObjectName(QStringLiteral("loadConfirmCancel"));
-    auto *load = new DialogTextButton(QStringLiteral("불러오기"), true, theme, dialog);
-    load->setObjectName(QStringLiteral("loadConfirmAccept"));
-    buttons->addWidget(cancel);
-    buttons->addWidget(load);
-    layout->addLayout(buttons);
-
-    QObject::connect(cancel, &QAbstractButton::clicked, dialog, &QDialog::reject);
-    QObject::connect(load, &QAbstractButton::clicked, dialog, &QDialog::accept);
-    QObject::connect(dialog, &QDialog::finished, dialog, [onYes = std::move(onYes)](int result) {
-        if (result == QDialog::Accepted)
-            onYes();
-    });
     // Replacing everything is the risky answer: the keyboard starts on "취소".
-    dialog->setInitialFocus(cancel);
-    dialog->open();
+    askQuestion(window, theme,
+                {"loadConfirm",
+                 QStringLiteral("데이터 불러오기"),
+                 QStringLiteral("현재 워크스페이스의 모든 데이터가 대체됩니다.\n계속하시겠습니까?"),
+                 {{QStringLiteral("취소"), "loadConfirmCancel"},
+                  {QStringLiteral("불러오기"), "loadConfirmAccept", true}},
+                 0},
+                [onYes = std::move(onYes)](int answer) {
+                    if (answer == 1)
+                        onYes();
+                });
 }
 
 } // namespace
 
-void exportWorkspace(QWidget *window, ControllerBridge &bridge, const ThemeState &theme)
+bool exportWorkspace(QWidget *window, ControllerBridge &bridge, const ThemeState &theme)
 {
     // The native dialog runs its own event loop: the window may be gone when it returns.
     const QPointer<QWidget> guard(window);
@@ -120,9 +58,11 @@ void exportWorkspace(QWidget *window, ControllerBridge &bridge, const ThemeState
         if (path && onScreen(guard))
             showTopRightToast(guard, theme, ToastType::success, QStringLiteral("저장 완료"),
                               QStringLiteral("저장됐습니다: ") + toQString(*path));
+        return path.has_value();
     } catch (const std::exception &e) {
         if (onScreen(guard))
             showError(guard, theme, QStringLiteral("저장 실패"), errorText(e));
+        return false;
     }
 }
 
@@ -161,14 +101,57 @@ void reportDataProblems(QWidget *window, ControllerBridge &bridge, const ThemeSt
         showError(window, theme, QStringLiteral("불러오기 실패"), message);
     }
 
-    // Auto-saves retry every change; one toast per run of failures is enough.
-    auto reported = std::make_shared<std::optional<std::string>>();
+    // A failed save is tried again and again; one toast per run of failures is enough.
+    auto reported = std::make_shared<std::optional<kivora::StorageErrorKind>>();
     QObject::connect(
         &bridge, &ControllerBridge::changed, window, [window, &provider, &theme, reported] {
-            const std::optional<std::string> &error = provider.lastSaveError();
-            if (error && !*reported && window->isVisible())
-                showError(window, theme, QStringLiteral("저장 실패"),
-                          QStringLiteral("데이터를 저장하지 못했습니다: ") + toQString(*error));
-            *reported = error;
+            const std::optional<kivora::StorageError> &error = provider.lastSaveError();
+            // Another kind of failure (the lock went, the disk filled) is news again.
+            if (error && (!*reported || **reported != error->kind()) && window->isVisible())
+                showError(window, theme, QStringLiteral("저장 실패"), errorText(*error));
+            *reported = error ? std::optional(error->kind()) : std::nullopt;
         });
+}
+
+void closeWhenSafe(QWidget *window, ControllerBridge &bridge, const ThemeState &theme,
+                   std::function<void()> closeNow)
+{
+    const std::optional<kivora::StorageError> error = bridge.provider().saveBeforeQuit();
+    if (!error) {
+        closeNow();
+        return;
+    }
+    enum Answer { quitWithoutSaving, saveElsewhere, tryAgain };
+    const QPointer<QWidget> guard(window);
+    askQuestion(window, theme,
+                {"quitUnsaved",
+                 QStringLiteral("변경 내용을 저장하지 못했습니다"),
+                 errorText(*error) +
+                     QStringLiteral("\n\n저장하지 않고 종료하면 마지막 변경 내용이 사라집니다."),
+                 {{QStringLiteral("저장하지 않고 종료"), "quitWithoutSaving"},
+                  {QStringLiteral("다른 곳에 저장…"), "quitSaveElsewhere"},
+                  {QStringLiteral("다시 시도"), "quitTryAgain", true}},
+                 tryAgain},
+                [guard, &bridge, &theme, closeNow](int answer) {
+                    if (!guard)
+                        return;
+                    switch (answer) {
+                    case quitWithoutSaving:
+                        closeNow();
+                        break;
+                    case saveElsewhere:
+                        // With the work in a file of their own, the user may go; a cancelled or
+                        // failed export asks again.
+                        if (exportWorkspace(guard, bridge, theme))
+                            closeNow();
+                        else
+                            closeWhenSafe(guard, bridge, theme, closeNow);
+                        break;
+                    case tryAgain:
+                        closeWhenSafe(guard, bridge, theme, closeNow);
+                        break;
+                    default:
+                        break; // dismissed: the window stays
+                    }
+                });
 }

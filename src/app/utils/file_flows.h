@@ -1,12 +1,15 @@
 #pragma once
 
+#include <functional>
+
 class ControllerBridge;
 class QWidget;
 class ThemeState;
 
 // Writes the workspace to a file the user picks, then confirms with a toast. A cancelled dialog
-// shows nothing; a failure shows an error toast and changes nothing.
-void exportWorkspace(QWidget *window, ControllerBridge &bridge, const ThemeState &theme);
+// shows nothing; a failure shows an error toast and changes nothing. True when a file was
+// written.
+bool exportWorkspace(QWidget *window, ControllerBridge &bridge, const ThemeState &theme);
 
 // Asks whether to replace the whole workspace, then reads a file the user picks. Returns at
 // once; the question is a modal dialog. Cancelling anywhere changes nothing; a file that is not
@@ -16,3 +19,10 @@ void importWorkspace(QWidget *window, ControllerBridge &bridge, const ThemeState
 // Tells the user about trouble with the stored data: at once, a document that could not be read
 // at start-up and was backed up; from now on, each save that fails after one that worked.
 void reportDataProblems(QWidget *window, ControllerBridge &bridge, const ThemeState &theme);
+
+// The window is about to close. What is unsaved is written first; when the store refuses it,
+// the user chooses, in the app's own dialog: try again, keep the work in a file of their choice
+// (the export), or quit without it. `closeNow` runs once the window may close; it does not run
+// when the user stays (Escape, a click beside the question).
+void closeWhenSafe(QWidget *window, ControllerBridge &bridge, const ThemeState &theme,
+                   std::function<void()> closeNow);

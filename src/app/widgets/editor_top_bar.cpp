@@ -1,5 +1,6 @@
 #include "widgets/editor_top_bar.h"
 
+#include "providers/workspace_provider.h"
 #include "theme/icons.h"
 #include "theme/theme_state.h"
 #include "widgets/breadcrumb_bar.h"
@@ -104,13 +105,17 @@ private:
     bool m_sidebarVisible = true;
 };
 
-// "저장 중..." behind a small turning ring; the ring only turns while it is shown.
+// "저장 중..." behind a small turning ring, or "저장 실패" behind an error mark while changes
+// could not be stored; the ring only turns while it is shown.
 class SaveIndicator final : public QWidget {
 public:
     SaveIndicator(const ThemeState &theme, QWidget *parent) : QWidget(parent), m_theme(theme)
     {
         setObjectName(QStringLiteral("saveState"));
-        const int textWidth = QFontMetrics(textFont(TextRole::bodySmall)).horizontalAdvance(text());
+        const QFontMetrics metrics(textFont(TextRole::bodySmall));
+        const int textWidth =
+            std::max(metrics.horizontalAdvance(textOf(kivora::SaveState::saving)),
+                     metrics.horizontalAdvance(textOf(kivora::SaveState::failed)));
         setFixedSize(spinnerSize + saveGap + textWidth + 2, EditorTopBar::barHeight);
         m_spin = new QVariantAnimation(this);
         m_spin->setStartValue(0.0);
@@ -124,10 +129,22 @@ public:
         connect(&m_theme, &ThemeState::changed, this, qOverload<>(&QWidget::update));
     }
 
-    static QString text() { return QStringLiteral("저장 중..."); }
+    static QString textOf(kivora::SaveState state)
+    {
+        return state == kivora::SaveState::failed ? QStringLiteral("저장 실패")
+                                                  : QStringLiteral("저장 중...");
+    }
+    QString text() const { return textOf(m_state); }
+
+    void setState(kivora::SaveState state)
+    {
+        m_state = state;
+        syncSpin();
+        update();
+    }
 
 protected:
-    void showEvent(QShowEvent *) override { m_spin->start(); }
+    void showEvent(QShowEvent *) override { syncSpin(); }
     void hideEvent(QHideEvent *) override { m_spin->stop(); }
 
     void paintEvent(QPaintEvent *) override
@@ -135,21 +152,36 @@ protected:
         const AppColors &colors = m_theme.colors();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const qreal inset = spinnerStroke / 2;
-        const QRectF ring(inset, (height() - spinnerSize) / 2.0 + inset,
-                          spinnerSize - spinnerStroke, spinnerSize - spinnerStroke);
-        QPen pen(colors.accent, spinnerStroke);
-        pen.setCapStyle(Qt::RoundCap);
-        p.setPen(pen);
-        p.drawArc(ring, int(-m_angle * 16), 270 * 16);
+        const bool failed = m_state == kivora::SaveState::failed;
+        if (failed) {
+            paintIcon(p, Icon::errorCircle, QRectF(0, 0, spinnerSize, height()), spinnerSize,
+                      colors.destructive);
+        } else {
+            const qreal inset = spinnerStroke / 2;
+            const QRectF ring(inset, (height() - spinnerSize) / 2.0 + inset,
+                              spinnerSize - spinnerStroke, spinnerSize - spinnerStroke);
+            QPen pen(colors.accent, spinnerStroke);
+            pen.setCapStyle(Qt::RoundCap);
+            p.setPen(pen);
+            p.drawArc(ring, int(-m_angle * 16), 270 * 16);
+        }
         p.setFont(textFont(TextRole::bodySmall));
-        p.setPen(colors.mutedText);
+        p.setPen(failed ? colors.destructive : colors.mutedText);
         p.drawText(QRect(spinnerSize + saveGap, 0, width(), height()),
                    Qt::AlignLeft | Qt::AlignVCenter, text());
     }
 
 private:
+    void syncSpin()
+    {
+        if (isVisible() && m_state == kivora::SaveState::saving)
+            m_spin->start();
+        else
+            m_spin->stop();
+    }
+
     const ThemeState &m_theme;
+    kivora::SaveState m_state = kivora::SaveState::saving;
     QVariantAnimation *m_spin = nullptr;
     qreal m_angle = 0;
 };
@@ -216,13 +248,14 @@ void EditorTopBar::setPageControlsVisible(bool visible)
           static_cast<QWidget *>(m_searchButton), static_cast<QWidget *>(m_newPageButton)})
         widget->setVisible(visible);
     m_pageControlsVisible = visible;
-    m_saveState->setVisible(m_saving && m_pageControlsVisible);
+    m_saveState->setVisible(m_saveStateShown != kivora::SaveState::saved && m_pageControlsVisible);
 }
 
-void EditorTopBar::setSaving(bool saving)
+void EditorTopBar::setSaveState(kivora::SaveState state)
 {
-    m_saving = saving;
-    m_saveState->setVisible(m_saving && m_pageControlsVisible);
+    m_saveStateShown = state;
+    static_cast<SaveIndicator *>(m_saveState)->setState(state);
+    m_saveState->setVisible(state != kivora::SaveState::saved && m_pageControlsVisible);
 }
 
 void EditorTopBar::setFavorite(bool favorite)

@@ -3,12 +3,15 @@
 #include <QWidget>
 
 class BreadcrumbBar;
+namespace kivora {
+enum class SaveState;
+}
 class QAbstractButton;
 class ThemeState;
 
 // The editor's bar, 44 high over a thin line: the sidebar button, the breadcrumb, the save
-// state while a save runs, and the favourite, search and new-page buttons. Without a page (the
-// welcome view) it holds only the sidebar button.
+// state while a save runs or after one failed, and the favourite, search and new-page buttons.
+// Without a page (the welcome view) it holds only the sidebar button.
 class EditorTopBar final : public QWidget {
     Q_OBJECT
 public:
@@ -19,7 +22,7 @@ public:
     // The sidebar button's icon and tooltip say what a click will do.
     void setSidebarVisible(bool visible);
     void setPageControlsVisible(bool visible);
-    void setSaving(bool saving);
+    void setSaveState(kivora::SaveState state);
     void setFavorite(bool favorite);
 
     BreadcrumbBar *breadcrumb() const { return m_breadcrumb; }
@@ -42,5 +45,5 @@ private:
     QAbstractButton *m_searchButton = nullptr;
     QAbstractButton *m_newPageButton = nullptr;
     bool m_pageControlsVisible = true;
-    bool m_saving = false;
+    kivora::SaveState m_saveStateShown{};
 };

@@ -3,11 +3,14 @@
 #include "models/block_model.h"
 #include "models/page_model.h"
 #include "platform/scheduler.h"
+#include "providers/save_state.h"
 #include "providers/workspace_changes.h"
 #include "providers/workspace_error.h"
 #include "search/search_index.h"
 #include "services/storage_service.h"
 
+#include <array>
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -41,11 +44,21 @@ public:
         PreferencesStore &preferences;
         const Clock &clock;
         Scheduler &scheduler;
-        std::filesystem::path dataDirectory; // where unreadable documents are backed up
+        std::filesystem::path dataDirectory; // the database's folder: copies of what it lost
         FileDialogs *fileDialogs = nullptr;  // the native open and save dialogs, if any
+        // Where a copy of unsaved work goes when the data folder will not take it.
+        std::filesystem::path fallbackDirectory = {};
     };
 
+    // A change is saved once nothing has changed for this long...
     static constexpr auto autoSaveDelay = std::chrono::milliseconds(600);
+    // ...and at the latest this long after the first change not yet saved, so someone who
+    // types without a pause never has more than a few seconds of work at stake.
+    static constexpr auto longestUnsavedWait = std::chrono::seconds(3);
+    // How long a failed save waits before it is tried again by itself; the last wait repeats.
+    static constexpr std::array<std::chrono::milliseconds, 4> retryDelays{
+        std::chrono::seconds(1), std::chrono::seconds(2), std::chrono::seconds(5),
+        std::chrono::seconds(30)};
     static constexpr std::size_t recentPagesLimit = 6;
 
     explicit WorkspaceProvider(Services services);
@@ -64,8 +77,19 @@ public:
     const std::optional<std::string> &loadError() const { return m_loadError; }
     // Set when the stored document could not be read and was backed up at start-up.
     const std::optional<UnreadableDocument> &unreadableDocument() const { return m_unreadable; }
+    // Changes made since the last save that reached the disk; they stay until one does.
+    bool hasUnsavedChanges() const { return m_changeCount != m_savedChangeCount; }
+    SaveState saveState() const
+    {
+        if (isSaving())
+            return SaveState::saving;
+        return m_lastSaveError && hasUnsavedChanges() ? SaveState::failed : SaveState::saved;
+    }
     // The error of the most recent save, cleared by the next successful one.
-    const std::optional<std::string> &lastSaveError() const { return m_lastSaveError; }
+    const std::optional<StorageError> &lastSaveError() const { return m_lastSaveError; }
+    // Unsaved work an earlier run had to leave in a file of its own, newer than the stored
+    // workspace (see StorageService::findRecoveryCopy).
+    const std::optional<std::string> &recoveryCopy() const { return m_recoveryCopy; }
 
     // --- listeners
     using ListenerId = std::uint64_t;
@@ -86,9 +110,16 @@ public:
     std::vector<const PageRecord *> getRecentPagesList() const;
     // Saves at once; the pending auto-save, if any, does not run.
     void saveNow();
+    // Writes every unsaved change now and waits for the disk, for quitting: nothing is left to
+    // a later turn. The store's error, or nothing when everything is saved.
+    std::optional<StorageError> saveBeforeQuit();
+    // Writes the workspace to a file of its own for work that cannot be saved before the program
+    // ends (see StorageService::writeRecoveryCopy). Returns its path. Throws FileError.
+    std::string writeRecoveryCopy();
     void updateWorkspaceName(std::string_view name);
     void setTheme(std::string theme);
-    // Writes a pending change and waits for every write, then stops notifying. Call on quit.
+    // Stops saving and notifying, after waiting for the writes under way. A change not yet
+    // saved is dropped: quitting calls saveBeforeQuit() first, or chose not to save.
     void dispose();
 
     // --- pages (workspace_provider_pages.cpp). Unknown ids make every operation a no-op.
@@ -169,9 +200,11 @@ private:
     // Replaces the whole store (start-up, import).
     void _replaceStore(WorkspaceStore store);
 
+    // Every change calls this: it counts the change and sets the save's timer.
     void _scheduleAutoSave();
+    void _startSaveTimer(std::chrono::milliseconds delay);
     void _save();
-    void _onSaveFinished(std::optional<std::string> error);
+    void _onSaveFinished(std::uint64_t changeCount, std::optional<StorageError> error);
     // Tells the listeners `flags` and the blocks and block lists touched since the last call.
     void notifyListeners(std::uint32_t flags);
 
@@ -184,9 +217,15 @@ private:
     bool m_showCalendar = false;
     int m_savesInFlight = 0;
     std::optional<Scheduler::TimerId> m_saveTimer;
+    std::uint64_t m_changeCount = 0;      // changes since start-up
+    std::uint64_t m_savedChangeCount = 0; // of those, the ones on disk
+    // When the oldest change not yet handed to a save was made.
+    std::optional<Timestamp> m_oldestUnsavedChange;
+    std::size_t m_failedSaves = 0; // in a row; chooses the wait before the next try
     std::optional<std::string> m_loadError;
     std::optional<UnreadableDocument> m_unreadable;
-    std::optional<std::string> m_lastSaveError;
+    std::optional<StorageError> m_lastSaveError;
+    std::optional<std::string> m_recoveryCopy;
     bool m_disposed = false;
     FileDialogs *m_fileDialogs;
     // Lower-cased block texts for search, filled on first use and dropped per block on writes.

@@ -31,7 +31,7 @@ std::vector<const PageRecord *> visitedPagesNewestFirst(const WorkspaceStore &st
 WorkspaceProvider::WorkspaceProvider(Services services)
     : m_clock(services.clock), m_scheduler(services.scheduler),
       m_storage(services.preferences, services.clock, services.scheduler,
-                std::move(services.dataDirectory)),
+                {std::move(services.dataDirectory), std::move(services.fallbackDirectory)}),
       m_store(WorkspaceStore::create(services.clock)), m_fileDialogs(services.fileDialogs)
 {
 }
@@ -78,7 +78,8 @@ void WorkspaceProvider::_touchBlockList(std::string_view pageId)
 PreloadedWorkspace WorkspaceProvider::preload(const Services &services)
 {
     try {
-        return {StorageService::load(services.preferences, services.clock, services.dataDirectory),
+        return {StorageService::load(services.preferences, services.clock,
+                                     {services.dataDirectory, services.fallbackDirectory}),
                 nullptr};
     } catch (...) {
         // StorageError above all; whatever else fails here also leaves nothing to show.
@@ -114,6 +115,7 @@ void WorkspaceProvider::initialize(std::optional<PreloadedWorkspace> preloaded)
     }
     _replaceStore(std::move(preloaded->loaded->store));
     m_unreadable = std::move(preloaded->loaded->unreadable);
+    m_recoveryCopy = std::move(preloaded->loaded->recoveryCopy);
     m_loadError.reset();
 
     m_currentPageId.reset();
@@ -160,9 +162,21 @@ std::vector<const PageRecord *> WorkspaceProvider::getRecentPagesList() const
 
 void WorkspaceProvider::_scheduleAutoSave()
 {
+    ++m_changeCount;
+    const Timestamp now = m_clock.now();
+    if (!m_oldestUnsavedChange)
+        m_oldestUnsavedChange = now;
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::microseconds(now.micros - m_oldestUnsavedChange->micros));
+    const auto left = std::chrono::milliseconds(longestUnsavedWait) - waited;
+    _startSaveTimer(std::clamp(left, std::chrono::milliseconds(0), autoSaveDelay));
+}
+
+void WorkspaceProvider::_startSaveTimer(std::chrono::milliseconds delay)
+{
     if (m_saveTimer)
         m_scheduler.cancel(*m_saveTimer);
-    m_saveTimer = m_scheduler.startOneShot(autoSaveDelay, [this] {
+    m_saveTimer = m_scheduler.startOneShot(delay, [this] {
         m_saveTimer.reset();
         _save();
     });
@@ -180,27 +194,66 @@ void WorkspaceProvider::saveNow()
 void WorkspaceProvider::_save()
 {
     ++m_savesInFlight;
+    m_oldestUnsavedChange.reset();
+    const std::uint64_t saving = m_changeCount;
     notifyListeners(WorkspaceChanges::saveState);
     try {
         std::weak_ptr<WorkspaceProvider *> alive = m_alive;
-        m_storage.saveWorkspace(m_store, [alive](std::optional<StorageError> error) {
+        m_storage.saveWorkspace(m_store, [alive, saving](std::optional<StorageError> error) {
             if (auto self = alive.lock())
-                (*self)->_onSaveFinished(error ? std::optional<std::string>(error->what())
-                                               : std::nullopt);
+                (*self)->_onSaveFinished(saving, std::move(error));
         });
+    } catch (const StorageError &e) {
+        // Opening the store failed before anything reached the disk.
+        _onSaveFinished(saving, e);
     } catch (const std::exception &e) {
-        // Serialising or opening the store failed before anything reached the disk.
-        _onSaveFinished(std::string(e.what()));
+        // Serialising failed (out of memory, above all); nothing reached the disk either.
+        _onSaveFinished(saving, StorageError(StorageErrorKind::other, {}, e.what()));
     }
 }
 
-void WorkspaceProvider::_onSaveFinished(std::optional<std::string> error)
+void WorkspaceProvider::_onSaveFinished(std::uint64_t changeCount,
+                                        std::optional<StorageError> error)
 {
     // With overlapping saves the flag stays up until the last one has finished, so the
     // screens never claim "saved" while a write is still under way.
     --m_savesInFlight;
+    if (!error) {
+        m_savedChangeCount = std::max(m_savedChangeCount, changeCount);
+        m_failedSaves = 0;
+    } else if (!m_saveTimer && !m_disposed) {
+        // The changes stay unsaved and are tried again by themselves, sooner after a first
+        // failure and then less and less often; a change or Control+S tries at once.
+        _startSaveTimer(retryDelays[std::min(m_failedSaves, retryDelays.size() - 1)]);
+        ++m_failedSaves;
+    }
     m_lastSaveError = std::move(error);
     notifyListeners(WorkspaceChanges::saveState);
+}
+
+std::optional<StorageError> WorkspaceProvider::saveBeforeQuit()
+{
+    if (m_saveTimer) {
+        m_scheduler.cancel(*m_saveTimer);
+        m_saveTimer.reset();
+    }
+    // Writes under way finish first: one of them may still fail.
+    m_storage.waitForWrites();
+    if (!hasUnsavedChanges() && !m_lastSaveError)
+        return std::nullopt;
+    const std::uint64_t saving = m_changeCount;
+    m_oldestUnsavedChange.reset();
+    std::optional<StorageError> error = m_storage.saveAndWait(m_store);
+    if (!error)
+        m_savedChangeCount = std::max(m_savedChangeCount, saving);
+    m_lastSaveError = error;
+    notifyListeners(WorkspaceChanges::saveState);
+    return error;
+}
+
+std::string WorkspaceProvider::writeRecoveryCopy()
+{
+    return m_storage.writeRecoveryCopy(m_store);
 }
 
 void WorkspaceProvider::updateWorkspaceName(std::string_view name)
@@ -222,14 +275,13 @@ void WorkspaceProvider::dispose()
 {
     if (m_disposed)
         return;
-    // A change made in the last 600 ms is written now instead of being dropped with the timer.
-    if (m_saveTimer)
-        saveNow();
-    m_storage.waitForWrites();
     m_disposed = true;
+    if (m_saveTimer) {
+        m_scheduler.cancel(*m_saveTimer);
+        m_saveTimer.reset();
+    }
+    m_storage.waitForWrites();
     m_listeners.clear();
-    // The last write's outcome still arrives through the scheduler and is recorded in
-    // lastSaveError(), so the host can tell the user when the final save failed.
 }
 
 } // namespace kivora

@@ -27,6 +27,7 @@ bool WorkspaceProvider::importFromJsonFile()
     WorkspaceStore imported = WorkspaceStore::fromJsonText(std::move(*text), m_clock);
     _replaceStore(std::move(imported));
     m_currentPageId.reset();
+    ++m_changeCount; // unsaved until the save below reaches the disk
     saveNow();
     notifyListeners(WorkspaceChanges::store);
     return true;

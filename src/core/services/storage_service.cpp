@@ -16,63 +16,71 @@ namespace kivora {
 
 namespace {
 
-// Writes `text` to a new file that nobody else may read; never replaces an existing file.
-// Returns 0, or the error number of what failed.
-int writeNewPrivateFile(const std::filesystem::path &path, std::string_view text)
+constexpr std::string_view recoveryPrefix = "kivora_workspace-unsaved-";
+
+// Writes `text` to a new file in `directory` that nobody else may read, named `prefix`, the
+// time and ".json", and returns its path. It never replaces a file: a second copy in the same
+// second is named "-2", "-3" and so on. The text is written and synced under a temporary name
+// and only then linked under its own, so a copy that exists is whole. Throws FileError.
+std::string writeStampedCopy(const Clock &clock, const std::filesystem::path &directory,
+                             std::string_view prefix, std::string_view text)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const DateTimeFields t = toFields(clock.now());
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", t.year % 10000, t.month, t.day,
+                  t.hour, t.minute, t.second);
+    const std::string base = (directory / (std::string(prefix) + stamp)).string();
+
+    std::string temporary = base + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data()); // mode 0600
     if (fd < 0)
-        return errno;
-    std::size_t written = 0;
-    while (written < text.size()) {
+        throw FileError(FileOperation::write, base + ".json", errno);
+    const auto fail = [&](int error) {
+        ::unlink(temporary.c_str());
+        throw FileError(FileOperation::write, base + ".json", error);
+    };
+    for (std::size_t written = 0; written < text.size();) {
         const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
             const int error = n < 0 ? errno : EIO;
             ::close(fd);
-            ::unlink(path.c_str());
-            return error;
+            fail(error);
         }
         written += std::size_t(n);
     }
-    const int error = ::fsync(fd) == 0 ? 0 : errno;
+    if (::fsync(fd) != 0) {
+        const int error = errno;
+        ::close(fd);
+        fail(error);
+    }
     ::close(fd);
-    if (error)
-        ::unlink(path.c_str());
-    return error;
+    for (int attempt = 1; attempt <= 100; ++attempt) {
+        const std::string path =
+            base + (attempt > 1 ? "-" + std::to_string(attempt) : std::string()) + ".json";
+        if (::link(temporary.c_str(), path.c_str()) == 0) {
+            ::unlink(temporary.c_str());
+            return path;
+        }
+        if (errno != EEXIST)
+            fail(errno);
+    }
+    fail(EEXIST);
+    return {}; // not reached
 }
 
 // Copies an unreadable stored document aside before the default workspace takes its place: the
 // next save would otherwise overwrite the only copy.
-std::optional<UnreadableDocument> backUpUnreadable(const Clock &clock,
-                                                   const std::filesystem::path &directory,
-                                                   const std::string &text,
-                                                   json::FormatError error)
+UnreadableDocument backUpUnreadable(const Clock &clock, const std::filesystem::path &directory,
+                                    const std::string &text, json::FormatError error)
 {
-    const DateTimeFields t = toFields(clock.now());
-    char stamp[32];
-    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", t.year % 10000, t.month, t.day,
-                  t.hour, t.minute, t.second);
-    const std::string base = std::string("kivora_workspace-unreadable-") + stamp;
-
     UnreadableDocument result{std::move(error), {}, {}};
-    // Two failures in the same second must not overwrite the first copy.
-    for (int attempt = 1; attempt <= 100; ++attempt) {
-        std::string name = base;
-        if (attempt > 1)
-            name += '-' + std::to_string(attempt);
-        name += ".json";
-        const std::filesystem::path path = directory / name;
-        const int failure = writeNewPrivateFile(path, text);
-        if (failure == 0) {
-            result.backupPath = path.string();
-            result.backupError.reset();
-            return result;
-        }
-        result.backupError = FileError(FileOperation::write, path.string(), failure);
-        if (failure != EEXIST)
-            break;
+    try {
+        result.backupPath =
+            writeStampedCopy(clock, directory, "kivora_workspace-unreadable-", text);
+    } catch (const FileError &e) {
+        result.backupError = e;
     }
     return result;
 }
@@ -80,9 +88,9 @@ std::optional<UnreadableDocument> backUpUnreadable(const Clock &clock,
 } // namespace
 
 StorageService::StorageService(PreferencesStore &prefs, const Clock &clock, Scheduler &scheduler,
-                               std::filesystem::path backupDirectory)
-    : m_prefs(prefs), m_clock(clock), m_scheduler(scheduler),
-      m_backupDirectory(std::move(backupDirectory)), m_writer(prefs)
+                               StorageFolders folders)
+    : m_prefs(prefs), m_clock(clock), m_scheduler(scheduler), m_folders(std::move(folders)),
+      m_writer(prefs)
 {
 }
 
@@ -102,23 +110,33 @@ void StorageService::ensureOpen()
 LoadResult StorageService::loadWorkspace()
 {
     ensureOpen();
-    return load(m_prefs, m_clock, m_backupDirectory);
+    return load(m_prefs, m_clock, m_folders);
 }
 
 LoadResult StorageService::load(PreferencesStore &prefs, const Clock &clock,
-                                const std::filesystem::path &backupDirectory)
+                                const StorageFolders &folders)
 {
     prefs.open();
+    LoadResult result;
     std::optional<std::string> stored = prefs.read(storageKey);
-    if (!stored)
-        return {createDefault(clock), std::nullopt};
-    const auto text = std::make_shared<const std::string>(std::move(*stored));
-    try {
-        return {WorkspaceStore::fromJsonText(text, clock), std::nullopt};
-    } catch (const json::FormatError &e) {
-        // The default workspace takes over, as on a first start, with the text kept aside.
-        return {createDefault(clock), backUpUnreadable(clock, backupDirectory, *text, e)};
+    const bool wasStored = stored.has_value();
+    if (stored) {
+        const auto text = std::make_shared<const std::string>(std::move(*stored));
+        try {
+            result.store = WorkspaceStore::fromJsonText(text, clock);
+        } catch (const json::FormatError &e) {
+            // The default workspace takes over, as on a first start, with the text kept aside.
+            result.store = createDefault(clock);
+            result.unreadable = backUpUnreadable(clock, folders.data, *text, e);
+        }
+    } else {
+        result.store = createDefault(clock);
     }
+    // Work the last run could not save is newer than what it did save; a stored document that
+    // could not be read says nothing about when, so any copy is offered then.
+    result.recoveryCopy = findRecoveryCopy(
+        folders, result.unreadable || !wasStored ? Timestamp{} : result.store.lastSyncedAt);
+    return result;
 }
 
 void StorageService::saveWorkspace(WorkspaceStore &store, SaveDone done)
@@ -137,6 +155,68 @@ void StorageService::saveWorkspace(WorkspaceStore &store, SaveDone done)
 void StorageService::waitForWrites()
 {
     m_writer.waitUntilIdle();
+}
+
+std::optional<StorageError> StorageService::saveAndWait(WorkspaceStore &store)
+{
+    try {
+        ensureOpen();
+    } catch (const StorageError &e) {
+        return e;
+    }
+    store.lastSyncedAt = m_clock.now();
+    std::string document = m_writer.takeSpareBuffer();
+    store.appendJsonText(document);
+    // Told on the writer's thread, before it is idle again: read after the wait below.
+    auto outcome = std::make_shared<std::optional<StorageError>>();
+    m_writer.submit(std::string(storageKey), std::move(document),
+                    [outcome](std::optional<StorageError> error) { *outcome = std::move(error); });
+    m_writer.waitUntilIdle();
+    return *outcome;
+}
+
+std::string StorageService::writeRecoveryCopy(const WorkspaceStore &store)
+{
+    const std::string document = store.toJsonText();
+    try {
+        return writeStampedCopy(m_clock, m_folders.data, recoveryPrefix, document);
+    } catch (const FileError &) {
+        if (m_folders.fallback.empty())
+            throw;
+        std::error_code ignored;
+        std::filesystem::create_directories(m_folders.fallback, ignored);
+        return writeStampedCopy(m_clock, m_folders.fallback, recoveryPrefix, document);
+    }
+}
+
+std::optional<std::string> StorageService::findRecoveryCopy(const StorageFolders &folders,
+                                                            Timestamp storedAt)
+{
+    std::optional<std::string> newest;
+    // A copy's name has whole seconds: one from the second of the last save counts as newer.
+    constexpr std::int64_t second = 1'000'000;
+    Timestamp newestAt{storedAt.micros - storedAt.micros % second};
+    for (const std::filesystem::path &folder : {folders.data, folders.fallback}) {
+        std::error_code error;
+        if (folder.empty())
+            continue;
+        for (const auto &entry : std::filesystem::directory_iterator(folder, error)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind(recoveryPrefix, 0) != 0 || !name.ends_with(".json"))
+                continue;
+            // "YYYYMMDD-HHMMSS", local time, as the copy's name was made.
+            DateTimeFields t{};
+            if (std::sscanf(name.c_str() + recoveryPrefix.size(), "%4d%2d%2d-%2d%2d%2d", &t.year,
+                            &t.month, &t.day, &t.hour, &t.minute, &t.second) != 6)
+                continue;
+            const Timestamp at = fromFields(t);
+            if (at.micros >= newestAt.micros) {
+                newestAt = at;
+                newest = entry.path().string();
+            }
+        }
+    }
+    return newest;
 }
 
 WorkspaceStore StorageService::createDefault(const Clock &clock)

@@ -28,6 +28,17 @@ struct UnreadableDocument {
 struct LoadResult {
     WorkspaceStore store;
     std::optional<UnreadableDocument> unreadable;
+    // A copy of unsaved work that an earlier run wrote when it could not save before it ended,
+    // newer than the stored workspace: offered to the user, never loaded or deleted unasked.
+    std::optional<std::string> recoveryCopy;
+};
+
+// Where the storage service writes beside the database: copies of unreadable documents and of
+// unsaved work go to `data`, the folder of the database; unsaved work goes to `fallback` (the
+// user's state or cache folder) when `data` will not take it.
+struct StorageFolders {
+    std::filesystem::path data;
+    std::filesystem::path fallback;
 };
 
 // Keeps the workspace between runs as one JSON document under one preferences key.
@@ -38,9 +49,8 @@ public:
     // Called on the UI thread with the write's error, or nothing when it succeeded.
     using SaveDone = std::function<void(std::optional<StorageError> error)>;
 
-    // `backupDirectory` receives copies of unreadable documents (beside the database).
     StorageService(PreferencesStore &prefs, const Clock &clock, Scheduler &scheduler,
-                   std::filesystem::path backupDirectory);
+                   StorageFolders folders);
 
     // Opens the preferences store. Throws StorageError.
     void init();
@@ -50,12 +60,24 @@ public:
     // The same, without a service: opens `prefs` and reads it. Touches nothing else, so it may
     // run on any thread while nothing else uses `prefs`' connection to its file.
     static LoadResult load(PreferencesStore &prefs, const Clock &clock,
-                           const std::filesystem::path &backupDirectory);
+                           const StorageFolders &folders);
     // Stamps `store.lastSyncedAt`, serialises the document on this thread and hands it to the
     // background writer, so the caller never waits for the disk.
     void saveWorkspace(WorkspaceStore &store, SaveDone done);
     // Blocks until every handed-over document is written.
     void waitForWrites();
+    // Stamps and writes the document now, waiting for the disk, when nothing may be left to a
+    // later turn (quitting). The store's error, or nothing when the document is stored.
+    std::optional<StorageError> saveAndWait(WorkspaceStore &store);
+
+    // Writes the document of `store` to a new private file "kivora_workspace-unsaved-<time>.json"
+    // beside the database, or in the fallback folder when that will not take it: for changes that
+    // could not be saved when the program had to end. Returns the file's path. Throws FileError.
+    std::string writeRecoveryCopy(const WorkspaceStore &store);
+    // The newest such copy in the folders written after `storedAt`, the time the stored document
+    // was saved.
+    static std::optional<std::string> findRecoveryCopy(const StorageFolders &folders,
+                                                       Timestamp storedAt);
 
     // The first-run workspace: "시작하기" with six welcome blocks, "프로젝트" and "노트".
     static WorkspaceStore createDefault(const Clock &clock);
@@ -63,11 +85,10 @@ public:
 private:
     void ensureOpen();
 
-
     PreferencesStore &m_prefs;
     const Clock &m_clock;
     Scheduler &m_scheduler;
-    std::filesystem::path m_backupDirectory;
+    StorageFolders m_folders;
     bool m_opened = false;
     BackgroundWriter m_writer;
 };

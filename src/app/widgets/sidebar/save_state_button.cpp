@@ -35,13 +35,13 @@ SaveStateButton::SaveStateButton(const ThemeState &theme, QWidget *parent)
     });
 }
 
-void SaveStateButton::setSaving(bool saving)
+void SaveStateButton::setState(kivora::SaveState state)
 {
-    if (saving == m_saving)
+    if (state == m_state)
         return;
-    m_saving = saving;
+    m_state = state;
     // The ring turns only while it is shown, so an idle sidebar costs no repaints.
-    if (m_saving)
+    if (m_state == kivora::SaveState::saving)
         m_spin->start();
     else
         m_spin->stop();
@@ -51,7 +51,15 @@ void SaveStateButton::setSaving(bool saving)
 
 QString SaveStateButton::label() const
 {
-    return m_saving ? QStringLiteral("저장 중...") : QStringLiteral("저장됨");
+    switch (m_state) {
+    case kivora::SaveState::saving:
+        return QStringLiteral("저장 중...");
+    case kivora::SaveState::failed:
+        return QStringLiteral("저장 실패");
+    case kivora::SaveState::saved:
+        break;
+    }
+    return QStringLiteral("저장됨");
 }
 
 void SaveStateButton::paintEvent(QPaintEvent *)
@@ -67,14 +75,16 @@ void SaveStateButton::paintEvent(QPaintEvent *)
 
     const QRectF stateBox(horizontalPadding, (height() - stateIconSize) / 2.0, stateIconSize,
                           stateIconSize);
-    if (m_saving) {
+    const bool failed = m_state == kivora::SaveState::failed;
+    if (m_state == kivora::SaveState::saving) {
         QPen pen(colors.sidebarSecondaryText, ringStroke);
         pen.setCapStyle(Qt::RoundCap);
         p.setPen(pen);
         const qreal inset = ringStroke / 2;
         p.drawArc(stateBox.adjusted(inset, inset, -inset, -inset), int(-m_angle * 16), 270 * 16);
     } else {
-        paintIcon(p, Icon::cloudDone, stateBox, stateIconSize, colors.sidebarSecondaryText);
+        paintIcon(p, failed ? Icon::errorCircle : Icon::cloudDone, stateBox, stateIconSize,
+                  failed ? colors.destructive : colors.sidebarSecondaryText);
     }
 
     const QRectF arrowBox(width() - horizontalPadding - arrowSize, 0, arrowSize, height());
@@ -84,7 +94,7 @@ void SaveStateButton::paintEvent(QPaintEvent *)
     const int textLeft = int(stateBox.right()) + iconLabelGap;
     const QRect textBox(textLeft, 0, int(arrowBox.left()) - iconLabelGap - textLeft, height());
     p.setFont(font);
-    p.setPen(colors.sidebarText);
+    p.setPen(failed ? colors.destructive : colors.sidebarText);
     p.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter,
                QFontMetrics(font).elidedText(label(), Qt::ElideRight, textBox.width()));
 }

@@ -93,7 +93,7 @@ void SidebarWidget::sync(const kivora::WorkspaceChanges &changes)
     if (changes.hasAny(Change::pages | Change::navigation))
         m_tree->sync();
     if (changes.has(Change::saveState))
-        m_saveButton->setSaving(provider.isSaving());
+        m_saveButton->setState(provider.saveState());
 }
 
 void SidebarWidget::goHome()

@@ -1,0 +1,104 @@
+#include "widgets/common/question_dialog.h"
+
+#include "theme/theme_state.h"
+#include "widgets/common/painted_button.h"
+#include "widgets/common/themed_dialog.h"
+#include "widgets/common/themed_label.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int padding = 24;
+constexpr int bottomPadding = 16;
+constexpr int titleGap = 16;
+constexpr int textGap = 24;
+constexpr int buttonGap = 8;
+constexpr int buttonHeight = 36;
+constexpr int buttonTextMargin = 16;
+constexpr int buttonRadius = 8;
+constexpr int textMinimumWidth = 300;
+constexpr int textMaximumWidth = 420;
+
+// A dialog button that is only its text.
+class DialogTextButton final : public PaintedButton {
+public:
+    DialogTextButton(const QString &text, bool accent, const ThemeState &theme, QWidget *parent)
+        : PaintedButton(theme, parent), m_accent(accent)
+    {
+        setText(text);
+        setFocusPolicy(Qt::StrongFocus);
+        setFont(textFont(TextRole::dialogButton));
+        setFixedSize(QFontMetrics(font()).horizontalAdvance(text) + 2 * buttonTextMargin,
+                     buttonHeight);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const AppColors &colors = theme().colors();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        paintBackdrop(p, buttonRadius, underMouse() || isDown());
+        p.setFont(font());
+        p.setPen(m_accent ? colors.accent : colors.secondaryText);
+        p.drawText(rect(), Qt::AlignCenter, text());
+    }
+
+private:
+    bool m_accent;
+};
+
+} // namespace
+
+ThemedDialog *askQuestion(QWidget *over, const ThemeState &theme, Question question,
+                          std::function<void(int answer)> answered)
+{
+    auto *dialog = new ThemedDialog(over, theme);
+    const QString name = QString::fromLatin1(question.name);
+    dialog->setObjectName(name + QStringLiteral("Dialog"));
+
+    auto *layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(padding, padding, padding, bottomPadding);
+    layout->setSpacing(0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    ThemedLabel *title = dialog->makeTitle(question.title);
+    title->setObjectName(name + QStringLiteral("Title"));
+    layout->addWidget(title);
+    layout->addSpacing(titleGap);
+
+    auto *text = new ThemedLabel(question.text, textFont(TextRole::bodyMedium),
+                                 &AppColors::secondaryText, theme, dialog);
+    text->setObjectName(name + QStringLiteral("Text"));
+    text->setWordWrap(true);
+    text->setMinimumWidth(textMinimumWidth);
+    text->setMaximumWidth(textMaximumWidth);
+    layout->addWidget(text);
+    layout->addSpacing(textGap);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(buttonGap);
+    buttons->addStretch();
+    std::vector<DialogTextButton *> made;
+    for (std::size_t i = 0; i < question.answers.size(); ++i) {
+        const Question::Answer &answer = question.answers[i];
+        auto *button = new DialogTextButton(answer.text, answer.accent, theme, dialog);
+        button->setObjectName(QString::fromLatin1(answer.objectName));
+        buttons->addWidget(button);
+        // done() gives the answer's place plus one: zero stays "dismissed".
+        QObject::connect(button, &QAbstractButton::clicked, dialog,
+                         [dialog, i] { dialog->done(int(i) + 1); });
+        made.push_back(button);
+    }
+    layout->addLayout(buttons);
+
+    QObject::connect(dialog, &QDialog::finished, dialog,
+                     [answered = std::move(answered)](int result) { answered(result - 1); });
+    if (question.initialAnswer >= 0 && std::size_t(question.initialAnswer) < made.size())
+        dialog->setInitialFocus(made[std::size_t(question.initialAnswer)]);
+    dialog->open();
+    return dialog;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class QWidget;
+class ThemeState;
+class ThemedDialog;
+
+// A question with a few answers, asked in the app's own dialog: a title, a sentence, and text
+// buttons along the bottom, left to right; the accent marks the one that goes ahead.
+struct Question {
+    struct Answer {
+        QString text;
+        const char *objectName;
+        bool accent = false;
+    };
+    // The dialog is named name + "Dialog", its title name + "Title", its sentence name + "Text".
+    const char *name;
+    QString title;
+    QString text;
+    std::vector<Answer> answers;
+    // The answer the keyboard starts on: the safe one where one answer is risky.
+    int initialAnswer = 0;
+};
+
+// Asks `question` over the window of `over` and returns at once; `answered` runs with the place
+// of the answer chosen, or -1 when the dialog was dismissed (Escape, a click beside it).
+ThemedDialog *askQuestion(QWidget *over, const ThemeState &theme, Question question,
+                          std::function<void(int answer)> answered);
