@@ -32,9 +32,13 @@ public:
         std::lock_guard lock(m_mutex);
         if (failWrites)
             throw StorageError(StorageErrorKind::diskFull, {}, "disk full");
+        if (value.size() > maxValue)
+            throw StorageError(StorageErrorKind::tooBig, {}, "string or blob too big");
         m_values[std::string(key)] = std::string(value);
         ++m_writes;
     }
+
+    std::size_t maxValueBytes() const override { return maxValue; }
 
     std::optional<std::string> value(const std::string &key) { return read(key); }
     void setValue(const std::string &key, std::string value)
@@ -51,6 +55,8 @@ public:
     // open() fails as a store that cannot be opened would; write() as on a full disk.
     std::atomic<bool> failOpen = false;
     std::atomic<bool> failWrites = false;
+    // The largest value the store takes, lowered to meet a too large workspace without one.
+    std::atomic<std::size_t> maxValue = maxDocumentBytes;
 
 private:
     std::mutex m_mutex;

@@ -116,12 +116,29 @@ void StorageService::saveWorkspace(WorkspaceStore &store, SaveDone done)
     ensureOpen();
     store.lastSyncedAt = m_clock.now();
     Scheduler &scheduler = m_scheduler;
+    auto report = [&scheduler, done = std::move(done)](std::optional<StorageError> error) {
+        scheduler.post([done, error = std::move(error)] { done(error); });
+    };
     std::string document = m_writer.takeSpareBuffer();
     store.appendJsonText(document);
-    m_writer.submit(std::string(storageKey), std::move(document),
-                    [&scheduler, done = std::move(done)](std::optional<StorageError> error) {
-                        scheduler.post([done, error = std::move(error)] { done(error); });
-                    });
+    try {
+        ensureStorable(document.size());
+    } catch (const StorageError &e) {
+        // Refused here rather than by the store, which would only fail after a transaction.
+        report(e);
+        return;
+    }
+    m_writer.submit(std::string(storageKey), std::move(document), std::move(report));
+}
+
+void StorageService::ensureStorable(std::size_t documentBytes) const
+{
+    const std::size_t limit = m_prefs.maxValueBytes();
+    if (documentBytes > limit)
+        throw StorageError(StorageErrorKind::tooBig, {},
+                           "the workspace takes " + std::to_string(documentBytes) +
+                               " bytes, more than the " + std::to_string(limit) +
+                               " the store can hold");
 }
 
 void StorageService::waitForWrites()

@@ -52,6 +52,9 @@ public:
     void saveWorkspace(WorkspaceStore &store, SaveDone done);
     // Blocks until every handed-over document is written.
     void waitForWrites();
+    // Throws StorageError (tooBig) when a document of that many bytes could not be stored: an
+    // import checks this before it replaces the workspace, and every save before it writes.
+    void ensureStorable(std::size_t documentBytes) const;
 
     // The first-run workspace: "시작하기" with six welcome blocks, "프로젝트" and "노트".
     static WorkspaceStore createDefault(const Clock &clock);
