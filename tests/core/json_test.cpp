@@ -16,6 +16,19 @@ using namespace kivora::json;
 
 namespace {
 
+// `text` with one to three characters replaced from `alphabet` or removed.
+std::string mutated(std::string text, std::string_view alphabet, std::mt19937 &random)
+{
+    for (int edits = 1 + int(random() % 3); edits > 0; --edits) {
+        const std::size_t at = random() % text.size();
+        if (random() % 2)
+            text[at] = alphabet[random() % alphabet.size()];
+        else
+            text.erase(at, 1);
+    }
+    return text;
+}
+
 TEST(Json, RewritesTextInTheDocumentsCompactForm)
 {
     struct Case {
@@ -243,14 +256,7 @@ TEST(Json, WhatTheCompactCheckAcceptsIsValidAndRewritesToItself)
     const std::string alphabet = R"({}[]\":,0123456789.-e+ntrufals )";
     std::mt19937 random(99);
     for (int round = 0; round < 20000; ++round) {
-        std::string text = seed;
-        for (int edits = 1 + int(random() % 3); edits > 0; --edits) {
-            const std::size_t at = random() % text.size();
-            if (random() % 2)
-                text[at] = alphabet[random() % alphabet.size()];
-            else
-                text.erase(at, 1);
-        }
+        const std::string text = mutated(seed, alphabet, random);
         if (!isCanonicalCompact(text, 512))
             continue;
         ASSERT_EQ(toText(parse(text)), text) << "accepted as compact but rewrites differently";
@@ -268,14 +274,7 @@ TEST(JsonReader, ARewrittenRawValueIsTheWrittenTree)
     std::mt19937 random(4321);
     int accepted = 0;
     for (int round = 0; round < 20000; ++round) {
-        std::string text = seed;
-        for (int edits = 1 + int(random() % 3); edits > 0; --edits) {
-            const std::size_t at = random() % text.size();
-            if (random() % 2)
-                text[at] = alphabet[random() % alphabet.size()];
-            else
-                text.erase(at, 1);
-        }
+        const std::string text = mutated(seed, alphabet, random);
         std::string tree;
         try {
             tree = toText(parse(text));

@@ -292,26 +292,12 @@ Value Reader::value()
 void Reader::skip()
 {
     switch (peek()) {
-    case '{': {
-        enter();
-        ++m_at;
-        bool first = true;
-        while (nextItem('}', first)) {
-            key();
-            skip();
-        }
-        leave();
+    case '{':
+        members([this](std::string_view) { skip(); });
         return;
-    }
-    case '[': {
-        enter();
-        ++m_at;
-        bool first = true;
-        while (nextItem(']', first))
-            skip();
-        leave();
+    case '[':
+        elements([this] { skip(); });
         return;
-    }
     case '"':
         string(m_scratch);
         return;
