@@ -4,19 +4,20 @@
 #include "erd/sql_generator.h"
 #include "models/page_model.h"
 #include "platform/clock.h"
+#include "platform/file_dialogs.h"
 #include "search/search_index.h"
+#include "services/file_io.h"
 #include "services/storage_service.h"
 #include "json/format_error.h"
 #include "json/writer.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <iterator>
-#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -27,7 +28,13 @@ constexpr const char *usage =
     "       kivora-cli search FILE QUERY [--json]\n"
     "       kivora-cli sql FILE PAGE --dialect mysql|postgresql|sqlite|oracle|sqlserver\n"
     "       kivora-cli sql --erd FILE --dialect DIALECT\n"
-    "FILE may be - for standard input. PAGE is a diagram page's id or title.\n";
+    "       kivora-cli --help\n"
+    "FILE may be - for standard input; files over 1 GB (10^9 bytes) are refused. PAGE is a\n"
+    "diagram page's id or title.\n"
+    "search prints one line per hit, best first: score, match type, page id, title and snippet,\n"
+    "separated by tabs. Within a field, a backslash is written as \\\\, a tab as \\t, a line\n"
+    "feed as \\n and a carriage return as \\r, so every hit is one line of five fields.\n"
+    "With --json it prints a JSON array of the hits instead.\n";
 
 // Exit codes: 0 success, 1 the document is not a workspace, 2 usage or input/output failure.
 struct CliError {
@@ -37,20 +44,39 @@ struct CliError {
 
 std::string readInput(const std::string &file)
 {
-    std::ostringstream text;
-    if (file == "-") {
-        text << std::cin.rdbuf();
-        if (std::cin.bad())
-            throw CliError{2, "cannot read standard input"};
-        return std::move(text).str();
+    try {
+        return file == "-" ? kivora::readTextFile(STDIN_FILENO, "standard input")
+                           : kivora::readTextFile(file);
+    } catch (const kivora::FileError &e) {
+        throw CliError{2, e.what()};
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw CliError{2, "cannot open " + file};
-    text << in.rdbuf();
-    if (in.bad())
-        throw CliError{2, "cannot read " + file};
-    return std::move(text).str();
+}
+
+// One field of a tab-separated line: the characters that would end the field or the line are
+// escaped, and so is the escape character itself, so the field can be read back exactly.
+std::string tabField(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
 }
 
 kivora::WorkspaceStore readWorkspace(const std::string &file, const kivora::Clock &clock)
@@ -111,14 +137,10 @@ int search(const std::vector<std::string> &args, const kivora::Clock &clock)
         w.endArray();
         out += '\n';
     } else {
-        // One line per hit: line breaks and tabs inside a snippet become spaces.
         for (const kivora::SearchResult &r : results) {
-            std::string snippet = r.snippet.value_or("");
-            std::replace_if(
-                snippet.begin(), snippet.end(),
-                [](char c) { return c == '\n' || c == '\t' || c == '\r'; }, ' ');
-            out += std::to_string(r.score) + '\t' + r.matchType + '\t' + r.pageId + '\t' + r.title +
-                   '\t' + snippet + '\n';
+            out += std::to_string(r.score) + '\t' + tabField(r.matchType) + '\t' +
+                   tabField(r.pageId) + '\t' + tabField(r.title) + '\t' +
+                   tabField(r.snippet.value_or("")) + '\n';
         }
     }
     writeOutput(out);
@@ -163,6 +185,10 @@ int run(int argc, char **argv)
     const std::vector<std::string> args(argv, argv + argc);
     const std::string command = argc > 1 ? argv[1] : "";
     const kivora::SystemClock clock;
+    if ((command == "--help" || command == "-h") && argc == 2) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
     if (command == "new" && argc == 2) {
         writeOutput(kivora::StorageService::createDefault(clock).toJsonText());
         return 0;

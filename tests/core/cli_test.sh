@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Drives kivora-cli as support staff and scripts do: new, validate and normalize.
+# Drives kivora-cli as support staff and scripts do: new, validate, normalize, sql and search.
 set -uo pipefail
 cli=$1
 work=$(mktemp -d)
@@ -72,6 +72,35 @@ check "search --json lists the hits with every key in order" grep -q \
 "$cli" search "$work/new.json" "노트" > "$work/search.txt"
 check "search prints one line per hit, best first" \
     bash -c "[ \$(wc -l < '$work/search.txt') -eq 2 ] && head -1 '$work/search.txt' | grep -q \$'^100\ttitle\t'"
+
+"$cli" --help > "$work/help.txt"
+check "--help prints the usage and exits 0" grep -q 'kivora-cli search FILE QUERY' "$work/help.txt"
+check "--help says how search escapes its fields" grep -qF 'a tab as \t' "$work/help.txt"
+
+# Valid JSON in any form: a byte-order mark, white space, integers beyond 64 bits and reals
+# beyond double, which the block keeps exactly as written.
+printf '\xef\xbb\xbf{ "workspaceId": "w", "extra": [18446744073709551616],\n "blocks": {"b": {"id": "b", "n": [18446744073709551616, -9223372036854775809, 9223372036854775808, 1e400]}} }' > "$work/numbers.json"
+check "a document with a byte-order mark and huge numbers validates" "$cli" validate "$work/numbers.json"
+check "huge numbers in a block are written back as they were read" grep -qF \
+    '"blocks":{"b":{"id":"b","n":[18446744073709551616,-9223372036854775809,9223372036854775808,1e400]}}' \
+    <("$cli" normalize "$work/numbers.json")
+printf '{"workspaceId":"w",\n "pages": {,}}' > "$work/broken.json"
+"$cli" validate "$work/broken.json" 2> "$work/broken.err"; rc=$?
+check "a syntax error is exit 1 and says where" \
+    bash -c "[ $rc -eq 1 ] && grep -q 'line 2, column 12' '$work/broken.err'"
+truncate -s 1000000001 "$work/huge.json" # sparse: takes neither disk nor time
+"$cli" validate "$work/huge.json" 2> "$work/huge.err"; rc=$?
+check "a file over 1 GB is refused before it is read, exit 2" \
+    bash -c "[ $rc -eq 2 ] && grep -q 'larger than 1000000000 bytes' '$work/huge.err'"
+"$cli" validate /dev/zero 2> "$work/zero.err"; rc=$?
+check "an endless stream of zeros is refused at once, exit 2" \
+    bash -c "[ $rc -eq 2 ] && grep -q 'not a text file' '$work/zero.err'"
+
+# Titles and ids with tabs, line breaks and backslashes stay one field on one line.
+printf '%s' '{"workspaceId":"w","pages":{"p\tq":{"id":"p\tq","title":"탭\t줄\n역\\슬래시","createdAt":"2025-03-07","updatedAt":"2025-03-07"}},"rootPageIds":["p\tq"]}' > "$work/tabs.json"
+"$cli" search "$work/tabs.json" "탭" > "$work/tabs.txt"
+check "search escapes tabs, line breaks and backslashes inside fields" \
+    test "$(cat "$work/tabs.txt")" = "$(printf '100\ttitle\tp\\tq\t탭\\t줄\\n역\\\\슬래시\t')"
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -119,6 +119,36 @@ TEST_F(FileOperations, ARefusedImportSaysWhyAndChangesNothing)
     EXPECT_EQ(prefs.writes(), 0);
 }
 
+// A file too large to read is refused before it is read, and a workspace too large to store
+// before it takes the place of the one that can be saved.
+TEST_F(FileOperations, AnImportTooLargeToReadOrToStoreChangesNothing)
+{
+    const std::string before = store().toJsonText();
+    const std::string huge = file("huge.json");
+    write(huge, "{");
+    std::filesystem::resize_file(huge, maxDocumentBytes + 1); // sparse: no disk, no time
+    dialogs.answer = huge;
+    try {
+        provider->importFromJsonFile();
+        ADD_FAILURE() << "read a file over the limit";
+    } catch (const FileError &e) {
+        EXPECT_EQ(e.errorNumber(), EFBIG);
+        EXPECT_NE(std::string(e.what()).find("larger than 1000000000 bytes"), std::string::npos);
+    }
+
+    dialogs.answer = file("export.json");
+    provider->exportToJsonFile();
+    prefs.maxValue = before.size() - 1;
+    try {
+        provider->importFromJsonFile();
+        ADD_FAILURE() << "imported a workspace the store cannot hold";
+    } catch (const StorageError &e) {
+        EXPECT_EQ(e.kind(), StorageErrorKind::tooBig);
+    }
+    EXPECT_EQ(store().toJsonText(), before);
+    EXPECT_EQ(prefs.writes(), 0);
+}
+
 TEST_F(FileOperations, AFailedExportLeavesTheOldFileWhole)
 {
     const std::string target = file("kept.json");

@@ -1,4 +1,5 @@
 #include "json/canonical.h"
+#include "json/field_reader.h"
 #include "json/format_error.h"
 #include "json/reader.h"
 #include "json/writer.h"
@@ -7,12 +8,26 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 
 using namespace kivora::json;
 
 namespace {
+
+// `text` with one to three characters replaced from `alphabet` or removed.
+std::string mutated(std::string text, std::string_view alphabet, std::mt19937 &random)
+{
+    for (int edits = 1 + int(random() % 3); edits > 0; --edits) {
+        const std::size_t at = random() % text.size();
+        if (random() % 2)
+            text[at] = alphabet[random() % alphabet.size()];
+        else
+            text.erase(at, 1);
+    }
+    return text;
+}
 
 TEST(Json, RewritesTextInTheDocumentsCompactForm)
 {
@@ -26,8 +41,13 @@ TEST(Json, RewritesTextInTheDocumentsCompactForm)
          "[100,100.0,1.5,0.1,-0.0,100.0,123456789012]"},
         {"[1e21, 1.5e-7, 1e-6, 123456789012345680000.0, 2.5E+30]",
          "[1e+21,1.5e-7,0.000001,123456789012345680000.0,2.5e+30]"},
-        // Beyond int64 only a real can hold the number.
-        {"[18446744073709551615]", "[18446744073709552000.0]"},
+        // Numbers beyond int64 and double are kept as they are written, not rounded.
+        {"[18446744073709551615, 9223372036854775808, -9223372036854775809, 1e400, -1E-400]",
+         "[18446744073709551615,9223372036854775808,-9223372036854775809,1e400,-1E-400]"},
+        {"[9223372036854775807, -9223372036854775808, 1e308]",
+         "[9223372036854775807,-9223372036854775808,1e+308]"},
+        // A byte-order mark, as some editors write, is no part of the value.
+        {"\xEF\xBB\xBF{\"a\":1}", R"({"a":1})"},
         // Escapes: \u and surrogate pairs decode to UTF-8; only what must be escaped is.
         {R"(["\u00e9\ud83d\ude00\/", "a\"b\\c", "\u001f\b\f\n\r\t"])",
          "[\"é😀/\",\"a\\\"b\\\\c\",\"\\u001f\\b\\f\\n\\r\\t\"]"},
@@ -52,6 +72,8 @@ TEST(Json, RepeatedKeysInLargeObjectsAlsoKeepTheLastValue)
     ASSERT_EQ(v.asObject().size(), 40u);
     EXPECT_EQ(v.asObject().find("k3")->asString(), "late");
     EXPECT_EQ((v.asObject().begin() + 3)->first, "k3");
+    Reader reader(text);
+    EXPECT_EQ(reader.raw().text(), toText(v)) << "also when rewritten without a tree";
 }
 
 TEST(Json, RefusesWhatIsNotOneWholeJsonValue)
@@ -73,43 +95,108 @@ TEST(Json, RefusesWhatIsNotOneWholeJsonValue)
     }
     const std::string allowed = std::string(500, '[') + std::string(500, ']');
     EXPECT_NO_THROW(parse(allowed));
+
+    // The place of the fault, as an editor counts it: lines, then characters.
+    try {
+        parse("{\n  \"한글\": [1,\n   2,, 3]}");
+        ADD_FAILURE() << "accepted";
+    } catch (const FormatError &e) {
+        EXPECT_EQ(e.kind(), FormatErrorKind::notJson);
+        EXPECT_NE(e.reason().find("line 3, column 6"), std::string::npos) << e.reason();
+    }
 }
 
-TEST(Json, HandsTheMembersOfTheNamedMapOverAsCompactText)
+TEST(FieldReader, ReadsAnyNumberAsARealAndNoIntegerBeyond64Bits)
 {
-    ParseOptions::RawMembers handed;
-    const ParseOptions options{.rawMembersOf = "blocks",
-                               .onRawMembers = [&](ParseOptions::RawMembers members) {
-                                   for (auto &member : members)
-                                       handed.push_back(std::move(member));
-                               }};
+    const Value record = parse(
+        R"({"i":3,"r":2.5,"big":18446744073709551616,"huge":1e400,"s":"1","list":[1,9223372036854775808]})");
+    const FieldReader r(record, {});
+    EXPECT_EQ(r.real("i", 0), 3.0);
+    EXPECT_EQ(r.real("r", 0), 2.5);
+    EXPECT_EQ(r.real("big", 0), 18446744073709551616.0);
+    EXPECT_EQ(r.real("huge", 0), HUGE_VAL) << "as JavaScript reads it";
+    EXPECT_EQ(r.real("missing", 7), 7.0);
+    struct Case {
+        std::function<void()> read;
+        const char *path;
+        FormatErrorKind kind;
+    } cases[] = {
+        {[&] { r.real("s", 0); }, "s", FormatErrorKind::wrongType},
+        {[&] { r.integer("big", 0); }, "big", FormatErrorKind::outOfRange},
+        {[&] { r.integer("r", 0); }, "r", FormatErrorKind::wrongType},
+        {[&] { r.integerList("list"); }, "list[1]", FormatErrorKind::outOfRange},
+    };
+    for (const Case &c : cases) {
+        try {
+            c.read();
+            ADD_FAILURE() << c.path << " accepted";
+        } catch (const FormatError &e) {
+            EXPECT_EQ(e.path(), c.path);
+            EXPECT_EQ(e.kind(), c.kind) << e.what();
+        }
+    }
+}
 
-    // Compact input: the objects are slices of the text, not copies.
-    const std::string compact = R"({"blocks":{"b1":{"id":"b1","n":1.0,"x":[1]}},"o":{"k":1}})";
-    const Value fast = parse(compact, options);
-    ASSERT_EQ(handed.size(), 1u);
-    EXPECT_EQ(handed[0].first, "b1");
-    EXPECT_TRUE(handed[0].second.isSlice());
-    EXPECT_EQ(handed[0].second.text(), R"({"id":"b1","n":1.0,"x":[1]})");
-    EXPECT_GE(handed[0].second.text().data(), compact.data());
-    EXPECT_EQ(toText(fast), R"({"blocks":{},"o":{"k":1}})") << "the map keeps its place, empty";
+TEST(JsonReader, KeepsAValueAsCompactTextASliceWhenItIsWrittenSoAlready)
+{
+    struct Case {
+        std::string input;
+        std::string raw;
+        bool slice;
+    } cases[] = {
+        {R"({"id":"b1","n":1.0,"x":[1]})", R"({"id":"b1","n":1.0,"x":[1]})", true},
+        {R"({"big":[18446744073709551616,-9223372036854775809,1e400]})",
+         R"({"big":[18446744073709551616,-9223372036854775809,1e400]})", true},
+        // Rewritten as the Writer would write the value's tree, repeated keys included.
+        {R"({ "id" : "b1", "n": 1.00, "id": {"k":[ 1E2 ]} , "s":"\u00e9\/\n"})",
+         R"({"id":{"k":[100.0]},"n":1.0,"s":"é/\n"})", false},
+        {R"([ 18446744073709551616 , 1E400 ])", "[18446744073709551616,1E400]", false},
+        {"\"plain\" ", "\"plain\"", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.input);
+        Reader reader(c.input);
+        const RawText raw = reader.raw();
+        reader.finish();
+        EXPECT_EQ(raw.text(), c.raw);
+        EXPECT_EQ(raw.isSlice(), c.slice);
+        if (c.slice) {
+            EXPECT_GE(raw.text().data(), c.input.data()) << "not a copy";
+        }
+        EXPECT_EQ(toText(parse(c.input)), c.raw) << "the same as writing the tree";
+    }
+}
 
-    // Anything else is rewritten into the compact form it will be saved in; members that are
-    // no objects are handed over too, for the receiver to refuse.
-    handed.clear();
-    const Value slow = parse(R"({"blocks":{"b1":{ "id" : "b1", "n": 1.0, "id": "B" , "x":[ 1 ]},
-                               "b2": 7}, "other": {"b3": {"k": 1}}})",
-                             options);
-    ASSERT_EQ(handed.size(), 2u);
-    EXPECT_EQ(handed[0].second.text(), R"({"id":"B","n":1.0,"x":[1]})");
-    EXPECT_EQ(handed[1].second.text(), "7");
-    EXPECT_TRUE(slow.asObject().find("other")->asObject().find("b3")->isObject());
+TEST(JsonReader, PassesOverWhatItIsNotAskedForAndChecksIt)
+{
+    const std::string text = R"({"keep":[1,2],"skip":{"deep":[[["x"]]]},"last":"z"})";
+    Reader reader(text);
+    std::vector<std::string> read;
+    ASSERT_TRUE(reader.members([&](std::string_view key) {
+        read.emplace_back(key);
+        if (key == "skip")
+            reader.skip();
+        else if (key == "keep")
+            EXPECT_EQ(toText(reader.placeholder()), "[]") << "an empty one of its kind";
+        else
+            EXPECT_EQ(reader.value(), Value("z"));
+    }));
+    reader.finish();
+    EXPECT_EQ(read, (std::vector<std::string>{"keep", "skip", "last"}));
+
+    Reader broken(R"({"skip":{"a":[1,}]}})");
+    EXPECT_THROW(broken.members([&](std::string_view) { broken.skip(); }), FormatError)
+        << "a skipped value is still checked";
+    Reader array("[1]");
+    EXPECT_FALSE(array.members([](std::string_view) {})) << "nothing read";
+    EXPECT_EQ(toText(array.value()), "[1]");
 }
 
 TEST(Json, OnlyTheWritersOwnFormIsTakenAsCompact)
 {
     const char *canonical[] = {
         R"({"a":[1,-2,1.5,100.0,1e+21,1.5e-7,true,false,null,{}],"b":"\\\"\n\u001f한"})",
+        "[18446744073709551616,1e400]",
         "[]",
         R"("")",
         "0",
@@ -130,7 +217,6 @@ TEST(Json, OnlyTheWritersOwnFormIsTakenAsCompact)
         "[01]",
         "[-0]",
         "[1.50]",
-        "[9223372036854775808]",
         "[1,]",
         R"({"a"})",
         R"(["a)",
@@ -170,18 +256,47 @@ TEST(Json, WhatTheCompactCheckAcceptsIsValidAndRewritesToItself)
     const std::string alphabet = R"({}[]\":,0123456789.-e+ntrufals )";
     std::mt19937 random(99);
     for (int round = 0; round < 20000; ++round) {
-        std::string text = seed;
-        for (int edits = 1 + int(random() % 3); edits > 0; --edits) {
-            const std::size_t at = random() % text.size();
-            if (random() % 2)
-                text[at] = alphabet[random() % alphabet.size()];
-            else
-                text.erase(at, 1);
-        }
+        const std::string text = mutated(seed, alphabet, random);
         if (!isCanonicalCompact(text, 512))
             continue;
         ASSERT_EQ(toText(parse(text)), text) << "accepted as compact but rewrites differently";
     }
+}
+
+// The reader rewrites a raw value without building its tree; whatever it accepts must come out
+// exactly as the tree would be written, and in the compact form.
+TEST(JsonReader, ARewrittenRawValueIsTheWrittenTree)
+{
+    const std::string seed =
+        R"({ "a" : [ 1.50, -0, 1E2, 18446744073709551616 ], "b":"\u00e9\n\/\"", "a" : {"x":null},)"
+        R"( "c" : { "d" : true , "d" : [ ] } , "e" : 1e400 })";
+    const std::string alphabet = "{}[]\":, \\\n0123456789.eE+-ntrufalsu";
+    std::mt19937 random(4321);
+    int accepted = 0;
+    for (int round = 0; round < 20000; ++round) {
+        const std::string text = mutated(seed, alphabet, random);
+        std::string tree;
+        try {
+            tree = toText(parse(text));
+        } catch (const FormatError &) {
+            EXPECT_THROW(
+                {
+                    Reader reader(text);
+                    reader.raw();
+                    reader.finish();
+                },
+                FormatError)
+                << text;
+            continue;
+        }
+        ++accepted;
+        Reader reader(text);
+        const RawText raw = reader.raw();
+        reader.finish();
+        ASSERT_EQ(raw.text(), tree) << text;
+        ASSERT_TRUE(isCanonicalCompact(raw.text(), maxNestingDepth)) << text;
+    }
+    EXPECT_GT(accepted, 1000);
 }
 
 TEST(Json, EveryFiniteDoubleSurvivesWriteAndRead)

@@ -190,6 +190,71 @@ TEST(WorkspaceStore, BlockAndScheduleObjectsKeepUnknownKeysAndTheirOrder)
         << "a damaged block fails only when it is used";
 }
 
+// Any valid JSON is read: a byte-order mark, white space, escapes, numbers beyond int64 and
+// double. What the document keeps raw (blocks, schedules) comes back with the same values,
+// numbers as they were written; what records drop is dropped wherever it stands.
+TEST(WorkspaceStore, ReadsAnyValidJsonAndKeepsRawValuesExactly)
+{
+    FakeClock clock;
+    const std::string big = "[18446744073709551616,-9223372036854775809,9223372036854775808,1e400]";
+    std::string document = "\xEF\xBB\xBF"
+                           R"({
+  "workspaceId": "w", "unknown": BIG,
+  "pages": {"p": {"id": "p", "shiny": BIG, "icon": {"type": "emoji", "value": "📁", "size": BIG},
+                  "createdAt": "2025-03-07T09:05:02.123", "updatedAt": "2025-03-07T09:05:02.123"},
+            "q\u00e9": {"\u0069d": "q", "\u0074itle": "제목", "createdAt": "2025-03-07",
+                         "updatedAt": "2025-03-07"}},
+  "blocks": {"b": {"id": "b", "extra": BIG, "pageId": "p", "order": 18446744073709551616,
+                   "text": "\u00e9\/", "createdAt": "2025-03-07T09:05:02.123",
+                   "updatedAt": "2025-03-07T09:05:02.123"}},
+  "calendarSchedules": {"2025-03-07": [ {"id": "1", "title": "t", "x": BIG} ]},
+  "settings": {"theme": "dark", "scale": BIG}
+}
+)";
+    for (std::size_t at; (at = document.find("BIG")) != std::string::npos;)
+        document.replace(at, 3, big);
+    const WorkspaceStore s = WorkspaceStore::fromJsonText(document, clock);
+    EXPECT_EQ(s.blocks.find("b")->json(),
+              R"({"id":"b","extra":)" + big +
+                  R"(,"pageId":"p","order":18446744073709551616,"text":"é/",)" + createdAt + "}");
+    EXPECT_EQ(s.calendarSchedules.find("2025-03-07")->front().text(),
+              R"({"id":"1","title":"t","x":)" + big + "}");
+    EXPECT_EQ(s.pages.find("p")->icon, (PageIcon{"emoji", "📁"}));
+    ASSERT_TRUE(s.pages.find("qé")) << "keys with escapes are decoded";
+    EXPECT_EQ(s.pages.find("qé")->title, "제목");
+    EXPECT_EQ(s.settings.theme, "dark");
+    const std::string text = s.toJsonText();
+    for (const char *dropped : {"unknown", "shiny", "size", "scale"})
+        EXPECT_EQ(text.find(dropped), std::string::npos) << dropped;
+    EXPECT_EQ(WorkspaceStore::fromJsonText(text, clock).toJsonText(), text);
+
+    // Where a record needs an integer, one beyond 64 bits is refused when the block is used.
+    try {
+        BlockModel::fromJsonText(s.blocks.find("b")->json());
+        ADD_FAILURE() << "read an order beyond 64 bits";
+    } catch (const json::FormatError &e) {
+        EXPECT_EQ(e.path(), "order");
+        EXPECT_EQ(e.kind(), json::FormatErrorKind::outOfRange);
+    }
+}
+
+TEST(WorkspaceStore, ARepeatedKeyTakesTheLastValueAlsoForTheRawMaps)
+{
+    FakeClock clock;
+    const WorkspaceStore s = WorkspaceStore::fromJsonText(
+        R"({"workspaceId":"w","blocks":{"a":{"n":1},"b":7,"b":{"n":2},"a":{"n":3}},)"
+        R"("blocks":{"c":{"n":4}},"workspaceId":"w2"})",
+        clock);
+    EXPECT_EQ(s.workspaceId, "w2");
+    ASSERT_EQ(s.blocks.size(), 1u) << "the second map replaces the first";
+    EXPECT_EQ(s.blocks.find("c")->json(), R"({"n":4})");
+
+    const WorkspaceStore t = WorkspaceStore::fromJsonText(
+        R"({"workspaceId":"w","blocks":{"a":{"n":1},"b":7,"b":{"n":2},"a":{"n":3}}})", clock);
+    EXPECT_NE(t.toJsonText().find(R"("blocks":{"a":{"n":3},"b":{"n":2}})"), std::string::npos)
+        << "the last value at the first id's place; an earlier value that is no block is gone";
+}
+
 TEST(WorkspaceStore, UnknownKeysOfRecordsAreDroppedOnRewrite)
 {
     FakeClock clock;

@@ -154,6 +154,18 @@ TEST_F(StorageFixture, SavingStampsTheSyncTimeIntoTheStoredDocument)
     EXPECT_EQ(stamp(first), stamp(second)) << "the two documents differ only in lastSyncedAt";
 }
 
+TEST_F(StorageFixture, AWorkspaceTooLargeForTheStoreIsNotWritten)
+{
+    WorkspaceStore store = storage.loadWorkspace().store;
+    prefs.maxValue = 1000;
+    const std::optional<StorageError> error = save(store);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), StorageErrorKind::tooBig);
+    EXPECT_EQ(prefs.writes(), 0);
+    EXPECT_THROW(storage.ensureStorable(1001), StorageError);
+    EXPECT_NO_THROW(storage.ensureStorable(1000));
+}
+
 TEST_F(StorageFixture, AFailedWriteReachesTheCallerOnItsThread)
 {
     WorkspaceStore store = storage.loadWorkspace().store;

@@ -33,9 +33,13 @@ public:
         ++m_attempts;
         if (failWrites)
             throw StorageError(failureKind, "/data/kivora.sqlite3", "disk full");
+        if (value.size() > maxValue)
+            throw StorageError(StorageErrorKind::tooBig, {}, "string or blob too big");
         m_values[std::string(key)] = std::string(value);
         ++m_writes;
     }
+
+    std::size_t maxValueBytes() const override { return maxValue; }
 
     std::optional<std::string> value(const std::string &key) { return read(key); }
     void setValue(const std::string &key, std::string value)
@@ -59,6 +63,8 @@ public:
     std::atomic<bool> failOpen = false;
     std::atomic<bool> failWrites = false;
     std::atomic<StorageErrorKind> failureKind = StorageErrorKind::diskFull;
+    // The largest value the store takes, lowered to meet a too large workspace without one.
+    std::atomic<std::size_t> maxValue = maxDocumentBytes;
 
 private:
     std::mutex m_mutex;

@@ -21,6 +21,12 @@ QString withPath(const QString &sentence, const std::string &path)
     return path.empty() ? sentence : QStringLiteral("%1: %2").arg(sentence, toQString(path));
 }
 
+// The largest workspace, as the messages name it: "1GB".
+QString sizeText()
+{
+    return QStringLiteral("%1GB").arg(double(kivora::maxDocumentBytes) / 1e9);
+}
+
 // The system's reason, in Korean where it is one a user meets with files.
 QString systemReason(int errorNumber)
 {
@@ -46,6 +52,8 @@ QString systemReason(int errorNumber)
         return QStringLiteral("입출력 오류가 났습니다");
     case EFBIG:
         return QStringLiteral("파일이 너무 큽니다");
+    case EILSEQ:
+        return QStringLiteral("텍스트 파일이 아닙니다");
     default:
         return QString::fromUtf8(std::strerror(errorNumber));
     }
@@ -57,8 +65,12 @@ QString fileText(const FileError &error)
     const QString lead = error.operation() == kivora::FileOperation::read
                              ? QStringLiteral("파일을 읽을 수 없습니다")
                              : QStringLiteral("파일을 쓸 수 없습니다");
-    return QStringLiteral("%1 (%2)").arg(withPath(lead, error.path()),
-                                         systemReason(error.errorNumber()));
+    // Reading, "too large" is the app's own limit, which the user may want to know.
+    const QString reason =
+        error.operation() == kivora::FileOperation::read && error.errorNumber() == EFBIG
+            ? QStringLiteral("%1보다 큰 파일은 읽지 않습니다").arg(sizeText())
+            : systemReason(error.errorNumber());
+    return QStringLiteral("%1 (%2)").arg(withPath(lead, error.path()), reason);
 }
 
 // What is wrong with the data, then where: the path names the value for anyone who opens the
@@ -112,8 +124,9 @@ QString storageText(const StorageError &error)
         return withPath(QStringLiteral("데이터베이스 파일이 손상되었거나 데이터베이스가 아닙니다"),
                         error.path());
     case StorageErrorKind::tooBig:
-        return withPath(QStringLiteral("워크스페이스가 너무 커서 저장할 수 없습니다"),
-                        error.path());
+        return withPath(
+            QStringLiteral("워크스페이스가 너무 커서 저장할 수 없습니다 (최대 %1)").arg(sizeText()),
+            error.path());
     case StorageErrorKind::unexpectedTable:
         return withPath(QStringLiteral("데이터베이스의 구조가 Kivora가 쓰는 것과 다릅니다"),
                         error.path());

@@ -2,12 +2,10 @@
 
 #include "json/escaping.h"
 #include "json/limits.h"
+#include "json/number.h"
 #include "json/writer.h"
 
 #include <array>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <charconv>
 #include <cstdint>
 #include <string>
@@ -17,32 +15,6 @@
 namespace kivora::json {
 
 namespace {
-
-// The first byte at or after `at` that needs an escape, or the end. The long runs of plain text
-// in block texts are the hot loop of loading a workspace: sixteen bytes are tested at a time
-// where the processor allows (SSE2 is part of every x86-64).
-std::size_t skipPlainText(std::string_view text, std::size_t at)
-{
-#if defined(__SSE2__)
-    const __m128i quote = _mm_set1_epi8('"');
-    const __m128i backslash = _mm_set1_epi8('\\');
-    const __m128i lastControl = _mm_set1_epi8(0x1F);
-    while (at + 16 <= text.size()) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text.data() + at));
-        // A byte is a control character when max(byte, 0x1F) is 0x1F (unsigned).
-        const __m128i special = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
-            _mm_cmpeq_epi8(_mm_max_epu8(bytes, lastControl), lastControl));
-        const int mask = _mm_movemask_epi8(special);
-        if (mask != 0)
-            return at + std::size_t(__builtin_ctz(unsigned(mask)));
-        at += 16;
-    }
-#endif
-    while (at < text.size() && !needsEscape[static_cast<unsigned char>(text[at])])
-        ++at;
-    return at;
-}
 
 class CanonicalScanner {
 public:
@@ -215,36 +187,11 @@ private:
 
     bool number()
     {
-        const std::size_t start = m_at;
-        if (more() && peek() == '-')
-            ++m_at;
-        const std::size_t digitsStart = m_at;
-        while (more() && peek() >= '0' && peek() <= '9')
-            ++m_at;
-        if (m_at == digitsStart)
+        const std::size_t end = numberEnd(m_text, m_at);
+        if (end == std::string_view::npos || !isWrittenForm(m_text.substr(m_at, end - m_at)))
             return false;
-        bool real = false;
-        while (more() && (peek() == '.' || peek() == 'e' || peek() == 'E' || peek() == '+' ||
-                          peek() == '-' || (peek() >= '0' && peek() <= '9'))) {
-            real = true;
-            ++m_at;
-        }
-        const std::string_view text = m_text.substr(start, m_at - start);
-        if (!real) {
-            // An integer is canonical when it fits int64 and has no leading zero or "-0".
-            if ((text.size() > 1 && m_text[digitsStart] == '0') || text == "-0")
-                return false;
-            std::int64_t n;
-            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
-            return ec == std::errc() && end == text.data() + text.size();
-        }
-        double d;
-        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), d);
-        if (ec != std::errc() || end != text.data() + text.size())
-            return false;
-        std::string written;
-        appendReal(written, d);
-        return written == text;
+        m_at = end;
+        return true;
     }
 
     std::string_view m_text;

@@ -80,6 +80,8 @@ std::int64_t FieldReader::requiredInteger(std::string_view key) const
     const Value *v = get(key);
     if (!v)
         fail(key, FormatErrorKind::missing, "missing");
+    if (v->isBigNumber())
+        fail(key, FormatErrorKind::outOfRange, "a number beyond 64-bit integers");
     if (!v->isInt())
         failType(key, "an integer");
     return v->asInt();
@@ -129,6 +131,9 @@ std::vector<std::int64_t> FieldReader::integerList(std::string_view key) const
     out.reserve(v->asArray().size());
     const JsonPath listPath = m_path.key(key);
     for (const Value &item : v->asArray()) {
+        if (item.isBigNumber())
+            throw FormatError(listPath.index(out.size()), FormatErrorKind::outOfRange,
+                              "a number beyond 64-bit integers");
         if (!item.isInt())
             throw FormatError::wrongType(listPath.index(out.size()), "an integer", item);
         out.push_back(item.asInt());

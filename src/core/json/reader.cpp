@@ -1,244 +1,516 @@
 #include "json/reader.h"
 
 #include "json/canonical.h"
+#include "json/escaping.h"
 #include "json/format_error.h"
+#include "json/number.h"
 #include "json/writer.h"
 
 #include <simdjson.h>
 
-#include <charconv>
-#include <cstdint>
-#include <limits>
-#include <optional>
-#include <unordered_map>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace kivora::json {
 
-namespace dom = simdjson::dom;
-
 namespace {
 
-// Objects up to this size are checked for repeated keys by comparing pairs; larger ones
-// (the workspace's page and block maps) through a hash table.
-constexpr std::size_t smallObject = 16;
+constexpr std::size_t npos = std::string_view::npos;
+constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 
-Value convert(dom::element e);
-
-Value number(dom::element e)
+bool isSpace(char c)
 {
-    switch (e.type()) {
-    case dom::element_type::INT64:
-        return Value(std::int64_t(e.get_int64().value_unsafe()));
-    case dom::element_type::UINT64: {
-        // Beyond int64 only a real can hold it, as every JavaScript reader would do.
-        return Value(double(e.get_uint64().value_unsafe()));
-    }
-    default:
-        return Value(e.get_double().value_unsafe());
-    }
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
 }
 
-// Appends a member, or replaces the value of an earlier member with the same key: the last
-// value wins, at the first key's position.
-class MemberSink {
-public:
-    // `expected` is the parser's member count, so the hash table is chosen once.
-    MemberSink(Object &object, std::size_t expected)
-        : m_object(object), m_hashed(expected > smallObject)
-    {
-        m_object.reserve(expected);
-        if (m_hashed)
-            m_positions.reserve(expected);
-    }
-    void add(std::string_view key, Value value)
-    {
-        if (!m_hashed) {
-            if (Value *existing = m_object.find(key))
-                *existing = std::move(value);
-            else
-                m_object.append(std::string(key), std::move(value));
-            return;
-        }
-        auto [it, inserted] = m_positions.try_emplace(key, m_object.size());
-        if (inserted)
-            m_object.append(std::string(key), std::move(value));
-        else
-            (m_object.begin() + std::ptrdiff_t(it->second))->second = std::move(value);
-    }
-
-private:
-    Object &m_object;
-    bool m_hashed;
-    // Keys point into the parser's string buffer, alive for the whole conversion.
-    std::unordered_map<std::string_view, std::size_t> m_positions;
-};
-
-Value convert(dom::element e)
+int hexDigit(char h)
 {
-    switch (e.type()) {
-    case dom::element_type::ARRAY: {
-        dom::array array = e.get_array().value_unsafe();
-        Array out;
-        out.reserve(array.size());
-        for (dom::element item : array)
-            out.push_back(convert(item));
-        return out;
-    }
-    case dom::element_type::OBJECT: {
-        dom::object object = e.get_object().value_unsafe();
-        Object out;
-        MemberSink sink(out, object.size());
-        for (dom::key_value_pair member : object)
-            sink.add(member.key, convert(member.value));
-        return out;
-    }
-    case dom::element_type::STRING:
-        return Value(e.get_string().value_unsafe());
-    case dom::element_type::BOOL:
-        return Value(e.get_bool().value_unsafe());
-    case dom::element_type::NULL_VALUE:
-        return Value();
-    default:
-        return number(e);
-    }
+    if (h >= '0' && h <= '9')
+        return h - '0';
+    if (h >= 'a' && h <= 'f')
+        return h - 'a' + 10;
+    if (h >= 'A' && h <= 'F')
+        return h - 'A' + 10;
+    return -1;
 }
 
-// Small texts (one block, one diagram, the pages of a workspace) reuse a parser per thread,
-// whose buffers stay mapped: on this kind of machine touching fresh memory costs more than
-// parsing it.
-constexpr std::size_t reusableParserLimit = 64 << 20;
-
-Value parseWithDom(std::string_view text)
+void appendUtf8(std::string &out, std::uint32_t c)
 {
-    thread_local dom::parser shared;
-    dom::parser local;
-    dom::parser &parser = text.size() <= reusableParserLimit ? shared : local;
-    if (parser.capacity() < text.size() || parser.max_depth() != maxNestingDepth) {
-        if (auto error = parser.allocate(std::max<std::size_t>(text.size(), 64), maxNestingDepth))
-            throw FormatError("", FormatErrorKind::notJson,
-                              std::string("cannot read the document: ") +
-                                  simdjson::error_message(error));
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
     }
-    dom::element root;
-    if (auto error = parser.parse(text.data(), text.size()).get(root))
-        throw FormatError("",
-                          error == simdjson::DEPTH_ERROR ? FormatErrorKind::tooDeep
-                                                         : FormatErrorKind::notJson,
-                          std::string("not valid JSON: ") + simdjson::error_message(error));
-    return convert(root);
-}
-
-// The fast path for documents the app wrote itself: one pass checks that the document is in
-// the Writer's compact form and cuts the named map's objects out of it as slices; only the
-// other members are parsed into trees. A large workspace is mostly that map, so most of its
-// bytes are read once and copied never. Returns nothing for any other document.
-std::optional<Value> parseCompactKeepingRawMembers(std::string_view text,
-                                                   const ParseOptions &options)
-{
-    const std::string_view rawMembersOf = options.rawMembersOf;
-    if (text.empty() || text.front() != '{' || !simdjson::validate_utf8(text.data(), text.size()))
-        return std::nullopt;
-    constexpr std::size_t npos = std::string_view::npos;
-    // A key with an escape in it is left to the full parser, which decodes it.
-    auto readKey = [&](std::size_t &at, std::string_view &key) {
-        if (at >= text.size() || text[at] != '"')
-            return false;
-        const std::size_t end = canonicalValueEnd(text, at, 0);
-        if (end == npos || end >= text.size() || text[end] != ':')
-            return false;
-        key = text.substr(at + 1, end - at - 2);
-        if (key.find('\\') != npos)
-            return false;
-        at = end + 1;
-        return true;
-    };
-    // After a member: true with `at` past a comma (`closed` false) or the closing brace.
-    auto next = [&](std::size_t &at, char close, bool &closed) {
-        if (at >= text.size())
-            return false;
-        closed = text[at] == close;
-        if (!closed && text[at] != ',')
-            return false;
-        ++at;
-        return true;
-    };
-
-    Object out;
-    MemberSink sink(out, 0);
-    std::vector<std::pair<std::string_view, ParseOptions::RawMembers>> rawMaps;
-    std::size_t at = 1;
-    bool closed = at < text.size() && text[at] == '}';
-    if (closed)
-        ++at;
-    while (!closed) {
-        std::string_view key;
-        if (!readKey(at, key))
-            return std::nullopt;
-        if (key == rawMembersOf && at < text.size() && text[at] == '{') {
-            // Handed over only once the whole document is known to be compact.
-            ParseOptions::RawMembers slices;
-            ++at;
-            bool mapClosed = at < text.size() && text[at] == '}';
-            if (mapClosed)
-                ++at;
-            while (!mapClosed) {
-                std::string_view entryKey;
-                if (!readKey(at, entryKey) || at >= text.size() || text[at] != '{')
-                    return std::nullopt;
-                const std::size_t end = canonicalValueEnd(text, at, maxNestingDepth - 2);
-                if (end == npos)
-                    return std::nullopt;
-                slices.emplace_back(entryKey, RawText::slice(text.substr(at, end - at)));
-                at = end;
-                if (!next(at, '}', mapClosed))
-                    return std::nullopt;
-            }
-            rawMaps.push_back({key, std::move(slices)});
-            sink.add(key, Object()); // keeps the member's place; filled in below
-        } else {
-            const std::size_t end = canonicalValueEnd(text, at, maxNestingDepth - 1);
-            if (end == npos)
-                return std::nullopt;
-            sink.add(key, parseWithDom(text.substr(at, end - at)));
-            at = end;
-        }
-        if (!next(at, '}', closed))
-            return std::nullopt;
-    }
-    if (at != text.size())
-        return std::nullopt;
-    for (auto &[key, slices] : rawMaps)
-        options.onRawMembers(std::move(slices));
-    return out;
-}
-
-// Any other document: parsed whole, then the map's members written out in compact form.
-Value parseKeepingRawMembers(std::string_view text, const ParseOptions &options)
-{
-    if (std::optional<Value> compact = parseCompactKeepingRawMembers(text, options))
-        return std::move(*compact);
-    Value root = parseWithDom(text);
-    if (!root.isObject())
-        return root;
-    Value *map = root.asObject().find(options.rawMembersOf);
-    if (!map || !map->isObject())
-        return root;
-    ParseOptions::RawMembers handed;
-    handed.reserve(map->asObject().size());
-    for (auto &[key, member] : map->asObject())
-        handed.emplace_back(key, RawText(toText(member)));
-    options.onRawMembers(std::move(handed));
-    *map = Object();
-    return root;
 }
 
 } // namespace
 
-Value parse(std::string_view text, const ParseOptions &options)
+Reader::Reader(std::string_view text) : m_text(text)
 {
-    if (!options.rawMembersOf.empty())
-        return parseKeepingRawMembers(text, options);
-    return parseWithDom(text);
+    if (!simdjson::validate_utf8(text.data(), text.size()))
+        fail("the text is not UTF-8");
+    if (text.starts_with(byteOrderMark))
+        m_at = byteOrderMark.size();
+}
+
+char Reader::peek()
+{
+    while (m_at < m_text.size() && isSpace(m_text[m_at]))
+        ++m_at;
+    return m_at < m_text.size() ? m_text[m_at] : '\0';
+}
+
+void Reader::fail(const std::string &what, FormatErrorKind kind)
+{
+    // Counted only now: a reader that succeeds never pays for it.
+    const std::size_t at = std::min(m_at, m_text.size());
+    std::size_t line = 1, column = 1;
+    for (std::size_t i = 0; i < at; ++i) {
+        if (m_text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else if ((static_cast<unsigned char>(m_text[i]) & 0xC0) != 0x80) {
+            ++column; // characters, not bytes
+        }
+    }
+    const std::string where =
+        "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what;
+    throw FormatError(
+        "", kind, kind == FormatErrorKind::notJson ? "not valid JSON at " + where : "at " + where);
+}
+
+void Reader::enter()
+{
+    if (++m_depth > maxNestingDepth)
+        fail("nested deeper than " + std::to_string(maxNestingDepth) + " levels",
+             FormatErrorKind::tooDeep);
+}
+
+bool Reader::nextItem(char close, bool &first)
+{
+    const char c = peek();
+    if (first) {
+        first = false;
+        if (c == close) {
+            ++m_at;
+            return false;
+        }
+        return true;
+    }
+    if (c == close) {
+        ++m_at;
+        return false;
+    }
+    if (c != ',')
+        fail(std::string("expected ',' or '") + close + "'");
+    ++m_at;
+    return true;
+}
+
+std::string_view Reader::key()
+{
+    if (peek() != '"')
+        fail("expected a key in quotes");
+    const std::string_view k = string(m_key);
+    if (peek() != ':')
+        fail("expected ':' after a key");
+    ++m_at;
+    return k;
+}
+
+// The string that starts at `m_at` (its quote), decoded: a view of the text when it has no
+// escapes, as almost every string has, else of `decoded`.
+std::string_view Reader::string(std::string &decoded)
+{
+    const std::size_t start = ++m_at;
+    bool escaped = false;
+    for (;;) {
+        const std::size_t runStart = m_at;
+        m_at = skipPlainText(m_text, m_at);
+        if (escaped)
+            decoded.append(m_text, runStart, m_at - runStart);
+        if (m_at >= m_text.size())
+            fail("a string without its closing quote");
+        const char c = m_text[m_at];
+        if (c == '"') {
+            ++m_at;
+            return escaped ? std::string_view(decoded) : m_text.substr(start, m_at - 1 - start);
+        }
+        if (c != '\\')
+            fail("a control character inside a string");
+        if (!escaped) {
+            escaped = true;
+            decoded.assign(m_text, start, m_at - start);
+        }
+        appendEscape(decoded);
+    }
+}
+
+void Reader::appendEscape(std::string &decoded)
+{
+    if (m_at + 1 >= m_text.size())
+        fail("a string without its closing quote");
+    const char e = m_text[m_at + 1];
+    m_at += 2;
+    switch (e) {
+    case '"':
+    case '\\':
+    case '/':
+        decoded += e;
+        return;
+    case 'b':
+        decoded += '\b';
+        return;
+    case 'f':
+        decoded += '\f';
+        return;
+    case 'n':
+        decoded += '\n';
+        return;
+    case 'r':
+        decoded += '\r';
+        return;
+    case 't':
+        decoded += '\t';
+        return;
+    case 'u':
+        break;
+    default:
+        m_at -= 2;
+        fail("an unknown escape in a string");
+    }
+    auto unit = [this] {
+        std::uint32_t u = 0;
+        for (int i = 0; i < 4; ++i) {
+            const int h = m_at < m_text.size() ? hexDigit(m_text[m_at]) : -1;
+            if (h < 0)
+                fail("\\u without four hexadecimal digits");
+            u = u * 16 + std::uint32_t(h);
+            ++m_at;
+        }
+        return u;
+    };
+    std::uint32_t c = unit();
+    if (c >= 0xDC00 && c <= 0xDFFF)
+        fail("half of a surrogate pair");
+    if (c >= 0xD800 && c <= 0xDBFF) {
+        if (m_text.substr(m_at, 2) != "\\u")
+            fail("half of a surrogate pair");
+        m_at += 2;
+        const std::uint32_t low = unit();
+        if (low < 0xDC00 || low > 0xDFFF)
+            fail("half of a surrogate pair");
+        c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+    }
+    appendUtf8(decoded, c);
+}
+
+std::string_view Reader::numberToken()
+{
+    const std::size_t end = numberEnd(m_text, m_at);
+    if (end == npos)
+        fail("not a number");
+    const std::string_view token = m_text.substr(m_at, end - m_at);
+    m_at = end;
+    return token;
+}
+
+void Reader::literal(std::string_view word)
+{
+    if (m_text.substr(m_at, word.size()) != word)
+        fail("unexpected character");
+    m_at += word.size();
+}
+
+Value Reader::value()
+{
+    switch (peek()) {
+    case '{': {
+        enter();
+        ++m_at;
+        Object object;
+        ObjectBuilder builder(object);
+        bool first = true;
+        while (nextItem('}', first)) {
+            const std::string k(key());
+            builder.add(k, value());
+        }
+        leave();
+        return object;
+    }
+    case '[': {
+        enter();
+        ++m_at;
+        Array array;
+        bool first = true;
+        while (nextItem(']', first))
+            array.push_back(value());
+        leave();
+        return array;
+    }
+    case '"':
+        return Value(std::string(string(m_scratch)));
+    case 't':
+        literal("true");
+        return true;
+    case 'f':
+        literal("false");
+        return false;
+    case 'n':
+        literal("null");
+        return nullptr;
+    case '-':
+    case '0':
+    case '1':
+    case '2':
+    case '3':
+    case '4':
+    case '5':
+    case '6':
+    case '7':
+    case '8':
+    case '9':
+        return numberValue(numberToken());
+    default:
+        if (m_at >= m_text.size())
+            fail("the text ends where a value should be");
+        fail("unexpected character");
+    }
+}
+
+void Reader::skip()
+{
+    switch (peek()) {
+    case '{':
+        members([this](std::string_view) { skip(); });
+        return;
+    case '[':
+        elements([this] { skip(); });
+        return;
+    case '"':
+        string(m_scratch);
+        return;
+    default:
+        // Scalars are small; reading one is checking it.
+        value();
+    }
+}
+
+Value Reader::placeholder()
+{
+    switch (peek()) {
+    case '{':
+        skip();
+        return Object();
+    case '[':
+        skip();
+        return Array();
+    default:
+        return value();
+    }
+}
+
+RawText Reader::raw()
+{
+    peek();
+    // The app's own documents are in the compact form already: then the value is only checked,
+    // in one pass, and kept where it is.
+    const std::size_t end = canonicalValueEnd(m_text, m_at, maxNestingDepth - m_depth);
+    if (end != npos) {
+        const std::string_view slice = m_text.substr(m_at, end - m_at);
+        m_at = end;
+        return RawText::slice(slice);
+    }
+    std::string out;
+    compact(out);
+    return RawText(std::move(out));
+}
+
+// Writes the next value as the Writer would write its tree, without building the tree: the
+// text of a large unknown value is all the memory it takes.
+void Reader::compact(std::string &out)
+{
+    switch (peek()) {
+    case '{':
+        return compactObject(out);
+    case '[': {
+        enter();
+        ++m_at;
+        out += '[';
+        bool first = true;
+        for (bool comma = false; nextItem(']', first); comma = true) {
+            if (comma)
+                out += ',';
+            compact(out);
+        }
+        out += ']';
+        leave();
+        return;
+    }
+    case '"': {
+        const std::size_t start = m_at;
+        const std::string_view s = string(m_scratch);
+        // Without escapes, the text between the quotes is the Writer's form already.
+        if (s.data() == m_text.data() + start + 1)
+            out.append(m_text, start, m_at - start);
+        else
+            appendEscapedString(out, s);
+        return;
+    }
+    default: {
+        const Value v = value();
+        if (v.isRaw())
+            out += v.asRaw().text();
+        else
+            Writer(out).value(v);
+    }
+    }
+}
+
+void Reader::compactObject(std::string &out)
+{
+    enter();
+    ++m_at;
+    out += '{';
+    // Where each member's value stands in `out`, so a repeated key can put its last value at
+    // the first key's place.
+    struct Placed {
+        std::string key;
+        std::size_t begin, end;
+    };
+    std::vector<Placed> placed;
+    std::unordered_map<std::string, std::size_t> byKey; // filled once the object is large
+    auto find = [&](std::string_view k) -> Placed * {
+        if (placed.size() <= 16) {
+            for (Placed &p : placed)
+                if (p.key == k)
+                    return &p;
+            return nullptr;
+        }
+        if (byKey.empty())
+            for (std::size_t i = 0; i < placed.size(); ++i)
+                byKey.emplace(placed[i].key, i);
+        const auto it = byKey.find(std::string(k));
+        return it == byKey.end() ? nullptr : &placed[it->second];
+    };
+
+    bool first = true;
+    while (nextItem('}', first)) {
+        std::string k(key());
+        if (Placed *earlier = find(k)) {
+            const std::size_t at = out.size();
+            compact(out);
+            const std::string later = out.substr(at);
+            out.resize(at);
+            const std::size_t oldSize = earlier->end - earlier->begin;
+            out.replace(earlier->begin, oldSize, later);
+            const std::ptrdiff_t shift = std::ptrdiff_t(later.size()) - std::ptrdiff_t(oldSize);
+            for (Placed &p : placed) {
+                if (p.begin > earlier->begin) {
+                    p.begin = std::size_t(std::ptrdiff_t(p.begin) + shift);
+                    p.end = std::size_t(std::ptrdiff_t(p.end) + shift);
+                }
+            }
+            earlier->end = earlier->begin + later.size();
+            continue;
+        }
+        if (!placed.empty())
+            out += ',';
+        appendEscapedString(out, k);
+        out += ':';
+        const std::size_t begin = out.size();
+        compact(out);
+        if (!byKey.empty())
+            byKey.emplace(k, placed.size());
+        placed.push_back({std::move(k), begin, out.size()});
+    }
+    out += '}';
+    leave();
+}
+
+bool Reader::members(const std::function<void(std::string_view key)> &member)
+{
+    if (peek() != '{')
+        return false;
+    enter();
+    ++m_at;
+    bool first = true;
+    std::string held;
+    while (nextItem('}', first)) {
+        std::string_view k = key();
+        // A decoded key lives in a buffer the member's own keys reuse.
+        if (k.data() == m_key.data())
+            k = held.assign(k);
+        member(k);
+    }
+    leave();
+    return true;
+}
+
+bool Reader::elements(const std::function<void()> &element)
+{
+    if (peek() != '[')
+        return false;
+    enter();
+    ++m_at;
+    bool first = true;
+    while (nextItem(']', first))
+        element();
+    leave();
+    return true;
+}
+
+void Reader::finish()
+{
+    if (peek() != '\0' || m_at < m_text.size())
+        fail("more text after the value");
+}
+
+void ObjectBuilder::add(std::string_view key, Value value)
+{
+    const std::size_t hash = std::hash<std::string_view>{}(key);
+    if (m_object.size() < linearLimit) {
+        if (Value *existing = m_object.find(key)) {
+            *existing = std::move(value);
+            return;
+        }
+    } else {
+        if (m_index.empty()) {
+            std::size_t position = 0;
+            for (const auto &[k, v] : m_object)
+                m_index.emplace(std::hash<std::string_view>{}(k), position++);
+        }
+        const auto [from, to] = m_index.equal_range(hash);
+        for (auto it = from; it != to; ++it) {
+            auto member = m_object.begin() + std::ptrdiff_t(it->second);
+            if (member->first == key) {
+                member->second = std::move(value);
+                return;
+            }
+        }
+    }
+    if (!m_index.empty())
+        m_index.emplace(hash, m_object.size());
+    m_object.append(std::string(key), std::move(value));
+}
+
+Value parse(std::string_view text)
+{
+    Reader reader(text);
+    Value value = reader.value();
+    reader.finish();
+    return value;
 }
 
 } // namespace kivora::json

@@ -1,5 +1,10 @@
 #include "json/value.h"
 
+#include <clocale>
+#include <cstdlib>
+#include <locale.h>
+#include <string>
+
 namespace kivora::json {
 
 const Value *Object::find(std::string_view key) const
@@ -26,6 +31,27 @@ void Object::set(std::string key, Value value)
 void Object::append(std::string key, Value value)
 {
     m_members.emplace_back(std::move(key), std::move(value));
+}
+
+bool Value::isBigNumber() const
+{
+    if (!isRaw() || asRaw().text().empty())
+        return false;
+    const char c = asRaw().text().front();
+    return c == '-' || (c >= '0' && c <= '9');
+}
+
+double Value::asNumber() const
+{
+    if (isInt())
+        return double(asInt());
+    if (isReal())
+        return asReal();
+    // strtod reads what from_chars refuses as out of range, infinities and underflow to zero;
+    // in the C locale, whatever the process's locale says about decimal points.
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    const std::string text(std::get<RawText>(m_data).text());
+    return strtod_l(text.c_str(), nullptr, cLocale);
 }
 
 const char *kindName(const Value &value)

@@ -112,7 +112,9 @@ public:
     bool isBool() const { return kind() == Kind::Bool; }
     bool isInt() const { return kind() == Kind::Int; }
     bool isReal() const { return kind() == Kind::Real; }
-    bool isNumber() const { return isInt() || isReal(); }
+    // Integers, reals, and numbers beyond both kept as written (see numberValue).
+    bool isNumber() const { return isInt() || isReal() || isBigNumber(); }
+    bool isBigNumber() const;
     bool isString() const { return kind() == Kind::String; }
     bool isArray() const { return kind() == Kind::Array; }
     bool isObject() const { return kind() == Kind::Object; }
@@ -122,7 +124,9 @@ public:
     bool asBool() const { return std::get<bool>(m_data); }
     std::int64_t asInt() const { return std::get<std::int64_t>(m_data); }
     double asReal() const { return std::get<double>(m_data); }
-    double asNumber() const { return isInt() ? double(asInt()) : asReal(); }
+    // Any number as a real, as JavaScript reads it: 2^64 becomes 1.8446744073709552e19, 1e400
+    // infinity.
+    double asNumber() const;
     const std::string &asString() const { return std::get<std::string>(m_data); }
     std::string &asString() { return std::get<std::string>(m_data); }
     const Array &asArray() const { return std::get<Array>(m_data); }

@@ -6,7 +6,9 @@
 #include "json/reader.h"
 #include "json/writer.h"
 
+#include <algorithm>
 #include <array>
+#include <span>
 
 namespace kivora {
 
@@ -163,6 +165,105 @@ WorkspaceStore WorkspaceStore::create(const Clock &clock)
 
 namespace {
 
+// The members each record's reader looks at. The document reader builds trees of these only:
+// every other member of the root, of a page, of its icon and of the settings is checked and
+// passed over, since those records drop unknown members anyway, so a large unknown value costs
+// no memory. (A key missing here would read as absent; the round-trip tests would show it.)
+constexpr std::string_view rootKeys[] = {
+    "version",     "workspaceId",       "workspaceName", "pages",       "blocks",
+    "rootPageIds", "calendarSchedules", "settings",      "lastSyncedAt"};
+constexpr std::string_view pageKeys[] = {"id",         "title",        "icon",     "coverImage",
+                                         "parentId",   "children",     "blockIds", "isArchived",
+                                         "isFavorite", "isFullWidth",  "pageType", "createdAt",
+                                         "updatedAt",  "lastVisitedAt"};
+constexpr std::string_view iconKeys[] = {"type", "value"};
+constexpr std::string_view settingsKeys[] = {"theme", "defaultFont", "timezone"};
+
+bool isOneOf(std::span<const std::string_view> keys, std::string_view key)
+{
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+// The object that comes next with only the members in `keys`, each read by `read(key)`; what
+// comes next when it is no object, for the record's reader to refuse by its type.
+template <class Read>
+json::Value knownMembers(json::Reader &r, std::span<const std::string_view> keys, Read read)
+{
+    json::Object object;
+    const bool isObject = r.members([&](std::string_view key) {
+        if (isOneOf(keys, key))
+            object.set(std::string(key), read(key));
+        else
+            r.skip();
+    });
+    return isObject ? json::Value(std::move(object)) : r.placeholder();
+}
+
+json::Value page(json::Reader &r)
+{
+    return knownMembers(r, pageKeys, [&](std::string_view key) {
+        return key == "icon"
+                   ? knownMembers(r, iconKeys, [&](std::string_view) { return r.value(); })
+                   : r.value();
+    });
+}
+
+// A map of id -> value in document order, the last of repeated ids at the first one's place.
+template <class Read> json::Value map(json::Reader &r, Read read)
+{
+    json::Object object;
+    json::ObjectBuilder builder(object);
+    const bool isObject = r.members([&](std::string_view key) { builder.add(key, read()); });
+    return isObject ? json::Value(std::move(object)) : r.placeholder();
+}
+
+// Reads the document into a root object of the known members, as trees the records read;
+// blocks go straight into `s.blocks` and schedules stay compact text, as the store keeps them.
+json::Value readDocument(std::string_view text, WorkspaceStore &s)
+{
+    json::Reader r(text);
+    json::Object root;
+    json::ObjectBuilder builder(root);
+    const bool isObject = r.members([&](std::string_view key) {
+        if (key == "pages") {
+            builder.add(key, map(r, [&] { return page(r); }));
+        } else if (key == "blocks") {
+            // A repeated "blocks" replaces the earlier map, as for any repeated key.
+            s.blocks = {};
+            const bool isMap = r.members([&](std::string_view id) {
+                s.blocks.insertOrAssign(std::string(id), RawBlock(r.raw()));
+            });
+            builder.add(key, isMap ? json::Value(json::Object()) : r.placeholder());
+        } else if (key == "calendarSchedules") {
+            builder.add(key, map(r, [&] {
+                            json::Array day;
+                            if (!r.elements([&] { day.emplace_back(r.raw()); }))
+                                return r.placeholder();
+                            return json::Value(std::move(day));
+                        }));
+        } else if (key == "settings") {
+            builder.add(key,
+                        knownMembers(r, settingsKeys, [&](std::string_view) { return r.value(); }));
+        } else if (isOneOf(rootKeys, key)) {
+            builder.add(key, r.value());
+        } else {
+            r.skip();
+        }
+    });
+    if (!isObject) {
+        const json::Value found = r.placeholder();
+        r.finish();
+        throw json::FormatError::wrongType({}, "an object", found);
+    }
+    r.finish();
+    // Checked once the map is complete: only the last of repeated ids counts.
+    for (const auto &[id, block] : s.blocks)
+        if (!block.json().starts_with('{'))
+            throw json::FormatError::wrongType(json::JsonPath().key("blocks").key(id), "an object",
+                                               json::Value(json::RawText::slice(block.json())));
+    return root;
+}
+
 WorkspaceStore readWorkspace(json::Value root, WorkspaceStore s, const Clock &clock);
 
 } // namespace
@@ -175,20 +276,8 @@ WorkspaceStore WorkspaceStore::fromJsonText(std::string text, const Clock &clock
 WorkspaceStore WorkspaceStore::fromJsonText(std::shared_ptr<const std::string> text,
                                             const Clock &clock)
 {
-    // Blocks go straight into the store's map, which keeps the last of repeated ids at the
-    // first one's place, as the reader would.
     WorkspaceStore s;
-    auto takeBlocks = [&s](json::ParseOptions::RawMembers blocks) {
-        s.blocks.reserve(blocks.size());
-        for (auto &[id, raw] : blocks)
-            s.blocks.insertOrAssign(std::string(id), RawBlock(std::move(raw)));
-    };
-    json::Value root = json::parse(*text, {.rawMembersOf = "blocks", .onRawMembers = takeBlocks});
-    // Checked once the map is complete: only the last of repeated ids counts.
-    for (const auto &[id, block] : s.blocks)
-        if (!block.json().starts_with('{'))
-            throw json::FormatError::wrongType(json::JsonPath().key("blocks").key(id), "an object",
-                                               json::Value(json::RawText::slice(block.json())));
+    json::Value root = readDocument(*text, s);
     s = readWorkspace(std::move(root), std::move(s), clock);
     s.sourceDocument = std::move(text);
     return s;
@@ -225,10 +314,11 @@ WorkspaceStore readWorkspace(json::Value root, WorkspaceStore s, const Clock &cl
             std::vector<json::RawText> schedules;
             schedules.reserve(list.asArray().size());
             for (const json::Value &item : list.asArray()) {
-                if (!item.isObject())
+                // The reader kept each entry as compact text; only objects are schedules.
+                if (!item.asRaw().text().starts_with('{'))
                     throw json::FormatError::wrongType(dayPath.index(schedules.size()), "an object",
                                                        item);
-                schedules.emplace_back(json::toText(item));
+                schedules.push_back(item.asRaw());
             }
             s.calendarSchedules.insertOrAssign(dateKey, std::move(schedules));
         }

@@ -1,7 +1,9 @@
 #include "platform/file_dialogs.h"
 #include "platform/preferences_store.h"
 
+#include <cerrno>
 #include <cstring>
+#include <string>
 
 namespace kivora {
 
@@ -9,8 +11,15 @@ namespace {
 
 std::string fileErrorText(FileOperation operation, const std::string &path, int errorNumber)
 {
-    return std::string(operation == FileOperation::read ? "cannot read " : "cannot write ") + path +
-           ": " + std::strerror(errorNumber);
+    const std::string lead =
+        std::string(operation == FileOperation::read ? "cannot read " : "cannot write ") + path;
+    // Reading, these two come from the app's own checks, not from the system.
+    if (operation == FileOperation::read && errorNumber == EFBIG)
+        return lead + ": larger than " + std::to_string(maxDocumentBytes) +
+               " bytes, the largest workspace Kivora reads";
+    if (operation == FileOperation::read && errorNumber == EILSEQ)
+        return lead + ": not a text file (it holds a zero byte)";
+    return lead + ": " + std::strerror(errorNumber);
 }
 
 } // namespace

@@ -1,11 +1,17 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace kivora {
+
+// The largest workspace document the app reads or stores: SQLite's limit on one value
+// (SQLITE_MAX_LENGTH, 10^9 bytes). A larger file is refused before it is read whole, and a
+// workspace that would not fit is refused before it replaces the one that does.
+inline constexpr std::size_t maxDocumentBytes = 1'000'000'000;
 
 // What went wrong with the store, as far as the user can do something about it.
 enum class StorageErrorKind {
@@ -45,6 +51,8 @@ public:
     virtual std::optional<std::string> read(std::string_view key) = 0;
     // Replaces the value atomically: after a crash the old or the new value is there, whole.
     virtual void write(std::string_view key, std::string_view value) = 0;
+    // The largest value write() accepts.
+    virtual std::size_t maxValueBytes() const { return maxDocumentBytes; }
 };
 
 } // namespace kivora

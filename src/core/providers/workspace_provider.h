@@ -184,7 +184,8 @@ public:
     // The path written, or nothing when the user cancelled. Throws FileError.
     std::optional<std::string> exportToJsonFile();
     // True when a workspace was loaded, false when the user chose no file. A file that is not
-    // a workspace throws json::FormatError and changes nothing; a read failure throws FileError.
+    // a workspace throws json::FormatError and changes nothing; a read failure throws FileError,
+    // a workspace too large to be stored StorageError (tooBig).
     bool importFromJsonFile();
 
 private:

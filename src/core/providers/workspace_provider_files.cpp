@@ -25,6 +25,8 @@ bool WorkspaceProvider::importFromJsonFile()
     // Read completely before anything changes: a file that is no workspace throws here and
     // leaves the live workspace as it was.
     WorkspaceStore imported = WorkspaceStore::fromJsonText(std::move(*text), m_clock);
+    // A workspace the store cannot hold would take this one's place and then fail every save.
+    m_storage.ensureStorable(imported.toJsonText().size());
     _replaceStore(std::move(imported));
     m_currentPageId.reset();
     ++m_changeCount; // unsaved until the save below reaches the disk

@@ -1,13 +1,13 @@
 #include "services/file_io.h"
 
 #include "platform/file_dialogs.h"
+#include "platform/preferences_store.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -86,14 +86,68 @@ std::optional<std::string> pickAndReadJsonFile(FileDialogs *dialogs)
     const std::optional<std::string> path = dialogs->openFile(jsonOnly);
     if (!path)
         return std::nullopt;
-    std::ifstream in(*path, std::ios::binary);
-    if (!in)
-        fail(FileOperation::read, *path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad())
-        fail(FileOperation::read, *path);
-    return std::move(text).str();
+    return readTextFile(*path);
+}
+
+std::string readTextFile(const std::string &path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        fail(FileOperation::read, path);
+    try {
+        std::string text = readTextFile(fd, path);
+        ::close(fd);
+        return text;
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+}
+
+std::string readTextFile(int fd, const std::string &name)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        fail(FileOperation::read, name);
+    if (S_ISDIR(st.st_mode)) {
+        errno = EISDIR;
+        fail(FileOperation::read, name);
+    }
+    const bool regular = S_ISREG(st.st_mode);
+    if (regular && std::size_t(st.st_size) > maxDocumentBytes) {
+        errno = EFBIG;
+        fail(FileOperation::read, name);
+    }
+    std::string text;
+    if (regular)
+        text.reserve(std::size_t(st.st_size));
+    // One byte past the limit tells a stream that is too long from one that just fits.
+    constexpr std::size_t chunk = 1 << 20;
+    for (;;) {
+        const std::size_t at = text.size();
+        const std::size_t want = std::min(chunk, maxDocumentBytes + 1 - at);
+        text.resize(at + want);
+        const ssize_t n = ::read(fd, text.data() + at, want);
+        if (n < 0 && errno == EINTR) {
+            text.resize(at);
+            continue;
+        }
+        if (n < 0)
+            fail(FileOperation::read, name);
+        text.resize(at + std::size_t(n));
+        if (n == 0)
+            return text;
+        // No text holds a zero byte: a device such as /dev/zero is refused at once instead of
+        // after the limit's worth of zeros.
+        if (std::memchr(text.data() + at, '\0', std::size_t(n))) {
+            errno = EILSEQ;
+            fail(FileOperation::read, name);
+        }
+        if (text.size() > maxDocumentBytes) {
+            errno = EFBIG;
+            fail(FileOperation::read, name);
+        }
+    }
 }
 
 } // namespace kivora

@@ -17,8 +17,16 @@ std::optional<std::string> saveJsonFile(FileDialogs *dialogs, std::string_view f
                                         std::string_view content);
 
 // Asks for a .json file with the open dialog and returns its text, or nothing when the user
-// cancelled. Throws FileError when the file cannot be read.
+// cancelled. Throws FileError when the file cannot be read, or is larger than maxDocumentBytes.
 std::optional<std::string> pickAndReadJsonFile(FileDialogs *dialogs);
+
+// The whole content of the file at `path`. A file larger than maxDocumentBytes is refused
+// (FileError with EFBIG) before it is read, and so is a stream (a pipe) once it has given that
+// much; content with a zero byte, which no text has, is refused where it appears (EILSEQ).
+// Throws FileError.
+std::string readTextFile(const std::string &path);
+// The same for an open descriptor, which stays open; `name` is what errors call it.
+std::string readTextFile(int fd, const std::string &name);
 
 // Writes `content` to `path` through a temporary file beside it and a rename.
 void writeFileAtomically(const std::string &path, std::string_view content);

@@ -144,12 +144,29 @@ void StorageService::saveWorkspace(WorkspaceStore &store, SaveDone done)
     ensureOpen();
     store.lastSyncedAt = m_clock.now();
     Scheduler &scheduler = m_scheduler;
+    auto report = [&scheduler, done = std::move(done)](std::optional<StorageError> error) {
+        scheduler.post([done, error = std::move(error)] { done(error); });
+    };
     std::string document = m_writer.takeSpareBuffer();
     store.appendJsonText(document);
-    m_writer.submit(std::string(storageKey), std::move(document),
-                    [&scheduler, done = std::move(done)](std::optional<StorageError> error) {
-                        scheduler.post([done, error = std::move(error)] { done(error); });
-                    });
+    try {
+        ensureStorable(document.size());
+    } catch (const StorageError &e) {
+        // Refused here rather than by the store, which would only fail after a transaction.
+        report(e);
+        return;
+    }
+    m_writer.submit(std::string(storageKey), std::move(document), std::move(report));
+}
+
+void StorageService::ensureStorable(std::size_t documentBytes) const
+{
+    const std::size_t limit = m_prefs.maxValueBytes();
+    if (documentBytes > limit)
+        throw StorageError(StorageErrorKind::tooBig, {},
+                           "the workspace takes " + std::to_string(documentBytes) +
+                               " bytes, more than the " + std::to_string(limit) +
+                               " the store can hold");
 }
 
 void StorageService::waitForWrites()
@@ -167,6 +184,11 @@ std::optional<StorageError> StorageService::saveAndWait(WorkspaceStore &store)
     store.lastSyncedAt = m_clock.now();
     std::string document = m_writer.takeSpareBuffer();
     store.appendJsonText(document);
+    try {
+        ensureStorable(document.size());
+    } catch (const StorageError &e) {
+        return e;
+    }
     // Told on the writer's thread, before it is idle again: read after the wait below.
     auto outcome = std::make_shared<std::optional<StorageError>>();
     m_writer.submit(std::string(storageKey), std::move(document),

@@ -78,6 +78,9 @@ public:
     // was saved.
     static std::optional<std::string> findRecoveryCopy(const StorageFolders &folders,
                                                        Timestamp storedAt);
+    // Throws StorageError (tooBig) when a document of that many bytes could not be stored: an
+    // import checks this before it replaces the workspace, and every save before it writes.
+    void ensureStorable(std::size_t documentBytes) const;
 
     // The first-run workspace: "시작하기" with six welcome blocks, "프로젝트" and "노트".
     static WorkspaceStore createDefault(const Clock &clock);
