@@ -5,11 +5,13 @@
 #include "providers/workspace_provider.h"
 #include "screens/main_screen.h"
 #include "theme/theme_state.h"
+#include "utils/error_text.h"
 #include "utils/file_flows.h"
 #include "utils/text.h"
 #include "widgets/loader_view.h"
 
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -71,6 +73,29 @@ void KivoraApp::startWith(std::optional<kivora::PreloadedWorkspace> preloaded)
     sync();
 }
 
+void KivoraApp::readAgainSoon()
+{
+    if (m_readingAgain)
+        return;
+    m_readingAgain = true;
+    QTimer::singleShot(readAgainDelay, this, [this] {
+        // On another thread: the store waits for the lock before it answers, and the window
+        // must stay responsive meanwhile.
+        m_reader = std::jthread([this, services = m_provider.services()] {
+            auto read = std::make_shared<kivora::PreloadedWorkspace>(
+                kivora::WorkspaceProvider::preload(services));
+            QMetaObject::invokeMethod(
+                this,
+                [this, read] {
+                    m_readingAgain = false;
+                    m_provider.initialize(std::move(*read));
+                    sync();
+                },
+                Qt::QueuedConnection);
+        });
+    });
+}
+
 void KivoraApp::requestClose(std::function<void()> closeNow)
 {
     // Nothing has been shown, so nothing can have changed: a close during start-up is honoured.
@@ -83,12 +108,15 @@ void KivoraApp::requestClose(std::function<void()> closeNow)
 
 void KivoraApp::sync()
 {
-    const std::optional<std::string> &loadError = m_provider.loadError();
+    const std::optional<kivora::StorageError> &loadError = m_provider.loadError();
     applyLook();
     if (m_startError || loadError) {
         m_loaderView->setError(QStringLiteral("작업 공간을 열 수 없습니다\n\n%1")
-                                   .arg(m_startError ? *m_startError : toQString(*loadError)));
+                                   .arg(m_startError ? *m_startError : errorText(*loadError)));
         m_stack->setCurrentWidget(m_loaderView);
+        // Another program holding the database lets go of it in the end: read again then.
+        if (loadError && loadError->kind() == kivora::StorageErrorKind::busy)
+            readAgainSoon();
         return;
     }
     if (m_provider.isLoading()) {

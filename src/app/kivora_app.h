@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <optional>
+#include <thread>
 
 class ControllerBridge;
 class DesktopScheme;
@@ -40,6 +41,8 @@ public:
 
 private:
     void startWith(std::optional<kivora::PreloadedWorkspace> preloaded);
+    // Reads the store again after a moment, on another thread, and shows what it gives.
+    void readAgainSoon();
     void sync();
     void applyLook();
     void applyPalette();
@@ -57,4 +60,9 @@ private:
     LoaderView *m_loaderView = nullptr;
     QWidget *m_workspaceView = nullptr;
     MainScreen *m_mainScreen = nullptr; // created once the workspace has loaded
+
+    static constexpr int readAgainDelay = 1000; // ms
+    bool m_readingAgain = false;
+    // Last, so it is joined before the rest of the view goes.
+    std::jthread m_reader;
 };

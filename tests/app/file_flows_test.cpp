@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QDialog>
 #include <QFile>
+#include <QLabel>
 #include <QPointer>
 #include <QVariantAnimation>
 #include <QtTest>
@@ -92,6 +93,14 @@ struct FlowFixture {
         auto *target = dialog->findChild<QAbstractButton *>(QString::fromLatin1(button));
         QVERIFY(target);
         QTest::mouseClick(target, Qt::LeftButton);
+        finishReading();
+    }
+    // The file is read on another thread; its outcome arrives on a later turn.
+    void finishReading()
+    {
+        if (!QTest::qWaitFor(
+                [this] { return !window.findChild<QObject *>(QStringLiteral("backgroundTask")); }))
+            qFatal("a file was still being read after five seconds");
         nextTurn();
     }
 
@@ -258,6 +267,105 @@ private slots:
         QCOMPARE(toast->message(),
                  QStringLiteral("파일을 쓸 수 없습니다: %1 (파일이나 폴더가 없습니다)")
                      .arg(QString::fromStdString(path)));
+    }
+
+    // Closing with work the store refuses asks what to do; each answer, and Escape.
+    void quittingWithUnsavedWorkAsksWhatToDo()
+    {
+        struct Case {
+            const char *name;
+            // The answers given in turn; "" presses Escape.
+            std::vector<const char *> answers;
+            bool storeRecoversBeforeLastAnswer;
+            std::optional<std::string> exportTo; // what the save dialog answers
+            bool closes;
+            bool stored;   // the store has the work in the end
+            bool exported; // the chosen file has it
+        };
+        const Case cases[] = {
+            {"try again, in vain, then again once the disk has room",
+             {"quitTryAgain", "quitTryAgain"},
+             true,
+             {},
+             true,
+             true,
+             false},
+            {"save elsewhere", {"quitSaveElsewhere"}, false, "kept.json", true, false, true},
+            {"save elsewhere, cancelled: asked again, then quit without saving",
+             {"quitSaveElsewhere", "quitWithoutSaving"},
+             false,
+             std::nullopt,
+             true,
+             false,
+             false},
+            {"quit without saving", {"quitWithoutSaving"}, false, {}, true, false, false},
+            {"Escape: the window stays", {""}, false, {}, false, false, false},
+        };
+        for (const Case &c : cases) {
+            FlowFixture f;
+            const QByteArray context = c.name;
+            f.provider.updateWorkspaceName("닫기 전");
+            f.preferences.failWrites = true;
+            if (c.exportTo)
+                f.dialogs.answers = {f.filePath(QString::fromStdString(*c.exportTo))};
+            bool closed = false;
+            closeWhenSafe(&f.window, f.bridge, f.theme, [&closed] { closed = true; });
+            for (std::size_t i = 0; i < c.answers.size(); ++i) {
+                QDialog *dialog = nullptr; // a closed one may linger until its deletion
+                for (QDialog *each : f.window.findChildren<QDialog *>("quitUnsavedDialog"))
+                    if (each->isVisible())
+                        dialog = each;
+                QVERIFY2(dialog, context);
+                QVERIFY2(!closed, context);
+                QVERIFY2(dialog->findChild<QLabel *>(QStringLiteral("quitUnsavedText"))
+                             ->text()
+                             .startsWith(QStringLiteral("디스크 공간이 부족해")),
+                         context);
+                if (i + 1 == c.answers.size() && c.storeRecoversBeforeLastAnswer)
+                    f.preferences.failWrites = false;
+                if (*c.answers[i] == '\0')
+                    QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape);
+                else
+                    QTest::mouseClick(dialog->findChild<QAbstractButton *>(c.answers[i]),
+                                      Qt::LeftButton);
+                nextTurn();
+            }
+            QCOMPARE(closed, c.closes);
+            const std::string stored = f.preferences.value("kivora_workspace").value_or("");
+            QCOMPARE(stored.find("닫기 전") != std::string::npos, c.stored);
+            if (c.exportTo)
+                QCOMPARE(readFile(f.filePath(QString::fromStdString(*c.exportTo)))
+                             .contains(QStringLiteral("닫기 전")),
+                         c.exported);
+        }
+    }
+
+    // The next start offers the work a run could not save; loading it is the user's choice.
+    void unsavedWorkLeftInAFileIsOfferedAndLoadedOnRequest()
+    {
+        FlowFixture f;
+        f.provider.updateWorkspaceName("저장됨");
+        QVERIFY(!f.provider.saveBeforeQuit());
+        f.preferences.failWrites = true;
+        f.provider.updateWorkspaceName("못 저장한 작업");
+        QVERIFY(f.provider.saveBeforeQuit());
+        const std::string copy = f.provider.writeRecoveryCopy();
+        f.preferences.failWrites = false;
+
+        f.provider.initialize(); // as the next start would
+        QCOMPARE(f.provider.store().workspaceName, std::string("저장됨"));
+        QCOMPARE(f.provider.recoveryCopy(), std::optional(copy));
+        reportDataProblems(&f.window, f.bridge, f.theme);
+        auto *offer = f.window.findChild<QDialog *>(QStringLiteral("recoveryOfferDialog"));
+        QVERIFY(offer && offer->isVisible());
+        QVERIFY(offer->findChild<QLabel *>(QStringLiteral("recoveryOfferText"))
+                    ->text()
+                    .contains(QString::fromStdString(copy)));
+        QTest::mouseClick(offer->findChild<QAbstractButton *>("recoveryOfferLoad"), Qt::LeftButton);
+        f.finishReading();
+        QCOMPARE(f.provider.store().workspaceName, std::string("못 저장한 작업"));
+        QVERIFY(QFile::exists(QString::fromStdString(copy)));
+        QVERIFY(f.storedDocument().find("못 저장한 작업") != std::string::npos);
     }
 
     void dataProblemsAreToldByToast()

@@ -468,6 +468,22 @@ private slots:
         QVERIFY(f.provider().showCalendar());
     }
 
+    // A save the store refuses leaves "저장 실패" until a later save succeeds.
+    void aFailedSaveShowsUntilASaveSucceeds()
+    {
+        SidebarFixture f;
+        auto *button = f.sidebar->findChild<SaveStateButton *>("saveStateButton");
+        f.workspace.preferences.failWrites = true;
+        f.provider().updateWorkspaceName("실패");
+        f.provider().saveNow();
+        QTRY_COMPARE(button->label(), QStringLiteral("저장 실패"));
+        QCOMPARE(button->accessibleName(), QStringLiteral("저장 실패"));
+
+        f.workspace.preferences.failWrites = false;
+        f.provider().saveNow();
+        QTRY_COMPARE(button->label(), QStringLiteral("저장됨"));
+    }
+
     void bottomButtonShowsTheSaveStateAndOpensItsMenu()
     {
         SidebarFixture f;

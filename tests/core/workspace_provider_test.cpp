@@ -207,7 +207,8 @@ TEST_F(ProviderFixture, AStoreThatCannotBeOpenedKeepsTheLoaderAndSaysWhy)
     prefs.failOpen = true;
     provider->initialize();
     EXPECT_TRUE(provider->isLoading());
-    EXPECT_EQ(provider->loadError(), "disk unavailable");
+    ASSERT_TRUE(provider->loadError());
+    EXPECT_EQ(provider->loadError()->detail(), "disk unavailable");
 
     prefs.failOpen = false;
     provider->initialize();
@@ -231,7 +232,8 @@ TEST_F(ProviderFixture, APreloadOnAnotherThreadIsWhatInitializeApplies)
         provider->initialize(std::move(preloaded));
         EXPECT_EQ(provider->isLoading(), failing);
         if (failing) {
-            EXPECT_EQ(provider->loadError(), "disk unavailable");
+            ASSERT_TRUE(provider->loadError());
+            EXPECT_EQ(provider->loadError()->detail(), "disk unavailable");
         } else {
             EXPECT_FALSE(provider->loadError());
             EXPECT_EQ(titleOfCurrent(), "page1");

@@ -56,7 +56,6 @@ void paintEmoji(QPainter &painter, const QString &emoji, const QRectF &box, int 
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const QPixmap pixmap = emojiPixmap(emoji, pixelSize, ratio);
     const QSizeF size = pixmap.deviceIndependentSize();
-    painter.drawPixmap(QPointF(box.center().x() - size.width() / 2,
-                               box.center().y() - size.height() / 2),
-                       pixmap);
+    painter.drawPixmap(
+        QPointF(box.center().x() - size.width() / 2, box.center().y() - size.height() / 2), pixmap);
 }

@@ -3,6 +3,7 @@
 #include "controller_bridge.h"
 #include "providers/workspace_provider.h"
 #include "theme/theme_state.h"
+#include "utils/background_task.h"
 #include "utils/error_text.h"
 #include "utils/text.h"
 #include "utils/toast.h"
@@ -47,6 +48,27 @@ void askToLoad(QWidget *window, const ThemeState &theme, std::function<void()> o
                 });
 }
 
+// Work that the last run could not save waits in a file of its own: the user decides whether it
+// takes the place of what is stored. The file stays either way.
+void offerRecoveryCopy(QWidget *window, ControllerBridge &bridge, const ThemeState &theme,
+                       const std::string &path)
+{
+    const QPointer<QWidget> guard(window);
+    askQuestion(window, theme,
+                {"recoveryOffer",
+                 QStringLiteral("저장하지 못한 작업이 있습니다"),
+                 QStringLiteral("지난번 종료 때 저장하지 못한 변경 내용이 파일로 남아 있습니다:\n"
+                                "%1\n\n불러오면 지금의 워크스페이스가 그 내용으로 바뀝니다.")
+                     .arg(toQString(path)),
+                 {{QStringLiteral("나중에"), "recoveryOfferLater"},
+                  {QStringLiteral("불러오기"), "recoveryOfferLoad", true}},
+                 0},
+                [guard, &bridge, &theme, path](int answer) {
+                    if (answer == 1 && guard)
+                        loadWorkspaceFile(guard, bridge, theme, path);
+                });
+}
+
 } // namespace
 
 bool exportWorkspace(QWidget *window, ControllerBridge &bridge, const ThemeState &theme)
@@ -74,16 +96,38 @@ void importWorkspace(QWidget *window, ControllerBridge &bridge, const ThemeState
     askToLoad(window, theme, [guard, &bridge, &theme] {
         if (!onScreen(guard))
             return;
-        try {
-            if (bridge.provider().importFromJsonFile() && onScreen(guard))
-                showTopRightToast(guard, theme, ToastType::success, QStringLiteral("불러오기 완료"),
-                                  QStringLiteral("데이터를 불러왔습니다"), 2s);
-        } catch (const std::exception &e) {
-            // Not a workspace, unreadable, or too large to be stored: nothing was changed.
-            if (onScreen(guard))
-                showError(guard, theme, QStringLiteral("불러오기 실패"), errorText(e));
-        }
+        if (const std::optional<std::string> path = bridge.provider().chooseWorkspaceFile())
+            loadWorkspaceFile(guard, bridge, theme, *path);
     });
+}
+
+void loadWorkspaceFile(QWidget *window, ControllerBridge &bridge, const ThemeState &theme,
+                       const std::string &path)
+{
+    const QPointer<QWidget> guard(window);
+    kivora::WorkspaceProvider &provider = bridge.provider();
+    // Read and checked on another thread: a large file takes seconds, and the window stays
+    // responsive meanwhile. The workspace is replaced only once the whole file is good.
+    runInBackground<kivora::WorkspaceStore>(
+        window, [&provider, path] { return provider.readWorkspaceFile(path); },
+        [guard, &provider, &theme](std::optional<kivora::WorkspaceStore> read,
+                                   std::exception_ptr error) {
+            if (read) {
+                provider.replaceWorkspace(std::move(*read));
+                if (onScreen(guard))
+                    showTopRightToast(guard, theme, ToastType::success,
+                                      QStringLiteral("불러오기 완료"),
+                                      QStringLiteral("데이터를 불러왔습니다"), 2s);
+                return;
+            }
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception &e) {
+                // Not a workspace, unreadable, or too large to be stored: nothing was changed.
+                if (onScreen(guard))
+                    showError(guard, theme, QStringLiteral("불러오기 실패"), errorText(e));
+            }
+        });
 }
 
 void reportDataProblems(QWidget *window, ControllerBridge &bridge, const ThemeState &theme)
@@ -100,6 +144,8 @@ void reportDataProblems(QWidget *window, ControllerBridge &bridge, const ThemeSt
                       toQString(unreadable->backupPath);
         showError(window, theme, QStringLiteral("불러오기 실패"), message);
     }
+    if (const std::optional<std::string> &copy = provider.recoveryCopy())
+        offerRecoveryCopy(window, bridge, theme, *copy);
 
     // A failed save is tried again and again; one toast per run of failures is enough.
     auto reported = std::make_shared<std::optional<kivora::StorageErrorKind>>();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 class ControllerBridge;
 class QWidget;
@@ -16,8 +17,15 @@ bool exportWorkspace(QWidget *window, ControllerBridge &bridge, const ThemeState
 // a workspace, or cannot be read, shows an error toast and changes nothing.
 void importWorkspace(QWidget *window, ControllerBridge &bridge, const ThemeState &theme);
 
+// Reads the workspace file at `path` on another thread and, when it is a workspace the store can
+// hold, puts it in place of the whole workspace and saves it; a toast tells either way. Returns
+// at once.
+void loadWorkspaceFile(QWidget *window, ControllerBridge &bridge, const ThemeState &theme,
+                       const std::string &path);
+
 // Tells the user about trouble with the stored data: at once, a document that could not be read
-// at start-up and was backed up; from now on, each save that fails after one that worked.
+// at start-up and was backed up, and unsaved work an earlier run left in a file, which the user
+// may load; from now on, each save that fails after one that worked.
 void reportDataProblems(QWidget *window, ControllerBridge &bridge, const ThemeState &theme);
 
 // The window is about to close. What is unsaved is written first; when the store refuses it,

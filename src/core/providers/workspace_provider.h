@@ -74,7 +74,9 @@ public:
     bool isSaving() const { return m_savesInFlight > 0; }
     bool showCalendar() const { return m_showCalendar; }
     // Why the preferences store could not be opened or read; loading then never finishes.
-    const std::optional<std::string> &loadError() const { return m_loadError; }
+    const std::optional<StorageError> &loadError() const { return m_loadError; }
+    // What the controller was made with, for reading the store again on another thread.
+    const Services &services() const { return m_services; }
     // Set when the stored document could not be read and was backed up at start-up.
     const std::optional<UnreadableDocument> &unreadableDocument() const { return m_unreadable; }
     // Changes made since the last save that reached the disk; they stay until one does.
@@ -183,9 +185,16 @@ public:
     // --- files (workspace_provider_files.cpp)
     // The path written, or nothing when the user cancelled. Throws FileError.
     std::optional<std::string> exportToJsonFile();
-    // True when a workspace was loaded, false when the user chose no file. A file that is not
-    // a workspace throws json::FormatError and changes nothing; a read failure throws FileError,
-    // a workspace too large to be stored StorageError (tooBig).
+    // The .json file the user picks in the open dialog, or nothing when they cancelled.
+    std::optional<std::string> chooseWorkspaceFile();
+    // The workspace in the file at `path`, read whole and checked to be storable. It touches
+    // nothing of the live workspace, so a large file can be read on another thread. Throws
+    // FileError, json::FormatError, or StorageError (tooBig) for one the store could not hold.
+    WorkspaceStore readWorkspaceFile(const std::string &path) const;
+    // Puts `store` in place of the whole workspace, with no current page, and saves it at once.
+    void replaceWorkspace(WorkspaceStore store);
+    // The three above in a row: true when a workspace was loaded, false when the user chose no
+    // file. Whatever throws leaves the live workspace as it was.
     bool importFromJsonFile();
 
 private:
@@ -209,6 +218,7 @@ private:
     // Tells the listeners `flags` and the blocks and block lists touched since the last call.
     void notifyListeners(std::uint32_t flags);
 
+    const Services m_services;
     const Clock &m_clock;
     Scheduler &m_scheduler;
     StorageService m_storage;
@@ -223,7 +233,7 @@ private:
     // When the oldest change not yet handed to a save was made.
     std::optional<Timestamp> m_oldestUnsavedChange;
     std::size_t m_failedSaves = 0; // in a row; chooses the wait before the next try
-    std::optional<std::string> m_loadError;
+    std::optional<StorageError> m_loadError;
     std::optional<UnreadableDocument> m_unreadable;
     std::optional<StorageError> m_lastSaveError;
     std::optional<std::string> m_recoveryCopy;

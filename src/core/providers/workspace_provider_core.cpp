@@ -29,7 +29,7 @@ std::vector<const PageRecord *> visitedPagesNewestFirst(const WorkspaceStore &st
 } // namespace
 
 WorkspaceProvider::WorkspaceProvider(Services services)
-    : m_clock(services.clock), m_scheduler(services.scheduler),
+    : m_services(services), m_clock(services.clock), m_scheduler(services.scheduler),
       m_storage(services.preferences, services.clock, services.scheduler,
                 {std::move(services.dataDirectory), std::move(services.fallbackDirectory)}),
       m_store(WorkspaceStore::create(services.clock)), m_fileDialogs(services.fileDialogs)
@@ -102,12 +102,14 @@ void WorkspaceProvider::initialize(std::optional<PreloadedWorkspace> preloaded)
     if (!preloaded->loaded) {
         // Without its store the workspace cannot be shown or saved safely: stay in the loader
         // and say why.
-        m_loadError = "unknown error";
+        m_loadError = StorageError(StorageErrorKind::other, {}, "unknown error");
         try {
             if (preloaded->failure)
                 std::rethrow_exception(preloaded->failure);
+        } catch (const StorageError &e) {
+            m_loadError = e;
         } catch (const std::exception &e) {
-            m_loadError = e.what();
+            m_loadError = StorageError(StorageErrorKind::other, {}, e.what());
         } catch (...) {
         }
         notifyListeners(WorkspaceChanges::store);

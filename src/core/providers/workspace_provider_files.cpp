@@ -3,6 +3,7 @@
 #include "providers/workspace_provider.h"
 
 #include "platform/clock.h"
+#include "platform/file_dialogs.h"
 #include "services/file_io.h"
 
 #include <cstdio>
@@ -17,21 +18,36 @@ std::optional<std::string> WorkspaceProvider::exportToJsonFile()
     return saveJsonFile(m_fileDialogs, name, m_store.toJsonText());
 }
 
-bool WorkspaceProvider::importFromJsonFile()
+std::optional<std::string> WorkspaceProvider::chooseWorkspaceFile()
 {
-    std::optional<std::string> text = pickAndReadJsonFile(m_fileDialogs);
-    if (!text)
-        return false;
-    // Read completely before anything changes: a file that is no workspace throws here and
-    // leaves the live workspace as it was.
-    WorkspaceStore imported = WorkspaceStore::fromJsonText(std::move(*text), m_clock);
+    return m_fileDialogs ? m_fileDialogs->openFile({"json"}) : std::nullopt;
+}
+
+WorkspaceStore WorkspaceProvider::readWorkspaceFile(const std::string &path) const
+{
+    WorkspaceStore read = WorkspaceStore::fromJsonText(readTextFile(path), m_clock);
     // A workspace the store cannot hold would take this one's place and then fail every save.
-    m_storage.ensureStorable(imported.toJsonText().size());
-    _replaceStore(std::move(imported));
+    m_storage.ensureStorable(read.toJsonText().size());
+    return read;
+}
+
+void WorkspaceProvider::replaceWorkspace(WorkspaceStore store)
+{
+    _replaceStore(std::move(store));
     m_currentPageId.reset();
     ++m_changeCount; // unsaved until the save below reaches the disk
     saveNow();
     notifyListeners(WorkspaceChanges::store);
+}
+
+bool WorkspaceProvider::importFromJsonFile()
+{
+    const std::optional<std::string> path = chooseWorkspaceFile();
+    if (!path)
+        return false;
+    // Read completely before anything changes: a file that is no workspace throws here and
+    // leaves the live workspace as it was.
+    replaceWorkspace(readWorkspaceFile(*path));
     return true;
 }
 

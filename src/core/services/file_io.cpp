@@ -79,16 +79,6 @@ std::optional<std::string> saveJsonFile(FileDialogs *dialogs, std::string_view f
     return path;
 }
 
-std::optional<std::string> pickAndReadJsonFile(FileDialogs *dialogs)
-{
-    if (!dialogs)
-        return std::nullopt;
-    const std::optional<std::string> path = dialogs->openFile(jsonOnly);
-    if (!path)
-        return std::nullopt;
-    return readTextFile(*path);
-}
-
 std::string readTextFile(const std::string &path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

@@ -16,10 +16,6 @@ class FileDialogs;
 std::optional<std::string> saveJsonFile(FileDialogs *dialogs, std::string_view fileName,
                                         std::string_view content);
 
-// Asks for a .json file with the open dialog and returns its text, or nothing when the user
-// cancelled. Throws FileError when the file cannot be read, or is larger than maxDocumentBytes.
-std::optional<std::string> pickAndReadJsonFile(FileDialogs *dialogs);
-
 // The whole content of the file at `path`. A file larger than maxDocumentBytes is refused
 // (FileError with EFBIG) before it is read, and so is a stream (a pipe) once it has given that
 // much; content with a zero byte, which no text has, is refused where it appears (EILSEQ).
