@@ -64,6 +64,16 @@ fs::path openDataDirectory()
     return path;
 }
 
+// $XDG_STATE_HOME/Kivora, or ~/.local/state/Kivora: state that outlives a run but is no data
+// of its own. Qt 6.4 does not name this folder yet.
+fs::path stateDirectory()
+{
+    QString base = qEnvironmentVariable("XDG_STATE_HOME");
+    if (base.isEmpty())
+        base = QDir::home().filePath(QStringLiteral(".local/state"));
+    return fs::path(QFile::encodeName(QDir(base).filePath(QStringLiteral("Kivora"))).toStdString());
+}
+
 bool registerService(std::FILE *console, const char *name,
                      const std::function<void()> &registration)
 {
@@ -86,6 +96,7 @@ NativeServices registerNativeServices(std::FILE *console)
     std::string pathsError;
     registerService(console, "file_dialogs",
                     [&] { services.fileDialogs = std::make_unique<QtFileDialogs>(); });
+    services.stateDirectory = stateDirectory();
     registerService(console, "path_provider", [&] {
         try {
             services.dataDirectory = openDataDirectory();

@@ -13,8 +13,11 @@
 // file dialogs and the clipboard. Each is registered under its name; one that fails is reported
 // on the console in one line naming it, and start-up goes on with the others.
 struct NativeServices {
-    std::unique_ptr<QtFileDialogs> fileDialogs;            // "file_dialogs"
-    std::optional<std::filesystem::path> dataDirectory;    // "path_provider"
+    std::unique_ptr<QtFileDialogs> fileDialogs;         // "file_dialogs"
+    std::optional<std::filesystem::path> dataDirectory; // "path_provider"
+    // Where unsaved work goes when the data folder will not take it: the user's state folder
+    // (not made until needed).
+    std::filesystem::path stateDirectory;
     std::unique_ptr<kivora::PreferencesStore> preferences; // "shared_preferences"
     std::unique_ptr<kivora::Clipboard> clipboard;          // "clipboard"
 };

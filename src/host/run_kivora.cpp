@@ -76,8 +76,12 @@ int runKivora(int argc, char *argv[], const std::function<void(MainWindow &)> &o
     kivora::SystemClock clock;
     QtScheduler scheduler;
     const kivora::WorkspaceProvider::Services controllerServices{
-        *services.preferences, clock, scheduler, services.dataDirectory.value_or(fs::path()),
-        services.fileDialogs.get()};
+        *services.preferences,
+        clock,
+        scheduler,
+        services.dataDirectory.value_or(fs::path()),
+        services.fileDialogs.get(),
+        services.stateDirectory};
     WorkspacePreloader preloader(controllerServices);
     kivora::WorkspaceProvider provider(controllerServices);
 

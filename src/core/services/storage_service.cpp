@@ -205,8 +205,11 @@ std::string StorageService::writeRecoveryCopy(const WorkspaceStore &store)
     } catch (const FileError &) {
         if (m_folders.fallback.empty())
             throw;
+        // Private, as the data folder is: the copy is the user's notes.
         std::error_code ignored;
-        std::filesystem::create_directories(m_folders.fallback, ignored);
+        if (std::filesystem::create_directories(m_folders.fallback, ignored))
+            std::filesystem::permissions(m_folders.fallback, std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::replace, ignored);
         return writeStampedCopy(m_clock, m_folders.fallback, recoveryPrefix, document);
     }
 }
