@@ -10,7 +10,12 @@ source "$(dirname "$0")/lib.sh"
 lock() {
     { echo "BEGIN IMMEDIATE;"; sleep "$1"; echo "COMMIT;"; } 2>/dev/null | sqlite3 "$db" >/dev/null 2>&1 &
     lock_pid=$!
-    sleep 0.3
+    # Until another writer is refused: the lock is held.
+    for _ in $(seq 100); do
+        sqlite3 "$db" "BEGIN IMMEDIATE; ROLLBACK;" >/dev/null 2>&1 || return 0
+        sleep 0.05
+    done
+    fail "the database could not be locked"
 }
 
 start
