@@ -135,7 +135,12 @@ void reportDataProblems(QWidget *window, ControllerBridge &bridge, const ThemeSt
     if (!window)
         return;
     kivora::WorkspaceProvider &provider = bridge.provider();
-    if (const auto &unreadable = provider.unreadableDocument()) {
+    // The stored document may also turn out unreadable a moment after the start, when the
+    // blocks the first screen did not show are read.
+    const auto reportUnreadable = [window, &provider, &theme] {
+        const auto &unreadable = provider.unreadableDocument();
+        if (!unreadable)
+            return false;
         const QString message =
             unreadable->backupPath.empty()
                 ? QStringLiteral("저장된 데이터를 읽을 수 없었고 백업하지도 못했습니다: ") +
@@ -143,14 +148,22 @@ void reportDataProblems(QWidget *window, ControllerBridge &bridge, const ThemeSt
                 : QStringLiteral("저장된 데이터를 읽을 수 없어 백업했습니다: ") +
                       toQString(unreadable->backupPath);
         showError(window, theme, QStringLiteral("불러오기 실패"), message);
-    }
+        return true;
+    };
+    auto unreadableReported = std::make_shared<bool>(reportUnreadable());
     if (const std::optional<std::string> &copy = provider.recoveryCopy())
         offerRecoveryCopy(window, bridge, theme, *copy);
 
     // A failed save is tried again and again; one toast per run of failures is enough.
     auto reported = std::make_shared<std::optional<kivora::StorageErrorKind>>();
     QObject::connect(
-        &bridge, &ControllerBridge::changed, window, [window, &provider, &theme, reported] {
+        &bridge, &ControllerBridge::changed, window,
+        [window, &provider, &theme, reported, unreadableReported,
+         reportUnreadable](const kivora::WorkspaceChanges &changes) {
+            if (changes.has(kivora::WorkspaceChanges::store) && !*unreadableReported)
+                *unreadableReported = reportUnreadable();
+            if (!changes.has(kivora::WorkspaceChanges::saveState))
+                return;
             const std::optional<kivora::StorageError> &error = provider.lastSaveError();
             // Another kind of failure (the lock went, the disk filled) is news again.
             if (error && (!*reported || **reported != error->kind()) && window->isVisible())

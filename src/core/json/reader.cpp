@@ -337,6 +337,47 @@ RawText Reader::raw()
     return RawText(std::move(out));
 }
 
+std::string_view Reader::locate()
+{
+    const char first = peek();
+    const std::size_t start = m_at;
+    if (first != '{' && first != '[') {
+        placeholder(); // a scalar is small; reading it is checking it
+        return m_text.substr(start, m_at - start);
+    }
+    std::size_t depth = 0;
+    while (m_at < m_text.size()) {
+        switch (m_text[m_at]) {
+        case '"':
+            // To the closing quote, over escaped ones.
+            for (++m_at;;) {
+                m_at = skipPlainText(m_text, m_at);
+                if (m_at >= m_text.size())
+                    fail("a string without its closing quote");
+                if (m_text[m_at] == '"')
+                    break;
+                m_at += m_text[m_at] == '\\' ? 2 : 1;
+            }
+            break;
+        case '{':
+        case '[':
+            if (m_depth + ++depth > maxNestingDepth)
+                fail("nested deeper than " + std::to_string(maxNestingDepth) + " levels",
+                     FormatErrorKind::tooDeep);
+            break;
+        case '}':
+        case ']':
+            if (--depth == 0)
+                return m_text.substr(start, ++m_at - start);
+            break;
+        default:
+            break;
+        }
+        ++m_at;
+    }
+    fail("an object or array without its end");
+}
+
 // Writes the next value as the Writer would write its tree, without building the tree: the
 // text of a large unknown value is all the memory it takes.
 void Reader::compact(std::string &out)

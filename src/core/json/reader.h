@@ -34,6 +34,10 @@ public:
     // The next value in the Writer's compact form: a slice of the text when it is written so
     // already (see RawText for the lifetime of slices), else rewritten into text of its own.
     RawText raw();
+    // The text of the next value, found by its brackets and quotes alone: nothing inside an
+    // object or array is checked, so it is fast, and reading the slice later (with raw()) is
+    // what checks it. For work that can wait, such as the blocks the first screen does not show.
+    std::string_view locate();
     // The next value when it is a scalar; an array or object is checked and passed over and an
     // empty one of its kind returned, so that a type error can name what was found without
     // the reader holding it.

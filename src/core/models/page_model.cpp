@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <span>
+#include <unordered_map>
 
 namespace kivora {
 
@@ -217,9 +218,16 @@ template <class Read> json::Value map(json::Reader &r, Read read)
     return isObject ? json::Value(std::move(object)) : r.placeholder();
 }
 
+json::FormatError notABlock(std::string_view id, std::string_view text)
+{
+    return json::FormatError::wrongType(json::JsonPath().key("blocks").key(id), "an object",
+                                        json::Value(json::RawText::slice(text)));
+}
+
 // Reads the document into a root object of the known members, as trees the records read;
-// blocks go straight into `s.blocks` and schedules stay compact text, as the store keeps them.
-json::Value readDocument(std::string_view text, WorkspaceStore &s)
+// blocks go straight into `s.blocks`, or only into `located` when it is given, and schedules stay
+// compact text, as the store keeps them.
+json::Value readDocument(std::string_view text, WorkspaceStore &s, LocatedBlocks *located = nullptr)
 {
     json::Reader r(text);
     json::Object root;
@@ -230,8 +238,17 @@ json::Value readDocument(std::string_view text, WorkspaceStore &s)
         } else if (key == "blocks") {
             // A repeated "blocks" replaces the earlier map, as for any repeated key.
             s.blocks = {};
+            if (located)
+                located->blocks.clear();
             const bool isMap = r.members([&](std::string_view id) {
-                s.blocks.insertOrAssign(std::string(id), RawBlock(r.raw()));
+                if (!located) {
+                    s.blocks.insertOrAssign(std::string(id), RawBlock(r.raw()));
+                    return;
+                }
+                // An id with an escape in it was decoded into a buffer of the reader's.
+                if (id.data() < text.data() || id.data() >= text.data() + text.size())
+                    id = located->escapedIds.emplace_back(id);
+                located->blocks.emplace_back(id, r.locate());
             });
             builder.add(key, isMap ? json::Value(json::Object()) : r.placeholder());
         } else if (key == "calendarSchedules") {
@@ -259,8 +276,7 @@ json::Value readDocument(std::string_view text, WorkspaceStore &s)
     // Checked once the map is complete: only the last of repeated ids counts.
     for (const auto &[id, block] : s.blocks)
         if (!block.json().starts_with('{'))
-            throw json::FormatError::wrongType(json::JsonPath().key("blocks").key(id), "an object",
-                                               json::Value(json::RawText::slice(block.json())));
+            throw notABlock(id, block.json());
     return root;
 }
 
@@ -281,6 +297,93 @@ WorkspaceStore WorkspaceStore::fromJsonText(std::shared_ptr<const std::string> t
     s = readWorkspace(std::move(root), std::move(s), clock);
     s.sourceDocument = std::move(text);
     return s;
+}
+
+namespace {
+
+// One located block, read as the whole document's reader reads it.
+RawBlock readLocatedBlock(std::string_view id, std::string_view slice)
+{
+    if (!slice.starts_with('{'))
+        throw notABlock(id, slice);
+    json::Reader reader(slice);
+    json::RawText raw = reader.raw();
+    reader.finish();
+    return RawBlock(std::move(raw));
+}
+
+} // namespace
+
+OrderedMap<RawBlock> LocatedBlocks::read() const
+{
+    OrderedMap<RawBlock> map;
+    map.reserve(blocks.size());
+    for (const auto &[id, slice] : blocks)
+        map.insertOrAssign(std::string(id), readLocatedBlock(id, slice));
+    return map;
+}
+
+WorkspaceStore WorkspaceStore::fromJsonTextForFirstScreen(std::shared_ptr<const std::string> text,
+                                                          const Clock &clock, LocatedBlocks &rest)
+{
+    WorkspaceStore s;
+    rest = {};
+    rest.document = text;
+    json::Value root = readDocument(*text, s, &rest);
+    s = readWorkspace(std::move(root), std::move(s), clock);
+    s.sourceDocument = std::move(text);
+
+    // The start page's blocks, and for a board the cards its columns list: what the first
+    // screen shows. Where an id repeats, the last one counts, as in the whole read.
+    std::unordered_map<std::string_view, std::string_view> wanted;
+    const auto findWanted = [&](const std::vector<std::string> &ids) {
+        for (const std::string &id : ids)
+            wanted.emplace(id, std::string_view());
+        for (const auto &[id, slice] : rest.blocks)
+            if (auto it = wanted.find(id); it != wanted.end())
+                it->second = slice;
+    };
+    const std::optional<std::string> start = s.startPageId();
+    const PageRecord *page = start ? s.pages.find(*start) : nullptr;
+    if (!page)
+        return s;
+    findWanted(page->blockIds);
+    std::vector<std::string> cards;
+    for (const std::string &id : page->blockIds) {
+        const std::string_view slice = wanted[id];
+        if (slice.empty())
+            continue;
+        RawBlock &block = s.blocks.insertOrAssign(id, readLocatedBlock(id, slice));
+        if (page->pageType != PageType::board)
+            continue;
+        // A column that cannot be read shows no cards, as the board will find; it is no reason
+        // to refuse the document, which reading does not look inside blocks for.
+        try {
+            const BlockModel column = BlockModel::fromJsonText(block.json());
+            if (column.type == BlockType::boardColumn)
+                cards.insert(cards.end(), column.children.begin(), column.children.end());
+        } catch (const json::FormatError &) {
+        }
+    }
+    if (cards.empty())
+        return s;
+    findWanted(cards);
+    for (const std::string &id : cards)
+        if (const std::string_view slice = wanted[id]; !slice.empty())
+            s.blocks.insertOrAssign(id, readLocatedBlock(id, slice));
+    return s;
+}
+
+std::optional<std::string> WorkspaceStore::startPageId() const
+{
+    if (rootPageIds.empty())
+        return std::nullopt;
+    const PageRecord *newest = nullptr;
+    for (const auto &[id, page] : pages)
+        if (!page.isArchived && page.lastVisitedAt &&
+            (!newest || *page.lastVisitedAt > *newest->lastVisitedAt))
+            newest = &page;
+    return newest ? newest->id : rootPageIds.front();
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include "json/format_error.h"
 #include "json/value.h"
 
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -85,6 +86,20 @@ private:
     json::RawText m_text;
 };
 
+// The blocks of a document, located but not yet read: each block's id and the slice of the
+// document that holds it, in document order. Reading them (checking each and building the map)
+// is most of the work of reading a large document, and can wait until after the first screen,
+// on another thread.
+struct LocatedBlocks {
+    std::shared_ptr<const std::string> document; // what the slices point into
+    std::vector<std::pair<std::string_view, std::string_view>> blocks;
+    std::deque<std::string> escapedIds; // the rare ids that needed decoding; `blocks` views them
+
+    // Every block, checked, as WorkspaceStore::fromJsonText reads them: the last of repeated ids
+    // at the first one's place. Throws json::FormatError naming the bad block.
+    OrderedMap<RawBlock> read() const;
+};
+
 // The whole workspace: the live state the controller owns and the document that is saved.
 struct WorkspaceStore {
     std::string version = "1.0.0";
@@ -108,6 +123,15 @@ struct WorkspaceStore {
     // `lastSyncedAt` when the document lacks it. Throws json::FormatError naming the bad value.
     static WorkspaceStore fromJsonText(std::string text, const Clock &clock);
     static WorkspaceStore fromJsonText(std::shared_ptr<const std::string> text, const Clock &clock);
+    // The same read for a first screen: every record but the blocks, which are only located,
+    // into `rest`; the store holds just the blocks of its start page (with a board's cards).
+    // Throws json::FormatError for all but what reading `rest` finds.
+    static WorkspaceStore fromJsonTextForFirstScreen(std::shared_ptr<const std::string> text,
+                                                     const Clock &clock, LocatedBlocks &rest);
+
+    // The page shown first: the most recently opened page outside the trash, else the first
+    // top-level page; none while there are no top-level pages.
+    std::optional<std::string> startPageId() const;
 
     // The first block of that type in the page's list, skipping ids without a block and blocks
     // that cannot be read: a damaged neighbour must not cost a page its canvas. Nothing when

@@ -15,6 +15,7 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -180,7 +181,7 @@ public:
     void deleteCalendarSchedule(const std::string &dateKey, std::string_view scheduleId);
 
     // --- search (workspace_provider_search.cpp): at most 20 results, best first.
-    std::vector<SearchResult> search(std::string_view query) const;
+    std::vector<SearchResult> search(std::string_view query);
 
     // --- files (workspace_provider_files.cpp)
     // The path written, or nothing when the user cancelled. Throws FileError.
@@ -212,6 +213,11 @@ private:
 
     // Every change calls this: it counts the change and sets the save's timer.
     void _scheduleAutoSave();
+    // A store read for its first screen holds only that screen's blocks until the rest arrives
+    // from the reading thread; whatever reads other blocks, writes any, or saves waits for it
+    // here, so nothing can save or change a half-read workspace.
+    void _ensureBlocksRead();
+    void _watchRemainingBlocks();
     void _startSaveTimer(std::chrono::milliseconds delay);
     void _save();
     void _onSaveFinished(std::uint64_t changeCount, std::optional<StorageError> error);
@@ -237,6 +243,7 @@ private:
     std::optional<UnreadableDocument> m_unreadable;
     std::optional<StorageError> m_lastSaveError;
     std::optional<std::string> m_recoveryCopy;
+    std::future<RemainingBlocks> m_remainingBlocks; // valid until the rest of the blocks is in
     bool m_disposed = false;
     FileDialogs *m_fileDialogs;
     // Lower-cased block texts for search, filled on first use and dropped per block on writes.

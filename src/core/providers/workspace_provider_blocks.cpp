@@ -34,6 +34,7 @@ void WorkspaceProvider::_removeBlock(std::string_view blockId)
 BlockModel WorkspaceProvider::createBlock(std::string_view pageId,
                                           std::optional<std::string_view> afterBlockId)
 {
+    _ensureBlocksRead();
     PageRecord *page = m_store.pages.find(pageId);
     if (!page)
         throw WorkspaceError("Page not found: " + std::string(pageId));
@@ -54,6 +55,7 @@ BlockModel WorkspaceProvider::createBlock(std::string_view pageId,
 
 void WorkspaceProvider::deleteBlock(std::string_view blockId)
 {
+    _ensureBlocksRead();
     const std::optional<BlockModel> found = block(blockId);
     if (!found)
         return;
@@ -70,6 +72,7 @@ void WorkspaceProvider::deleteBlock(std::string_view blockId)
 
 void WorkspaceProvider::convertBlockType(std::string_view blockId, BlockType type)
 {
+    _ensureBlocksRead();
     const std::optional<BlockModel> found = block(blockId);
     if (!found)
         return;
@@ -80,6 +83,7 @@ void WorkspaceProvider::convertBlockType(std::string_view blockId, BlockType typ
 
 void WorkspaceProvider::reorderBlocks(std::string_view pageId, std::size_t from, std::size_t to)
 {
+    _ensureBlocksRead();
     PageRecord *page = m_store.pages.find(pageId);
     // Positions outside the list are the caller's mistake; refusing them keeps the list whole.
     if (!page || from >= page->blockIds.size() || to >= page->blockIds.size())
@@ -94,6 +98,7 @@ void WorkspaceProvider::reorderBlocks(std::string_view pageId, std::size_t from,
 
 void WorkspaceProvider::updateBlockText(std::string_view blockId, std::string text)
 {
+    _ensureBlocksRead();
     const std::optional<BlockModel> found = block(blockId);
     if (!found)
         return;
@@ -103,6 +108,7 @@ void WorkspaceProvider::updateBlockText(std::string_view blockId, std::string te
 
 void WorkspaceProvider::toggleTodo(std::string_view blockId)
 {
+    _ensureBlocksRead();
     const std::optional<BlockModel> found = block(blockId);
     if (!found)
         return;

@@ -29,6 +29,7 @@ std::vector<std::string> insertedAt(std::vector<std::string> ids, std::string_vi
 
 BlockModel WorkspaceProvider::createBoardColumn(std::string_view pageId)
 {
+    _ensureBlocksRead();
     PageRecord *page = m_store.pages.find(pageId);
     if (!page)
         throw WorkspaceError("Page not found: " + std::string(pageId));
@@ -65,6 +66,7 @@ std::vector<BlockModel> WorkspaceProvider::getColumnCards(std::string_view colum
 BlockModel WorkspaceProvider::createBoardCard(std::string_view pageId, std::string_view columnId,
                                               std::string title)
 {
+    _ensureBlocksRead();
     const std::optional<BlockModel> column = block(columnId);
     if (!column)
         throw WorkspaceError("Column not found: " + std::string(columnId));
@@ -90,6 +92,7 @@ BlockModel WorkspaceProvider::createBoardCard(std::string_view pageId, std::stri
 void WorkspaceProvider::moveCard(std::string_view cardId, std::string_view columnId,
                                  std::int64_t index)
 {
+    _ensureBlocksRead();
     const std::optional<BlockModel> card = block(cardId);
     if (!card)
         return;
@@ -118,6 +121,7 @@ void WorkspaceProvider::moveCard(std::string_view cardId, std::string_view colum
 
 void WorkspaceProvider::deleteBoardCard(std::string_view cardId)
 {
+    _ensureBlocksRead();
     const std::optional<BlockModel> card = block(cardId);
     if (!card)
         return;
@@ -131,6 +135,7 @@ void WorkspaceProvider::deleteBoardCard(std::string_view cardId)
 
 void WorkspaceProvider::deleteBoardColumn(std::string_view columnId)
 {
+    _ensureBlocksRead();
     const std::optional<BlockModel> column = block(columnId);
     if (!column)
         return;
@@ -149,6 +154,7 @@ void WorkspaceProvider::deleteBoardColumn(std::string_view columnId)
 
 void WorkspaceProvider::updateBoardCardTitle(std::string_view cardId, std::string title)
 {
+    _ensureBlocksRead();
     const std::optional<BlockModel> card = block(cardId);
     if (!card)
         return;
@@ -164,6 +170,7 @@ void WorkspaceProvider::updateBoardCardTitle(std::string_view cardId, std::strin
 
 void WorkspaceProvider::updateBoardCardEmoji(std::string_view cardId, std::string emoji)
 {
+    _ensureBlocksRead();
     const std::optional<BlockModel> card = block(cardId);
     if (!card)
         return;

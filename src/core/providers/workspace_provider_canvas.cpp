@@ -26,6 +26,7 @@ void WorkspaceProvider::updateDesignCanvasData(std::string_view pageId, std::str
 
 void WorkspaceProvider::_updateCanvasText(std::string_view pageId, BlockType type, std::string text)
 {
+    _ensureBlocksRead();
     const std::optional<BlockModel> canvas = m_store.firstBlockOfType(pageId, type);
     if (!canvas)
         return;

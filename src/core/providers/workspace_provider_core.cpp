@@ -79,7 +79,8 @@ PreloadedWorkspace WorkspaceProvider::preload(const Services &services)
 {
     try {
         return {StorageService::load(services.preferences, services.clock,
-                                     {services.dataDirectory, services.fallbackDirectory}),
+                                     {services.dataDirectory, services.fallbackDirectory},
+                                     {.firstScreenFirst = true}),
                 nullptr};
     } catch (...) {
         // StorageError above all; whatever else fails here also leaves nothing to show.
@@ -118,14 +119,48 @@ void WorkspaceProvider::initialize(std::optional<PreloadedWorkspace> preloaded)
     _replaceStore(std::move(preloaded->loaded->store));
     m_unreadable = std::move(preloaded->loaded->unreadable);
     m_recoveryCopy = std::move(preloaded->loaded->recoveryCopy);
+    m_remainingBlocks = std::move(preloaded->loaded->remainingBlocks);
+    if (m_remainingBlocks.valid())
+        _watchRemainingBlocks();
     m_loadError.reset();
 
-    m_currentPageId.reset();
-    if (!m_store.rootPageIds.empty()) {
-        const auto visited = visitedPagesNewestFirst(m_store);
-        m_currentPageId = visited.empty() ? m_store.rootPageIds.front() : visited.front()->id;
-    }
+    m_currentPageId = m_store.startPageId();
     m_isLoading = false;
+    notifyListeners(WorkspaceChanges::store);
+}
+
+void WorkspaceProvider::_watchRemainingBlocks()
+{
+    // Looked at on the event loop now and then; an operation that needs the blocks sooner waits
+    // for them itself.
+    constexpr auto interval = std::chrono::milliseconds(25);
+    m_scheduler.startOneShot(interval, [alive = std::weak_ptr(m_alive)] {
+        const auto self = alive.lock();
+        if (!self || !(*self)->m_remainingBlocks.valid())
+            return;
+        if ((*self)->m_remainingBlocks.wait_for(std::chrono::seconds(0)) ==
+            std::future_status::ready)
+            (*self)->_ensureBlocksRead();
+        else
+            (*self)->_watchRemainingBlocks();
+    });
+}
+
+void WorkspaceProvider::_ensureBlocksRead()
+{
+    if (!m_remainingBlocks.valid())
+        return;
+    RemainingBlocks rest = m_remainingBlocks.get();
+    if (rest.blocks) {
+        m_store.blocks = std::move(*rest.blocks);
+        m_searchIndex.clear();
+    } else {
+        // A block the first read did not look into cannot be read: the document is
+        // unreadable after all, and goes aside as it would have at once.
+        _replaceStore(std::move(rest.instead->store));
+        m_unreadable = std::move(rest.instead->unreadable);
+        m_currentPageId = m_store.startPageId();
+    }
     notifyListeners(WorkspaceChanges::store);
 }
 
@@ -137,6 +172,7 @@ void WorkspaceProvider::_replaceStore(WorkspaceStore store)
 
 void WorkspaceProvider::navigateToPage(std::string_view pageId)
 {
+    _ensureBlocksRead();
     PageRecord *page = m_store.pages.find(pageId);
     if (!page)
         return;
@@ -195,6 +231,7 @@ void WorkspaceProvider::saveNow()
 
 void WorkspaceProvider::_save()
 {
+    _ensureBlocksRead();
     ++m_savesInFlight;
     m_oldestUnsavedChange.reset();
     const std::uint64_t saving = m_changeCount;
@@ -235,6 +272,7 @@ void WorkspaceProvider::_onSaveFinished(std::uint64_t changeCount,
 
 std::optional<StorageError> WorkspaceProvider::saveBeforeQuit()
 {
+    _ensureBlocksRead();
     if (m_saveTimer) {
         m_scheduler.cancel(*m_saveTimer);
         m_saveTimer.reset();
@@ -255,6 +293,7 @@ std::optional<StorageError> WorkspaceProvider::saveBeforeQuit()
 
 std::string WorkspaceProvider::writeRecoveryCopy()
 {
+    _ensureBlocksRead();
     return m_storage.writeRecoveryCopy(m_store);
 }
 
@@ -277,6 +316,9 @@ void WorkspaceProvider::dispose()
 {
     if (m_disposed)
         return;
+    // The reading thread ends before what it reads into goes.
+    if (m_remainingBlocks.valid())
+        m_remainingBlocks.wait();
     m_disposed = true;
     if (m_saveTimer) {
         m_scheduler.cancel(*m_saveTimer);

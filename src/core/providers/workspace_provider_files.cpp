@@ -12,6 +12,7 @@ namespace kivora {
 
 std::optional<std::string> WorkspaceProvider::exportToJsonFile()
 {
+    _ensureBlocksRead();
     const DateTimeFields today = toFields(m_clock.now());
     char name[48];
     std::snprintf(name, sizeof name, "kivora_%d%02d%02d.json", today.year, today.month, today.day);
@@ -33,6 +34,7 @@ WorkspaceStore WorkspaceProvider::readWorkspaceFile(const std::string &path) con
 
 void WorkspaceProvider::replaceWorkspace(WorkspaceStore store)
 {
+    _ensureBlocksRead();
     _replaceStore(std::move(store));
     m_currentPageId.reset();
     ++m_changeCount; // unsaved until the save below reaches the disk

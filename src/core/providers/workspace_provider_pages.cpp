@@ -26,6 +26,7 @@ std::vector<const PageRecord *> pagesWhere(const WorkspaceStore &store, Keep kee
 
 const PageRecord &WorkspaceProvider::createPage(PageType type, std::optional<std::string> parentId)
 {
+    _ensureBlocksRead();
     PageRecord page = PageRecord::create("제목 없음", m_clock);
     page.icon = defaultPageIcon(type);
     page.pageType = type;
@@ -147,6 +148,7 @@ void WorkspaceProvider::restorePage(std::string_view pageId)
 
 void WorkspaceProvider::deletePermanently(std::string_view pageId)
 {
+    _ensureBlocksRead();
     const PageRecord *found = m_store.pages.find(pageId);
     if (!found)
         return;

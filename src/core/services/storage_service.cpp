@@ -114,7 +114,7 @@ LoadResult StorageService::loadWorkspace()
 }
 
 LoadResult StorageService::load(PreferencesStore &prefs, const Clock &clock,
-                                const StorageFolders &folders)
+                                const StorageFolders &folders, LoadOptions options)
 {
     prefs.open();
     LoadResult result;
@@ -123,7 +123,23 @@ LoadResult StorageService::load(PreferencesStore &prefs, const Clock &clock,
     if (stored) {
         const auto text = std::make_shared<const std::string>(std::move(*stored));
         try {
-            result.store = WorkspaceStore::fromJsonText(text, clock);
+            if (options.firstScreenFirst && text->size() >= options.firstScreenFirstFrom) {
+                LocatedBlocks rest;
+                result.store = WorkspaceStore::fromJsonTextForFirstScreen(text, clock, rest);
+                result.remainingBlocks =
+                    std::async(std::launch::async, [rest = std::move(rest), &clock, folders, text] {
+                        try {
+                            return RemainingBlocks{rest.read(), nullptr};
+                        } catch (const json::FormatError &e) {
+                            auto instead = std::make_shared<LoadResult>();
+                            instead->store = createDefault(clock);
+                            instead->unreadable = backUpUnreadable(clock, folders.data, *text, e);
+                            return RemainingBlocks{std::nullopt, std::move(instead)};
+                        }
+                    });
+            } else {
+                result.store = WorkspaceStore::fromJsonText(text, clock);
+            }
         } catch (const json::FormatError &e) {
             // The default workspace takes over, as on a first start, with the text kept aside.
             result.store = createDefault(clock);

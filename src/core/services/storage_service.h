@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <future>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,12 +27,32 @@ struct UnreadableDocument {
     std::optional<FileError> backupError; // why the copy could not be written
 };
 
+struct LoadResult;
+
+// The rest of a document read for its first screen: its blocks, or, when one of them turns out
+// unreadable, the load to use instead (the default workspace, the document copied aside).
+struct RemainingBlocks {
+    std::optional<OrderedMap<RawBlock>> blocks;
+    std::shared_ptr<LoadResult> instead;
+};
+
 struct LoadResult {
     WorkspaceStore store;
+    // Valid when `store` holds only the blocks of its first screen: the rest, being read on
+    // another thread.
+    std::future<RemainingBlocks> remainingBlocks;
     std::optional<UnreadableDocument> unreadable;
     // A copy of unsaved work that an earlier run wrote when it could not save before it ended,
     // newer than the stored workspace: offered to the user, never loaded or deleted unasked.
     std::optional<std::string> recoveryCopy;
+};
+
+// How a stored document is read at start-up: a large one can show its first screen before all
+// its blocks are read (see LoadResult::remainingBlocks).
+struct LoadOptions {
+    bool firstScreenFirst = false;
+    // Below this, a document reads whole in well under a frame's worth of the start.
+    std::size_t firstScreenFirstFrom = std::size_t(4) << 20;
 };
 
 // Where the storage service writes beside the database: copies of unreadable documents and of
@@ -60,7 +82,7 @@ public:
     // The same, without a service: opens `prefs` and reads it. Touches nothing else, so it may
     // run on any thread while nothing else uses `prefs`' connection to its file.
     static LoadResult load(PreferencesStore &prefs, const Clock &clock,
-                           const StorageFolders &folders);
+                           const StorageFolders &folders, LoadOptions options = {});
     // Stamps `store.lastSyncedAt`, serialises the document on this thread and hands it to the
     // background writer, so the caller never waits for the disk.
     void saveWorkspace(WorkspaceStore &store, SaveDone done);
