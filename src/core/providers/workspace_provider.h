@@ -193,7 +193,8 @@ private:
     std::optional<std::string> m_lastSaveError;
     bool m_disposed = false;
     FileDialogs *m_fileDialogs;
-    // Lower-cased block texts for search, filled on first use and dropped per block on writes.
+    // Lower-cased block texts for search, filled on a worker whenever a workspace is loaded and
+    // dropped per block on writes.
     mutable SearchIndex m_searchIndex;
 
     std::vector<std::pair<ListenerId, Listener>> m_listeners;
