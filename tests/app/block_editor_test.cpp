@@ -9,6 +9,10 @@
 #include "widgets/editor/block_item.h"
 #include "widgets/editor/slash_menu_widget.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QCursor>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -16,6 +20,7 @@
 #include <QTextDocument>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 
 #include <memory>
@@ -348,7 +353,7 @@ private slots:
         QCOMPARE(notes.block(1).type, BlockType::heading1);
         QCOMPARE(notes.block(1).text, std::string());
         QCOMPARE(notes.field(1)->toPlainText(), QString());
-        QCOMPARE(notes.field(1)->placeholderText(), QStringLiteral("제목 1"));
+        QCOMPARE(notes.field(1)->placeholder(), QStringLiteral("제목 1"));
         QCOMPARE(notes.focusedIndex(), 1);
         QTRY_VERIFY(!menu);
 
@@ -427,7 +432,7 @@ private slots:
             "내용을 입력하세요...", "토글 제목...",        "", "인용문...",
             "할 일 항목...",        "코드를 입력하세요..."};
         for (int i = 0; i < placeholders.size(); ++i)
-            QCOMPARE(notes.field(i)->placeholderText(), placeholders[i]);
+            QCOMPARE(notes.field(i)->placeholder(), placeholders[i]);
         QVERIFY(qobject_cast<TextBlockWidget *>(notes.item(1)->view()));
 
         // The to-do's box toggles through the controller; a done item is struck through.
@@ -487,6 +492,78 @@ private slots:
             notes.screen->resize(900, 700);
             nextTurn();
             QCOMPARE(field->height(), wide);
+        }
+    }
+
+    // Lines added by Shift+Enter or by a paste are spaced as the same text is when the page is
+    // opened again, in a plain block and in one with a line height of its own (code).
+    void newLinesTakeTheBlockLineHeightAtOnce()
+    {
+        Notes notes({{BlockType::text, "first"}, {BlockType::code, "let a;"}});
+        for (int index : {0, 1}) {
+            QVERIFY(notes.focus(index));
+            BlockTextField *field = notes.field(index);
+            const auto reopened = [&] {
+                QTextDocument document;
+                document.setPlainText(QString::fromStdString(notes.block(index).text));
+                prepareBlockDocument(document, notes.block(index).type);
+                document.setTextWidth(field->width());
+                return int(std::ceil(document.size().height()));
+            };
+            QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
+            QTest::keyClicks(field, "second");
+            QApplication::clipboard()->setText(QStringLiteral("third\nfourth\r\n다섯째"));
+            field->paste();
+            nextTurn();
+            QCOMPARE(field->toPlainText().count(u'\n'), 3);
+            QCOMPARE(field->textHeight(field->width()), reopened());
+            QCOMPARE(field->height(), reopened());
+        }
+    }
+
+    // The placeholder of an empty block stands exactly where the same words stand once typed.
+    void placeholderSitsWhereTypedTextDoes()
+    {
+        Notes notes({{BlockType::text}, {BlockType::heading1}, {BlockType::text, "last"}});
+        for (int index : {0, 1}) {
+            BlockTextField *field = notes.field(index);
+            // The first and last rows of ink, each row weighed by its darkest pixel against
+            // the darkest of all, on white, with no caret: faint (the placeholder) or dark, the
+            // same words give the same rows.
+            const auto inkRows = [field] {
+                QImage image(field->size(), QImage::Format_RGB32);
+                image.fill(Qt::white);
+                field->render(&image);
+                std::vector<int> darkest(std::size_t(image.height()), 0);
+                for (int y = 0; y < image.height(); ++y)
+                    for (int x = 0; x < image.width(); ++x)
+                        darkest[std::size_t(y)] =
+                            std::max(darkest[std::size_t(y)], 255 - qGray(image.pixel(x, y)));
+                const int limit = *std::max_element(darkest.begin(), darkest.end()) / 2;
+                int first = -1, last = -1;
+                for (int y = 0; y < image.height(); ++y)
+                    if (limit > 0 && darkest[std::size_t(y)] > limit) {
+                        first = first < 0 ? y : first;
+                        last = y;
+                    }
+                return std::pair(first, last);
+            };
+            const auto placeholder = inkRows();
+            QVERIFY(placeholder.first >= 0);
+            commit(field, field->placeholder());
+            nextTurn();
+            QCOMPARE(field->toPlainText(), field->placeholder());
+            QVERIFY(!field->hasFocus());
+            // Within a pixel: the faint edge of a heading's anti-aliased ink may fall either side
+            // of the limit.
+            const auto typed = inkRows();
+            QVERIFY2(std::abs(typed.first - placeholder.first) <= 1 &&
+                         std::abs(typed.second - placeholder.second) <= 1,
+                     qPrintable(QStringLiteral("typed %1-%2, placeholder %3-%4")
+                                    .arg(typed.first)
+                                    .arg(typed.second)
+                                    .arg(placeholder.first)
+                                    .arg(placeholder.second)));
         }
     }
 

@@ -9,10 +9,10 @@
 #include "widgets/editor_top_bar.h"
 #include "widgets/emoji_picker.h"
 #include "widgets/page_header.h"
+#include "widgets/page_title_field.h"
 #include "widgets/page_type_dialog.h"
 #include "widgets/welcome_view.h"
 
-#include <QLineEdit>
 #include <QPainter>
 #include <QVBoxLayout>
 

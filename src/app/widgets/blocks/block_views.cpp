@@ -15,10 +15,7 @@
 #include <QFontDatabase>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTextBlock>
-#include <QTextCursor>
 #include <QTextDocument>
-#include <QTextLayout>
 
 #include <chrono>
 #include <cmath>
@@ -238,7 +235,7 @@ void BlockView::styleField()
                                                     ? faded(style.color, look.placeholderOpacity)
                                                     : colors.codePlaceholder);
     m_field->setPalette(palette);
-    m_field->setPlaceholderText(QString::fromUtf8(look.placeholder));
+    m_field->setPlaceholder(QString::fromUtf8(look.placeholder));
 }
 
 int BlockView::heightForWidth(int width) const
@@ -266,25 +263,8 @@ void BlockView::resizeEvent(QResizeEvent *)
 
 void prepareBlockDocument(QTextDocument &document, BlockType type)
 {
-    document.setDocumentMargin(0);
-    // The field's own wrapping, so handing the document to the field changes nothing to lay out.
-    QTextOption option = document.defaultTextOption();
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    document.setDefaultTextOption(option);
     const TextStyle style = lookOf(type).style(colorsOf(Look::light));
-    document.setDefaultFont(style.font);
-    QTextBlockFormat format;
-    format.setLineHeight(linePixels(style), QTextBlockFormat::FixedHeight);
-    const bool undo = document.isUndoRedoEnabled();
-    document.setUndoRedoEnabled(false);
-    // Paragraph by paragraph, with no selection that would need a layout to find its end. Each
-    // paragraph keeps its shaped text once laid out: by default Qt drops it, and showing the
-    // caret and painting shape the text again, which with colour emoji in it is costly in Qt 6.4.
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        QTextCursor(block).mergeBlockFormat(format);
-        block.layout()->setCacheEnabled(true);
-    }
-    document.setUndoRedoEnabled(undo);
+    prepareTextDocument(document, style.font, linePixels(style));
 }
 
 int estimatedBlockHeight(BlockType type, std::string_view text, int width)

@@ -202,7 +202,7 @@ void BlockEditorWidget::applySlashChoice(BlockType type)
     if (!blockId || !perform([&] { m_bridge.provider().convertBlockType(*blockId, type); }))
         return;
     if (QTextDocument *document = documentOf(*blockId)) {
-        document->setPlainText(QString());
+        replaceDocumentText(*document, QString());
         perform([&] { m_bridge.provider().updateBlockText(*blockId, std::string()); });
     }
     m_bridge.flush();
