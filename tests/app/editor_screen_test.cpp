@@ -393,22 +393,29 @@ private slots:
         QCOMPARE(editor.title()->text(), QStringLiteral("E2"));
     }
 
-    void continueWritingAppendsATextBlock()
+    // The area under the blocks appends an empty text block that takes the caret, as a block
+    // made by Enter does: what is typed next, Hangul or Latin, goes into it.
+    void continueWritingAppendsATextBlockAndTypesIntoIt()
     {
         Editor editor;
+        QVERIFY(QTest::qWaitForWindowActive(editor.screen.get()));
         const std::string id = editor.createPage(PageType::note);
         auto *blocks = editor.find<BlockEditorWidget>("blockEditor");
         QCOMPARE(blocks->blockCount(), 0);
         editor.click("continueWriting");
+        commitText(QApplication::focusWidget(), QStringLiteral("첫 줄"));
         editor.click("continueWriting");
+        QTest::keyClicks(QApplication::focusWidget(), "second");
         nextTurn();
         const std::vector<std::string> &ids = editor.page(id).blockIds;
         QCOMPARE(ids.size(), std::size_t(2));
-        QCOMPARE(editor.provider().block(ids.back())->type, kivora::BlockType::text);
+        for (const std::string &block : ids)
+            QCOMPARE(editor.provider().block(block)->type, kivora::BlockType::text);
+        QCOMPARE(qs(editor.provider().block(ids[0])->text), QStringLiteral("첫 줄"));
+        QCOMPARE(qs(editor.provider().block(ids[1])->text), QStringLiteral("second"));
         QCOMPARE(blocks->blockCount(), 2);
-        // Appended from outside the list: shown, but the keyboard stays where it was.
-        QVERIFY(!blocks->focusedBlockId());
-        QVERIFY(blocks->itemAt(1) && !blocks->itemAt(1)->field()->hasFocus());
+        QCOMPARE(blocks->focusedBlockId(), ids[1]);
+        QVERIFY(blocks->itemAt(1)->field()->hasFocus());
     }
 
     void saveStateShowsWhileSaving()
