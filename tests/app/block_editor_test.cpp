@@ -376,29 +376,58 @@ private slots:
     void dragByTheHandleReorders_data()
     {
         QTest::addColumn<int>("from");
-        QTest::addColumn<int>("overRow"); // dropped just below the top of this row, or the end
+        // Dropped just below the top of this row, or the end; outside the page: over the top
+        // bar (-1), or level with the first row but left of the page (-2).
+        QTest::addColumn<int>("overRow");
+        QTest::addColumn<bool>("escape"); // pressed before the drop
         QTest::addColumn<QStringList>("order");
-        QTest::newRow("third above first") << 2 << 0 << QStringList{"C", "A", "B"};
-        QTest::newRow("first below third") << 0 << 3 << QStringList{"B", "C", "A"};
-        QTest::newRow("onto itself") << 1 << 1 << QStringList{"A", "B", "C"};
+        QTest::newRow("third above first") << 2 << 0 << false << QStringList{"C", "A", "B"};
+        QTest::newRow("first below third") << 0 << 3 << false << QStringList{"B", "C", "A"};
+        QTest::newRow("onto itself") << 1 << 1 << false << QStringList{"A", "B", "C"};
+        QTest::newRow("over the top bar") << 2 << -1 << false << QStringList{"A", "B", "C"};
+        QTest::newRow("beside the page") << 2 << -2 << false << QStringList{"A", "B", "C"};
+        QTest::newRow("escape") << 2 << 0 << true << QStringList{"A", "B", "C"};
     }
 
     void dragByTheHandleReorders()
     {
         QFETCH(int, from);
         QFETCH(int, overRow);
+        QFETCH(bool, escape);
         QFETCH(QStringList, order);
         Notes notes({{BlockType::text, "A"}, {BlockType::text, "B"}, {BlockType::text, "C"}});
+        QVERIFY(notes.focus(1));
         BlockEditorWidget *editor = notes.editor();
         BlockItem *item = notes.item(from);
-        const int y = overRow < editor->blockCount() ? editor->rowRect(overRow).top() + 2
-                                                     : editor->rowRect(overRow - 1).bottom() - 2;
-        const QPoint target = item->mapFrom(editor, QPoint(10, y));
+        QWidget *topBar = notes.screen->findChild<QWidget *>(QStringLiteral("editorTopBar"));
+        QVERIFY(topBar);
+        const auto targetY = [&] {
+            return overRow < editor->blockCount() ? editor->rowRect(overRow).top() + 2
+                                                  : editor->rowRect(overRow - 1).bottom() - 2;
+        };
+        QPoint target;
+        if (overRow == -1)
+            target = item->mapFromGlobal(topBar->mapToGlobal(topBar->rect().center()));
+        else if (overRow == -2)
+            target =
+                item->mapFrom(editor, QPoint(-editor->mapTo(notes.screen.get(), QPoint()).x() - 40,
+                                             editor->rowRect(0).top() + 2));
+        else
+            target = item->mapFrom(editor, QPoint(10, targetY()));
         QTest::mouseMove(item, item->dragRect().center());
         QTest::mousePress(item, Qt::LeftButton, {}, item->dragRect().center());
         QTest::mouseMove(item, item->dragRect().center() + QPoint(0, 12));
+        auto *dropLine = editor->findChild<QWidget *>(QStringLiteral("blockDropLine"));
+        QVERIFY(dropLine && dropLine->isVisible());
         QTest::mouseMove(item, target);
-        QVERIFY(editor->findChild<QWidget *>(QStringLiteral("blockDropLine"))->isVisible());
+        // Where a drop would change nothing, no line says otherwise.
+        QCOMPARE(dropLine->isVisible(), overRow >= 0);
+        if (escape) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QVERIFY(!dropLine->isVisible());
+            QTest::mouseMove(item, target + QPoint(0, 4));
+            QVERIFY2(!dropLine->isVisible(), "the drag is over");
+        }
         QTest::mouseRelease(item, Qt::LeftButton, {}, target);
         QStringList texts;
         for (const std::string &text : textsOf(notes))
@@ -418,6 +447,44 @@ private slots:
         QCOMPARE(textsOf(notes), (std::vector<std::string>{"A", "B", ""}));
         QCOMPARE(notes.focusedIndex(), 2);
         QTRY_COMPARE(notes.item(0)->handleOpacity(), 0.0);
+    }
+
+    // Rows that move away from under a still pointer, by a scroll or because a row was added
+    // above them, hide their handles; the row that comes under the pointer shows them.
+    void handlesFollowThePointerWhenRowsMoveUnderIt()
+    {
+        Notes notes({{BlockType::text, "a line of text"}}, 60);
+        BlockEditorWidget *editor = notes.editor();
+        auto *scroll = notes.screen->findChild<QScrollArea *>(QStringLiteral("noteLayout"));
+        const QPoint pointer = notes.item(3)->mapToGlobal(QPoint(200, 10));
+        // The made rows whose handles show, once they have faded in or out.
+        const auto rowsWithHandles = [&] {
+            QList<int> rows;
+            for (int i = 0; i < editor->blockCount(); ++i)
+                if (notes.item(i) && notes.item(i)->handleOpacity() > 0)
+                    rows << i;
+            return rows;
+        };
+        const auto rowUnderPointer = [&] {
+            for (int i = 0; i < editor->blockCount(); ++i)
+                if (notes.item(i) && notes.item(i)->isVisible() &&
+                    notes.item(i)->rect().contains(notes.item(i)->mapFromGlobal(pointer)))
+                    return i;
+            return -1;
+        };
+        QCursor::setPos(pointer);
+        QTRY_COMPARE(rowsWithHandles(), QList<int>{3});
+
+        scroll->verticalScrollBar()->setValue(editor->rowRect(2).top());
+        nextTurn();
+        const int scrolledTo = rowUnderPointer();
+        QVERIFY(scrolledTo > 3);
+        QTRY_COMPARE(rowsWithHandles(), QList<int>{scrolledTo});
+
+        notes.provider().createBlock(notes.pageId, notes.id(scrolledTo - 2));
+        nextTurn();
+        QTRY_COMPARE(rowsWithHandles(), QList<int>{rowUnderPointer()});
+        QCOMPARE(rowUnderPointer(), scrolledTo);
     }
 
     void viewsShowTheirKind()

@@ -9,6 +9,8 @@
 #include "widgets/editor/slash_menu_widget.h"
 
 #include <QCoreApplication>
+#include <QCursor>
+#include <QKeyEvent>
 #include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -353,6 +355,12 @@ bool BlockEditorWidget::eventFilter(QObject *watched, QEvent *event)
 {
     if (m_scrollArea && watched == m_scrollArea->viewport() && event->type() == QEvent::Resize)
         relayout();
+    // Watched on the whole application while a row is dragged.
+    if (m_dragFrom >= 0 && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        endDrag();
+        return true;
+    }
     return false;
 }
 
@@ -370,6 +378,7 @@ void BlockEditorWidget::relayout()
     if (m_placing)
         return;
     int shift = 0;
+    bool rowsMoved = false;
     {
         const QScopedValueRollback placing(m_placing, true);
         const int width = this->width();
@@ -405,7 +414,7 @@ void BlockEditorWidget::relayout()
             if (!isVisible() || !makeVisibleRows())
                 break;
         }
-        placeRows();
+        rowsMoved = placeRows();
         if (m_tops.back() != oldHeight)
             updateGeometry();
         if (anchor >= 0)
@@ -415,6 +424,8 @@ void BlockEditorWidget::relayout()
     if (shift != 0)
         m_scrollArea->verticalScrollBar()->setValue(m_scrollArea->verticalScrollBar()->value() +
                                                     shift);
+    else if (rowsMoved || visibleSpan().first != m_hoverViewTop)
+        refreshHover();
 }
 
 // Makes the rows in and near the view and drops those far from it. True when a row was made,
@@ -465,19 +476,34 @@ void BlockEditorWidget::makeMarginRows()
     relayout();
 }
 
-void BlockEditorWidget::placeRows()
+bool BlockEditorWidget::placeRows()
 {
     const int width = this->width();
+    bool moved = false;
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
         BlockItem *item = m_rows[i].item;
         if (!item)
             continue;
         const QRect box(0, m_tops[i], width, m_rows[i].height);
-        if (item->geometry() != box)
+        if (item->geometry() != box) {
             item->setGeometry(box);
-        if (item->isHidden())
+            moved = true;
+        }
+        if (item->isHidden()) {
             item->show();
+            moved = true;
+        }
     }
+    return moved;
+}
+
+void BlockEditorWidget::refreshHover()
+{
+    m_hoverViewTop = visibleSpan().first;
+    const QPoint pointer = QCursor::pos();
+    for (const Row &row : m_rows)
+        if (row.item)
+            row.item->refreshHover(pointer);
 }
 
 void BlockEditorWidget::ensureVisible(int top, int bottom)

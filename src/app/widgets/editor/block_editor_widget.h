@@ -78,11 +78,15 @@ private:
 
     // Heights, positions and which rows are made, for the current width and scroll position.
     void relayout();
-    void placeRows();
+    // True when a row was moved, resized or shown.
+    bool placeRows();
     bool makeVisibleRows();
     void makeMarginRows();
     std::pair<int, int> visibleSpan() const;
     void findScrollArea();
+    // The rows ask again whether the pointer is over them, once rows moved under it (a
+    // scroll, a row above that grew, a drop).
+    void refreshHover();
     void ensureVisible(int top, int bottom);
     void followCaret(BlockTextField *field);
 
@@ -104,7 +108,11 @@ private:
     void dragMoved(const QPoint &globalPos);
     void dragFinished(const QPoint &globalPos);
     void scrollWhileDragging();
+    // Where a drop moves the row; anywhere else it cancels the drag.
+    bool inDropZone(const QPoint &globalPos) const;
     int dropPositionAt(int y) const;
+    // Ends a drag without moving anything (Escape), or before the drop's move.
+    void endDrag();
     // Moves the row at `from` so it lands before the row now at `drop` (the row count: last).
     void moveRow(int from, int drop);
 
@@ -127,6 +135,7 @@ private:
 
     QPointer<QScrollArea> m_scrollArea;
     bool m_placing = false;
+    int m_hoverViewTop = 0;    // the view's top when the rows last asked where the pointer is
     bool m_makeMargin = false; // the rows just outside the view are made now too
     QTimer *m_marginTimer = nullptr;
 
