@@ -177,6 +177,25 @@ private slots:
         QCOMPARE(field->toPlainText(), QStringLiteral("hello world 한글가"));
     }
 
+    // A change of the list keeps the rows of the blocks still listed and reads again those
+    // written since the last re-sync, in the same turn as the change included.
+    void aListChangeKeepsRowsAndReadsTheBlocksWrittenWithIt()
+    {
+        Notes notes({{BlockType::todo, "a"}, {BlockType::text, "b"}, {BlockType::text, "c"}});
+        BlockItem *first = notes.item(0);
+        BlockItem *last = notes.item(2);
+        notes.provider().toggleTodo(notes.id(0));
+        notes.provider().createBlock(notes.pageId, notes.id(1));
+        notes.provider().reorderBlocks(notes.pageId, 1, 3);
+        nextTurn();
+        QCOMPARE(textsOf(notes), (std::vector<std::string>{"a", "", "c", "b"}));
+        QCOMPARE(notes.item(0), first);
+        QCOMPARE(notes.item(2), last);
+        QVERIFY(qobject_cast<TodoBlockWidget *>(first->view())->isChecked());
+        QCOMPARE(notes.editor()->blockCount(), 4);
+        QCOMPARE(notes.item(3)->field()->toPlainText(), QStringLiteral("b"));
+    }
+
     void enterMakesATextBlockBelowUnlessTheKindKeepsIt_data()
     {
         QTest::addColumn<BlockType>("type");

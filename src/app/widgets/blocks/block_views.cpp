@@ -17,6 +17,7 @@
 #include <QPainterPath>
 #include <QTextDocument>
 
+#include <array>
 #include <chrono>
 #include <cmath>
 
@@ -267,14 +268,37 @@ void prepareBlockDocument(QTextDocument &document, BlockType type)
     prepareTextDocument(document, style.font, linePixels(style));
 }
 
+namespace {
+
+// What a guess of a kind's height reads from its look, taken once: a style makes a font, which
+// a guess over a page of ten thousand blocks would otherwise make ten thousand times.
+struct GuessMetrics {
+    qreal em = 0;
+    qreal line = 0;
+    QMargins margins;
+};
+
+const GuessMetrics &guessMetricsOf(BlockType type)
+{
+    static const auto table = [] {
+        std::array<GuessMetrics, std::size_t(BlockType::designCanvas) + 1> metrics;
+        for (std::size_t i = 0; i < metrics.size(); ++i) {
+            const BlockKindLook &look = lookOf(BlockType(i));
+            const TextStyle style = look.style(colorsOf(Look::light));
+            metrics[i] = {qreal(style.font.pixelSize()), linePixels(style), look.margins};
+        }
+        return metrics;
+    }();
+    return table.at(std::size_t(type));
+}
+
+} // namespace
+
 int estimatedBlockHeight(BlockType type, std::string_view text, int width)
 {
     if (type == BlockType::divider)
         return 2 * dividerSpace + 1;
-    const BlockKindLook &look = lookOf(type);
-    const QMargins &margins = look.margins;
-    const TextStyle style = look.style(colorsOf(Look::light));
-    const qreal em = style.font.pixelSize();
+    const auto &[em, lineHeight, margins] = guessMetricsOf(type);
     const qreal available = std::max(1, width - margins.left() - margins.right());
     // Read from the UTF-8 bytes, with no conversion: a three- or four-byte letter (Hangul, CJK,
     // emoji) takes about an em, anything shorter a little over half of one.
@@ -295,7 +319,7 @@ int estimatedBlockHeight(BlockType type, std::string_view text, int width)
             line = 0;
         }
     }
-    return margins.top() + margins.bottom() + int(std::ceil(lines * linePixels(style)));
+    return margins.top() + margins.bottom() + int(std::ceil(lines * lineHeight));
 }
 
 // --- the views

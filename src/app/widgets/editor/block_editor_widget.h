@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -68,7 +69,11 @@ protected:
 
 private:
     struct Row; // one per shown block, in the page's order
+    class RowIndex;
 
+    // Walks the page's list again. `stale[i]`: row i's block may have been written since it was
+    // read; the other kept rows are not read again.
+    void syncList(std::vector<bool> stale);
     QTextDocument *documentFor(const Row &row);
     BlockItem *makeItem(Row &row);
     void dropItem(Row &row);
@@ -124,9 +129,9 @@ private:
     std::string m_pageId;
 
     std::vector<Row> m_rows;
-    std::unordered_map<std::string_view, std::size_t> m_rowIndex; // block id -> place in m_rows
-    std::vector<Row> m_spareRows; // the previous sync's buffer, reused by the next
-    std::vector<int> m_tops;      // m_rows.size() + 1 entries; the last is the list's height
+    std::unique_ptr<RowIndex> m_rowIndex; // block id -> place in m_rows
+    std::vector<Row> m_spareRows;         // the previous sync's buffer, reused by the next
+    std::vector<int> m_tops; // m_rows.size() + 1 entries; the last is the list's height
     int m_layoutWidth = -1;
     mutable int m_guessWidth = -1;
     mutable int m_guessHeight = 0;
