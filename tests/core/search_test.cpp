@@ -293,7 +293,8 @@ TEST_F(PreparedSearch, FindsWhatTheCacheFilledBySearchingFinds)
         EXPECT_EQ(index.search(store, query), expected) << query;
     }
     EXPECT_FALSE(index.isPreparing());
-    EXPECT_EQ(index.cachedBlocks(), store.blocks.size()) << "every block, read once";
+    lazy.search(store, "없는 말");
+    EXPECT_EQ(index.cachedBlocks(), lazy.cachedBlocks()) << "the blocks a search reads, once";
 }
 
 TEST_F(PreparedSearch, BlocksWrittenWhileItFillsAreReadAgain)

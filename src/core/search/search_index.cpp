@@ -37,6 +37,23 @@ std::optional<std::string> blockText(std::string_view blockJson)
     }
 }
 
+// The pages a search reads: out of the trash and in the tree. Content pages of board cards and
+// other pages outside the tree are never searched.
+class SearchScope {
+public:
+    explicit SearchScope(const WorkspaceStore &store)
+        : m_roots(store.rootPageIds.begin(), store.rootPageIds.end())
+    {
+    }
+    bool includes(const PageRecord &page) const
+    {
+        return !page.isArchived && (page.parentId || m_roots.contains(page.id));
+    }
+
+private:
+    std::unordered_set<std::string_view> m_roots;
+};
+
 } // namespace
 
 std::string buildSnippet(std::string_view text, std::size_t position, std::size_t length)
@@ -155,7 +172,8 @@ struct SearchIndex::Fill {
         for (std::size_t i = 0; i < blocks.size(); ++i) {
             if (i % 256 == 0 && stop.load(std::memory_order_relaxed))
                 return;
-            made.add(blocks[i].id, blocks[i].json);
+            if (!made.find(blocks[i].id)) // a block listed twice is read once
+                made.add(blocks[i].id, blocks[i].json);
         }
         made.rewind();
         done.store(true, std::memory_order_release);
@@ -172,8 +190,20 @@ SearchIndex::~SearchIndex()
 void SearchIndex::prepare(const WorkspaceStore &store)
 {
     clear();
-    if (store.blocks.empty())
+    // The blocks a search reads, in the order it reads them: the worker caches them in that
+    // order, so every search streams through the cache as after a fill by searching.
+    const SearchScope scope(store);
+    std::vector<std::pair<std::string_view, const RawBlock *>> listed;
+    for (const auto &[pageId, page] : store.pages) {
+        if (!scope.includes(page))
+            continue;
+        for (const std::string &blockId : page.blockIds)
+            if (const RawBlock *raw = store.blocks.find(blockId))
+                listed.emplace_back(blockId, raw);
+    }
+    if (listed.empty())
         return;
+
     auto fill = std::make_unique<Fill>();
     fill->source = store.sourceDocument;
     const std::string_view source =
@@ -184,17 +214,17 @@ void SearchIndex::prepare(const WorkspaceStore &store)
         return !source.empty() && at >= begin && at + json.size() <= begin + source.size();
     };
     std::size_t copied = 0;
-    for (const auto &[id, raw] : store.blocks)
-        copied += id.size() + (inSource(raw.json()) ? 0 : raw.json().size());
+    for (const auto &[id, raw] : listed)
+        copied += id.size() + (inSource(raw->json()) ? 0 : raw->json().size());
     fill->copies.reserve(copied);
-    fill->blocks.reserve(store.blocks.size());
+    fill->blocks.reserve(listed.size());
     const auto copy = [&](std::string_view text) {
         const std::size_t at = fill->copies.size();
         fill->copies.append(text);
         return std::string_view(fill->copies).substr(at, text.size());
     };
-    for (const auto &[id, raw] : store.blocks) {
-        const std::string_view json = raw.json();
+    for (const auto &[id, raw] : listed) {
+        const std::string_view json = raw->json();
         fill->blocks.push_back({copy(id), inSource(json) ? json : copy(json)});
     }
     fill->worker = std::thread(&Fill::run, fill.get());
@@ -246,12 +276,7 @@ std::vector<SearchResult> SearchIndex::search(const WorkspaceStore &store, std::
     // Blanks around the words are part of what is looked for: only the case is ignored.
     const std::string q = toLowerCase(query);
 
-    const std::unordered_set<std::string_view> roots(store.rootPageIds.begin(),
-                                                     store.rootPageIds.end());
-    // Content pages of board cards and other pages outside the tree are never searched.
-    const auto searched = [&](const PageRecord &page) {
-        return !page.isArchived && (page.parentId || roots.contains(page.id));
-    };
+    const SearchScope scope(store);
     const auto resultFor = [](const PageRecord &page) {
         SearchResult r;
         r.pageId = page.id;
@@ -263,7 +288,7 @@ std::vector<SearchResult> SearchIndex::search(const WorkspaceStore &store, std::
 
     std::vector<SearchResult> titles;
     for (const auto &[id, page] : store.pages) {
-        if (!searched(page))
+        if (!scope.includes(page))
             continue;
         toLowerCase(page.title, m_lowered);
         const std::size_t at = m_lowered.find(q);
@@ -289,7 +314,7 @@ std::vector<SearchResult> SearchIndex::search(const WorkspaceStore &store, std::
     takeFill();
     m_cache.rewind();
     for (const auto &[id, page] : store.pages) {
-        if (!searched(page))
+        if (!scope.includes(page))
             continue;
         for (const std::string &blockId : page.blockIds) {
             const RawBlock *raw = nullptr;

@@ -47,11 +47,11 @@ public:
     // under way, then caches the text of every block it reads that is not cached yet.
     std::vector<SearchResult> search(const WorkspaceStore &store, std::string_view query);
 
-    // Empties the cache and fills it again with every block `store` holds now, on a worker
-    // thread at the lowest priority. Only a list of the blocks is made here: the worker reads
-    // their text where the store's source document keeps it (or from a copy, for blocks
-    // written since), so the store may change at once. A block forgotten before the fill is
-    // taken in is left out of it and read again by the next search.
+    // Empties the cache and fills it again with the blocks a search reads, on a worker thread
+    // at the lowest priority. Only a list of the blocks is made here: the worker reads their
+    // text where the store's source document keeps it (or from a copy, for blocks written
+    // since), so the store may change at once. A block forgotten before the fill is taken in
+    // is left out of it and read again by the next search.
     void prepare(const WorkspaceStore &store);
     // A fill was started and its worker has not finished yet.
     bool isPreparing() const;
