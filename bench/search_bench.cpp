@@ -1,6 +1,7 @@
 // Search per keystroke on the large workspace: a warm query must fit in a frame (16 ms).
-// The first query of a session also reads every block into the search cache; it is measured
-// on its own.
+// An index left to fill its cache on first use reads every block on its first query; that
+// query is measured on its own. A loaded workspace's index fills its cache on a worker
+// instead, and the first keystroke after that must be as fast as the later ones.
 
 #include "workspace_generator.h"
 
@@ -9,8 +10,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace {
 
@@ -32,11 +35,12 @@ constexpr std::string_view noMatch6 = "zqxjkv";
 // An index whose cache holds every searched block, as after the first query of a session.
 SearchIndex &warmIndex()
 {
-    static SearchIndex index = [] {
-        SearchIndex i;
-        i.search(largeStore(), noMatch6);
-        return i;
+    static SearchIndex index;
+    static const bool warm = [] {
+        index.search(largeStore(), noMatch6);
+        return true;
     }();
+    (void)warm;
     return index;
 }
 
@@ -66,6 +70,39 @@ void BM_SearchFirstQuery(benchmark::State &state, std::string_view query)
     }
 }
 
+// The first keystroke once the workspace is loaded: the controller hands the index the store
+// (prepare), its worker fills the cache, and the first query takes the filled cache in.
+// `prepare_ms` is what prepare() costs the UI thread; `fill_ms` how long the worker took, the
+// time within which a first keystroke would still wait for it.
+void BM_SearchFirstKeystroke(benchmark::State &state, std::string_view query)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto ms = [](Clock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count();
+    };
+    const WorkspaceStore &store = largeStore();
+    double prepareMs = 0;
+    double fillMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        SearchIndex index;
+        const Clock::time_point start = Clock::now();
+        index.prepare(store);
+        prepareMs += ms(Clock::now() - start);
+        while (index.isPreparing())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        fillMs += ms(Clock::now() - start);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(index.search(store, query));
+        state.PauseTiming(); // freeing the cache is not part of the query
+        state.counters["cachedBlocks"] = double(index.cachedBlocks());
+        index.clear();
+        state.ResumeTiming();
+    }
+    state.counters["prepare_ms"] = prepareMs / double(state.iterations());
+    state.counters["fill_ms"] = fillMs / double(state.iterations());
+}
+
 void configure(benchmark::internal::Benchmark *b, int iterations)
 {
     b->Unit(benchmark::kMillisecond)->Iterations(iterations)->Repetitions(3);
@@ -86,6 +123,12 @@ const bool registered = [] {
               3);
     configure(benchmark::RegisterBenchmark("BM_SearchFirstQuery/large/nomatch", BM_SearchFirstQuery,
                                            noMatch6),
+              1);
+    configure(benchmark::RegisterBenchmark("BM_SearchFirstKeystroke/large/2chars",
+                                           BM_SearchFirstKeystroke, "회의"),
+              1);
+    configure(benchmark::RegisterBenchmark("BM_SearchFirstKeystroke/large/nomatch",
+                                           BM_SearchFirstKeystroke, noMatch6),
               1);
     return true;
 }();

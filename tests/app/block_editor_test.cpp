@@ -9,6 +9,10 @@
 #include "widgets/editor/block_item.h"
 #include "widgets/editor/slash_menu_widget.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QCursor>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -16,6 +20,7 @@
 #include <QTextDocument>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 
 #include <memory>
@@ -170,6 +175,25 @@ private slots:
         notes.provider().updateBlockText(notes.id(0), "elsewhere");
         notes.notifyAndSync();
         QCOMPARE(field->toPlainText(), QStringLiteral("hello world 한글가"));
+    }
+
+    // A change of the list keeps the rows of the blocks still listed and reads again those
+    // written since the last re-sync, in the same turn as the change included.
+    void aListChangeKeepsRowsAndReadsTheBlocksWrittenWithIt()
+    {
+        Notes notes({{BlockType::todo, "a"}, {BlockType::text, "b"}, {BlockType::text, "c"}});
+        BlockItem *first = notes.item(0);
+        BlockItem *last = notes.item(2);
+        notes.provider().toggleTodo(notes.id(0));
+        notes.provider().createBlock(notes.pageId, notes.id(1));
+        notes.provider().reorderBlocks(notes.pageId, 1, 3);
+        nextTurn();
+        QCOMPARE(textsOf(notes), (std::vector<std::string>{"a", "", "c", "b"}));
+        QCOMPARE(notes.item(0), first);
+        QCOMPARE(notes.item(2), last);
+        QVERIFY(qobject_cast<TodoBlockWidget *>(first->view())->isChecked());
+        QCOMPARE(notes.editor()->blockCount(), 4);
+        QCOMPARE(notes.item(3)->field()->toPlainText(), QStringLiteral("b"));
     }
 
     void enterMakesATextBlockBelowUnlessTheKindKeepsIt_data()
@@ -348,7 +372,7 @@ private slots:
         QCOMPARE(notes.block(1).type, BlockType::heading1);
         QCOMPARE(notes.block(1).text, std::string());
         QCOMPARE(notes.field(1)->toPlainText(), QString());
-        QCOMPARE(notes.field(1)->placeholderText(), QStringLiteral("제목 1"));
+        QCOMPARE(notes.field(1)->placeholder(), QStringLiteral("제목 1"));
         QCOMPARE(notes.focusedIndex(), 1);
         QTRY_VERIFY(!menu);
 
@@ -371,29 +395,58 @@ private slots:
     void dragByTheHandleReorders_data()
     {
         QTest::addColumn<int>("from");
-        QTest::addColumn<int>("overRow"); // dropped just below the top of this row, or the end
+        // Dropped just below the top of this row, or the end; outside the page: over the top
+        // bar (-1), or level with the first row but left of the page (-2).
+        QTest::addColumn<int>("overRow");
+        QTest::addColumn<bool>("escape"); // pressed before the drop
         QTest::addColumn<QStringList>("order");
-        QTest::newRow("third above first") << 2 << 0 << QStringList{"C", "A", "B"};
-        QTest::newRow("first below third") << 0 << 3 << QStringList{"B", "C", "A"};
-        QTest::newRow("onto itself") << 1 << 1 << QStringList{"A", "B", "C"};
+        QTest::newRow("third above first") << 2 << 0 << false << QStringList{"C", "A", "B"};
+        QTest::newRow("first below third") << 0 << 3 << false << QStringList{"B", "C", "A"};
+        QTest::newRow("onto itself") << 1 << 1 << false << QStringList{"A", "B", "C"};
+        QTest::newRow("over the top bar") << 2 << -1 << false << QStringList{"A", "B", "C"};
+        QTest::newRow("beside the page") << 2 << -2 << false << QStringList{"A", "B", "C"};
+        QTest::newRow("escape") << 2 << 0 << true << QStringList{"A", "B", "C"};
     }
 
     void dragByTheHandleReorders()
     {
         QFETCH(int, from);
         QFETCH(int, overRow);
+        QFETCH(bool, escape);
         QFETCH(QStringList, order);
         Notes notes({{BlockType::text, "A"}, {BlockType::text, "B"}, {BlockType::text, "C"}});
+        QVERIFY(notes.focus(1));
         BlockEditorWidget *editor = notes.editor();
         BlockItem *item = notes.item(from);
-        const int y = overRow < editor->blockCount() ? editor->rowRect(overRow).top() + 2
-                                                     : editor->rowRect(overRow - 1).bottom() - 2;
-        const QPoint target = item->mapFrom(editor, QPoint(10, y));
+        QWidget *topBar = notes.screen->findChild<QWidget *>(QStringLiteral("editorTopBar"));
+        QVERIFY(topBar);
+        const auto targetY = [&] {
+            return overRow < editor->blockCount() ? editor->rowRect(overRow).top() + 2
+                                                  : editor->rowRect(overRow - 1).bottom() - 2;
+        };
+        QPoint target;
+        if (overRow == -1)
+            target = item->mapFromGlobal(topBar->mapToGlobal(topBar->rect().center()));
+        else if (overRow == -2)
+            target =
+                item->mapFrom(editor, QPoint(-editor->mapTo(notes.screen.get(), QPoint()).x() - 40,
+                                             editor->rowRect(0).top() + 2));
+        else
+            target = item->mapFrom(editor, QPoint(10, targetY()));
         QTest::mouseMove(item, item->dragRect().center());
         QTest::mousePress(item, Qt::LeftButton, {}, item->dragRect().center());
         QTest::mouseMove(item, item->dragRect().center() + QPoint(0, 12));
+        auto *dropLine = editor->findChild<QWidget *>(QStringLiteral("blockDropLine"));
+        QVERIFY(dropLine && dropLine->isVisible());
         QTest::mouseMove(item, target);
-        QVERIFY(editor->findChild<QWidget *>(QStringLiteral("blockDropLine"))->isVisible());
+        // Where a drop would change nothing, no line says otherwise.
+        QCOMPARE(dropLine->isVisible(), overRow >= 0);
+        if (escape) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QVERIFY(!dropLine->isVisible());
+            QTest::mouseMove(item, target + QPoint(0, 4));
+            QVERIFY2(!dropLine->isVisible(), "the drag is over");
+        }
         QTest::mouseRelease(item, Qt::LeftButton, {}, target);
         QStringList texts;
         for (const std::string &text : textsOf(notes))
@@ -415,6 +468,44 @@ private slots:
         QTRY_COMPARE(notes.item(0)->handleOpacity(), 0.0);
     }
 
+    // Rows that move away from under a still pointer, by a scroll or because a row was added
+    // above them, hide their handles; the row that comes under the pointer shows them.
+    void handlesFollowThePointerWhenRowsMoveUnderIt()
+    {
+        Notes notes({{BlockType::text, "a line of text"}}, 60);
+        BlockEditorWidget *editor = notes.editor();
+        auto *scroll = notes.screen->findChild<QScrollArea *>(QStringLiteral("noteLayout"));
+        const QPoint pointer = notes.item(3)->mapToGlobal(QPoint(200, 10));
+        // The made rows whose handles show, once they have faded in or out.
+        const auto rowsWithHandles = [&] {
+            QList<int> rows;
+            for (int i = 0; i < editor->blockCount(); ++i)
+                if (notes.item(i) && notes.item(i)->handleOpacity() > 0)
+                    rows << i;
+            return rows;
+        };
+        const auto rowUnderPointer = [&] {
+            for (int i = 0; i < editor->blockCount(); ++i)
+                if (notes.item(i) && notes.item(i)->isVisible() &&
+                    notes.item(i)->rect().contains(notes.item(i)->mapFromGlobal(pointer)))
+                    return i;
+            return -1;
+        };
+        QCursor::setPos(pointer);
+        QTRY_COMPARE(rowsWithHandles(), QList<int>{3});
+
+        scroll->verticalScrollBar()->setValue(editor->rowRect(2).top());
+        nextTurn();
+        const int scrolledTo = rowUnderPointer();
+        QVERIFY(scrolledTo > 3);
+        QTRY_COMPARE(rowsWithHandles(), QList<int>{scrolledTo});
+
+        notes.provider().createBlock(notes.pageId, notes.id(scrolledTo - 2));
+        nextTurn();
+        QTRY_COMPARE(rowsWithHandles(), QList<int>{rowUnderPointer()});
+        QCOMPARE(rowUnderPointer(), scrolledTo);
+    }
+
     void viewsShowTheirKind()
     {
         Notes notes({{BlockType::text},
@@ -427,7 +518,7 @@ private slots:
             "내용을 입력하세요...", "토글 제목...",        "", "인용문...",
             "할 일 항목...",        "코드를 입력하세요..."};
         for (int i = 0; i < placeholders.size(); ++i)
-            QCOMPARE(notes.field(i)->placeholderText(), placeholders[i]);
+            QCOMPARE(notes.field(i)->placeholder(), placeholders[i]);
         QVERIFY(qobject_cast<TextBlockWidget *>(notes.item(1)->view()));
 
         // The to-do's box toggles through the controller; a done item is struck through.
@@ -487,6 +578,78 @@ private slots:
             notes.screen->resize(900, 700);
             nextTurn();
             QCOMPARE(field->height(), wide);
+        }
+    }
+
+    // Lines added by Shift+Enter or by a paste are spaced as the same text is when the page is
+    // opened again, in a plain block and in one with a line height of its own (code).
+    void newLinesTakeTheBlockLineHeightAtOnce()
+    {
+        Notes notes({{BlockType::text, "first"}, {BlockType::code, "let a;"}});
+        for (int index : {0, 1}) {
+            QVERIFY(notes.focus(index));
+            BlockTextField *field = notes.field(index);
+            const auto reopened = [&] {
+                QTextDocument document;
+                document.setPlainText(QString::fromStdString(notes.block(index).text));
+                prepareBlockDocument(document, notes.block(index).type);
+                document.setTextWidth(field->width());
+                return int(std::ceil(document.size().height()));
+            };
+            QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
+            QTest::keyClicks(field, "second");
+            QApplication::clipboard()->setText(QStringLiteral("third\nfourth\r\n다섯째"));
+            field->paste();
+            nextTurn();
+            QCOMPARE(field->toPlainText().count(u'\n'), 3);
+            QCOMPARE(field->textHeight(field->width()), reopened());
+            QCOMPARE(field->height(), reopened());
+        }
+    }
+
+    // The placeholder of an empty block stands exactly where the same words stand once typed.
+    void placeholderSitsWhereTypedTextDoes()
+    {
+        Notes notes({{BlockType::text}, {BlockType::heading1}, {BlockType::text, "last"}});
+        for (int index : {0, 1}) {
+            BlockTextField *field = notes.field(index);
+            // The first and last rows of ink, each row weighed by its darkest pixel against
+            // the darkest of all, on white, with no caret: faint (the placeholder) or dark, the
+            // same words give the same rows.
+            const auto inkRows = [field] {
+                QImage image(field->size(), QImage::Format_RGB32);
+                image.fill(Qt::white);
+                field->render(&image);
+                std::vector<int> darkest(std::size_t(image.height()), 0);
+                for (int y = 0; y < image.height(); ++y)
+                    for (int x = 0; x < image.width(); ++x)
+                        darkest[std::size_t(y)] =
+                            std::max(darkest[std::size_t(y)], 255 - qGray(image.pixel(x, y)));
+                const int limit = *std::max_element(darkest.begin(), darkest.end()) / 2;
+                int first = -1, last = -1;
+                for (int y = 0; y < image.height(); ++y)
+                    if (limit > 0 && darkest[std::size_t(y)] > limit) {
+                        first = first < 0 ? y : first;
+                        last = y;
+                    }
+                return std::pair(first, last);
+            };
+            const auto placeholder = inkRows();
+            QVERIFY(placeholder.first >= 0);
+            commit(field, field->placeholder());
+            nextTurn();
+            QCOMPARE(field->toPlainText(), field->placeholder());
+            QVERIFY(!field->hasFocus());
+            // Within a pixel: the faint edge of a heading's anti-aliased ink may fall either side
+            // of the limit.
+            const auto typed = inkRows();
+            QVERIFY2(std::abs(typed.first - placeholder.first) <= 1 &&
+                         std::abs(typed.second - placeholder.second) <= 1,
+                     qPrintable(QStringLiteral("typed %1-%2, placeholder %3-%4")
+                                    .arg(typed.first)
+                                    .arg(typed.second)
+                                    .arg(placeholder.first)
+                                    .arg(placeholder.second)));
         }
     }
 

@@ -6,16 +6,20 @@
 #include "widgets/editor/block_editor_widget.h"
 #include "widgets/editor/block_item.h"
 #include "widgets/emoji_picker.h"
+#include "widgets/page_title_field.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QInputMethodEvent>
-#include <QLineEdit>
 #include <QPointer>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 
 using kivora::PageRecord;
@@ -79,7 +83,7 @@ struct Editor {
     {
         return screen->findChild<T *>(QString::fromLatin1(name));
     }
-    QLineEdit *title() const { return find<QLineEdit>("pageTitleField"); }
+    PageTitleField *title() const { return find<PageTitleField>("pageTitleField"); }
     BreadcrumbBar *breadcrumb() const { return find<BreadcrumbBar>("breadcrumb"); }
     QStringList breadcrumbTexts() const
     {
@@ -163,21 +167,23 @@ private slots:
         editor.provider().updatePageTitle(first, "Plan");
         const std::string second = editor.createPage(PageType::note);
         editor.open(first);
-        QLineEdit *title = editor.title();
+        PageTitleField *title = editor.title();
         QCOMPARE(title->text(), QStringLiteral("Plan"));
 
         title->setFocus();
-        title->setCursorPosition(2);
+        QTextCursor cursor = title->textCursor();
+        cursor.setPosition(2);
+        title->setTextCursor(cursor);
         QTest::keyClicks(title, "xy");
         nextTurn();
         QCOMPARE(title->text(), QStringLiteral("Plxyan"));
-        QCOMPARE(title->cursorPosition(), 4);
+        QCOMPARE(title->textCursor().position(), 4);
         QCOMPARE(qs(editor.page(first).title), QStringLiteral("Plxyan"));
 
         commitText(title, QStringLiteral("한글"));
         nextTurn();
         QCOMPARE(title->text(), QStringLiteral("Plxy한글an"));
-        QCOMPARE(title->cursorPosition(), 6);
+        QCOMPARE(title->textCursor().position(), 6);
         QCOMPARE(qs(editor.page(first).title), title->text());
         QCOMPARE(editor.breadcrumbTexts().last(), QStringLiteral("📄 Plxy한글an"));
 
@@ -186,7 +192,7 @@ private slots:
         QTRY_VERIFY(!editor.provider().isSaving());
         nextTurn();
         QCOMPARE(title->text(), QStringLiteral("Plxy한글an"));
-        QCOMPARE(title->cursorPosition(), 6);
+        QCOMPARE(title->textCursor().position(), 6);
 
         editor.open(second);
         QCOMPARE(title->text(), QStringLiteral("제목 없음"));
@@ -198,10 +204,54 @@ private slots:
         nextTurn();
         QCOMPARE(qs(editor.page(first).title), QString());
         QVERIFY(title->text().isEmpty());
-        QCOMPARE(title->placeholderText(), QStringLiteral("제목 없음"));
+        QCOMPARE(title->placeholder(), QStringLiteral("제목 없음"));
         QCOMPARE(title->palette().color(QPalette::PlaceholderText),
                  editor.theme.colors().titleHint);
         QCOMPARE(editor.breadcrumbTexts().last(), QStringLiteral("📄 제목 없음"));
+    }
+
+    // A title too long for one line wraps and shows whole, from its first word, also when the
+    // page is opened again; the breadcrumb shows the beginning of the current page's entry.
+    // Enter adds no line to a title, and a pasted line break becomes a blank.
+    void longTitlesShowTheirBeginning()
+    {
+        std::string words;
+        for (int i = 0; i < 8; ++i)
+            words += "분기별 제품 로드맵 회의록과 후속 조치 ";
+        words += "끝";
+        Editor editor(documentOf({{"page_short", "Short", nullptr, nullptr},
+                                  {"page_long", words.c_str(), "📄", "page_short"}}));
+        editor.open("page_short");
+        PageTitleField *title = editor.title();
+        const int oneLine = title->height();
+        for (int round = 0; round < 2; ++round) {
+            editor.open("page_long");
+            QCOMPARE(title->text(), qs(words));
+            // The layouts between the field and the scrolling area learn the height in turns.
+            QTRY_COMPARE(title->height(), int(std::ceil(title->document()->size().height())));
+            QVERIFY2(title->height() > 2 * oneLine, qPrintable(QString::number(title->height())));
+            QCOMPARE(title->verticalScrollBar()->value(), 0);
+            QCOMPARE(title->horizontalScrollBar()->value(), 0);
+
+            BreadcrumbBar *bar = editor.breadcrumb();
+            const QRect current = bar->entryRect(bar->entryCount() - 1);
+            QVERIFY(current.width() > bar->viewport()->width());
+            QCOMPARE(bar->horizontalScrollBar()->value(), current.left());
+            editor.open("page_short");
+            QTRY_COMPARE(title->height(), oneLine);
+        }
+
+        editor.open("page_short");
+        title->setFocus();
+        title->moveCursor(QTextCursor::End);
+        QTest::keyClick(title, Qt::Key_Return);
+        QTest::keyClick(title, Qt::Key_Return, Qt::ShiftModifier);
+        QApplication::clipboard()->setText(QStringLiteral(" one\ntwo"));
+        title->paste();
+        nextTurn();
+        QCOMPARE(title->text(), QStringLiteral("Short one two"));
+        QCOMPARE(qs(editor.page("page_short").title), QStringLiteral("Short one two"));
+        QTRY_COMPARE(title->height(), oneLine);
     }
 
     void topBarButtonsActOnTheCurrentPage()
@@ -343,22 +393,29 @@ private slots:
         QCOMPARE(editor.title()->text(), QStringLiteral("E2"));
     }
 
-    void continueWritingAppendsATextBlock()
+    // The area under the blocks appends an empty text block that takes the caret, as a block
+    // made by Enter does: what is typed next, Hangul or Latin, goes into it.
+    void continueWritingAppendsATextBlockAndTypesIntoIt()
     {
         Editor editor;
+        QVERIFY(QTest::qWaitForWindowActive(editor.screen.get()));
         const std::string id = editor.createPage(PageType::note);
         auto *blocks = editor.find<BlockEditorWidget>("blockEditor");
         QCOMPARE(blocks->blockCount(), 0);
         editor.click("continueWriting");
+        commitText(QApplication::focusWidget(), QStringLiteral("첫 줄"));
         editor.click("continueWriting");
+        QTest::keyClicks(QApplication::focusWidget(), "second");
         nextTurn();
         const std::vector<std::string> &ids = editor.page(id).blockIds;
         QCOMPARE(ids.size(), std::size_t(2));
-        QCOMPARE(editor.provider().block(ids.back())->type, kivora::BlockType::text);
+        for (const std::string &block : ids)
+            QCOMPARE(editor.provider().block(block)->type, kivora::BlockType::text);
+        QCOMPARE(qs(editor.provider().block(ids[0])->text), QStringLiteral("첫 줄"));
+        QCOMPARE(qs(editor.provider().block(ids[1])->text), QStringLiteral("second"));
         QCOMPARE(blocks->blockCount(), 2);
-        // Appended from outside the list: shown, but the keyboard stays where it was.
-        QVERIFY(!blocks->focusedBlockId());
-        QVERIFY(blocks->itemAt(1) && !blocks->itemAt(1)->field()->hasFocus());
+        QCOMPARE(blocks->focusedBlockId(), ids[1]);
+        QVERIFY(blocks->itemAt(1)->field()->hasFocus());
     }
 
     void saveStateShowsWhileSaving()

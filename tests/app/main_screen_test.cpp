@@ -5,10 +5,11 @@
 #include "support/animation_clock.h"
 #include "support/test_workspace.h"
 #include "theme/theme_state.h"
+#include "widgets/page_title_field.h"
 #include "widgets/sidebar/sidebar_widget.h"
 
 #include <QDialog>
-#include <QLineEdit>
+#include <QInputMethodEvent>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -99,7 +100,8 @@ private slots:
     }
 
     // Control+N asks for a kind; the page is made only when one is picked, at the top level,
-    // and becomes current, leaving the calendar.
+    // and becomes current, leaving the calendar. Its title takes the keyboard wherever the
+    // keyboard was, the sidebar's calendar button included.
     void controlNCreatesATopLevelPageOfThePickedKind()
     {
         struct Case {
@@ -107,14 +109,17 @@ private slots:
             kivora::PageType type;
             bool fromCalendar;
         } cases[] = {{"pageTypeOption_note", kivora::PageType::note, false},
+                     {"pageTypeOption_board", kivora::PageType::board, true},
                      {"pageTypeOption_erd", kivora::PageType::erd, false},
                      {"pageTypeOption_design", kivora::PageType::design, true}};
         for (const Case &c : cases) {
             ShownApp shown;
             if (c.fromCalendar) {
-                shown.provider().navigateToCalendar();
+                QWidget *calendar = shown.child("sidebarCalendarButton");
+                QTest::mouseClick(calendar, Qt::LeftButton);
                 nextTurn();
                 QVERIFY(shown.child("calendarScreen"));
+                QCOMPARE(QApplication::focusWidget(), calendar);
             }
             const std::size_t roots = shown.provider().rootPages().size();
             shown.press(Qt::Key_N);
@@ -129,13 +134,21 @@ private slots:
             QVERIFY(shown.child("editorScreen"));
             // Typing names the new page at once: its title is focused and selected. A design
             // page has no title field.
-            const auto *field = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+            auto *field = qobject_cast<PageTitleField *>(QApplication::focusWidget());
             if (c.type == kivora::PageType::design) {
                 QVERIFY(!field);
-            } else {
-                QVERIFY(field);
-                QCOMPARE(field->selectedText(), QStringLiteral("제목 없음"));
+                continue;
             }
+            QVERIFY(field);
+            QCOMPARE(field->textCursor().selectedText(), QStringLiteral("제목 없음"));
+            shown.press(Qt::Key_Space, Qt::NoModifier);
+            QInputMethodEvent commit;
+            commit.setCommitString(QStringLiteral("회의"));
+            QCoreApplication::sendEvent(QApplication::focusWidget(), &commit);
+            nextTurn();
+            QCOMPARE(QString::fromStdString(shown.provider().currentPage()->title),
+                     QStringLiteral(" 회의"));
+            QVERIFY(!shown.provider().showCalendar());
         }
     }
 

@@ -258,6 +258,29 @@ private slots:
         QVERIFY(f.shows(SidebarSection::pages, "프로젝트"));
     }
 
+    // The parent trashed with its child and deleted for good, the child restored: the child
+    // shows at the top of the tree and opens from there, instead of being found by search alone.
+    void aRestoredPageWithoutItsParentShowsAtTheTop()
+    {
+        SidebarFixture f;
+        PageTreeView *tree = f.tree();
+        f.provider().archivePage(f.idOf("프로젝트"));
+        nextTurn();
+        QTest::mouseClick(tree, Qt::LeftButton, {},
+                          tree->sectionHeaderRect(SidebarSection::trash).center());
+        f.click(SidebarSection::trash, "프로젝트", Part::remove);
+        nextTurn();
+        f.click(SidebarSection::trash, "노트", Part::restore);
+        nextTurn();
+        QVERIFY(tree->sectionHeaderRect(SidebarSection::trash).isEmpty());
+        QVERIFY(f.shows(SidebarSection::pages, "노트"));
+        QCOMPARE(tree->partRect(SidebarSection::pages, f.idOf("노트")).left(),
+                 tree->partRect(SidebarSection::pages, f.idOf("시작하기")).left());
+        f.click(SidebarSection::pages, "노트");
+        nextTurn();
+        QCOMPARE(f.provider().currentPageId(), f.idOf("노트"));
+    }
+
     void renamingTheWorkspace_data()
     {
         QTest::addColumn<QString>("typed");

@@ -117,6 +117,68 @@ TEST_F(PageOperations, ACycleInTheTreeNeitherHangsArchivingNorTheBreadcrumb)
     EXPECT_TRUE(page(project).isArchived && page(note).isArchived);
 }
 
+TEST_F(PageOperations, ARestoredPageUnderNoShownParentTopsTheTreeOnce)
+{
+    const std::string project = idOf("프로젝트"), note = idOf("노트");
+    const std::string deep = provider->createPage(PageType::note, note).id;
+    const auto tops = [&] { return titles(provider->treeRootPages()); };
+    using Titles = std::vector<std::string>;
+    const Titles before = tops();
+    ASSERT_EQ(before, (Titles{"시작하기", "프로젝트"}));
+
+    // The parent still in the trash: the page shows at the top, and a page restored under it
+    // follows it there rather than standing beside it.
+    provider->archivePage(project);
+    provider->restorePage(deep);
+    EXPECT_EQ(tops(), (Titles{"시작하기", "제목 없음"}));
+    provider->restorePage(note);
+    EXPECT_EQ(tops(), (Titles{"시작하기", "노트"}));
+    EXPECT_EQ(provider->visibleChildren(note).size(), 1u);
+
+    // Its parent restored, the page is back under it and not at the top as well.
+    provider->restorePage(project);
+    EXPECT_EQ(tops(), before);
+
+    // The parent deleted for good while the page was in the trash with it.
+    provider->archivePage(project);
+    provider->deletePermanently(project);
+    provider->restorePage(note);
+    EXPECT_EQ(tops(), (Titles{"시작하기", "노트"}));
+    EXPECT_EQ(provider->rootPages().size(), 1u) << "the stored tree is left as it is";
+}
+
+TEST_F(PageOperations, TheTreeTopLeavesCardPagesOutAndSurvivesDamagedParents)
+{
+    const std::string board = provider->createPage(PageType::board).id;
+    provider->createBoardCard(board, page(board).blockIds[0], "카드");
+    const std::string project = idOf("프로젝트"), note = idOf("노트");
+    // A damaged document: the project lists the note, which names another parent; and two
+    // pages hang under each other, out of every list of top-level pages. The card's content
+    // page has no parent and is no top-level page: it stays out.
+    WorkspaceStore damaged = WorkspaceStore::fromJsonText(store().toJsonText(), clock);
+    damaged.pages.find(note)->parentId = "page_gone";
+    PageRecord first = PageRecord::create("고리 1", clock);
+    PageRecord second = PageRecord::create("고리 2", clock);
+    first.parentId = second.id;
+    first.children = {second.id};
+    second.parentId = first.id;
+    second.children = {first.id};
+    damaged.pages.insertOrAssign(first.id, first);
+    damaged.pages.insertOrAssign(second.id, second);
+    provider.reset(); // its pending save would write over the damaged document
+    prefs.setValue("kivora_workspace", damaged.toJsonText());
+    start();
+
+    std::vector<std::string> ids;
+    for (const PageRecord *top : provider->treeRootPages())
+        ids.push_back(top->id);
+    ASSERT_EQ(ids.size(), 4u);
+    EXPECT_EQ(ids, (std::vector<std::string>{idOf("시작하기"), project, board, ids.back()}));
+    EXPECT_TRUE(ids.back() == first.id || ids.back() == second.id) << "one of the loop, once";
+    EXPECT_EQ(provider->visibleChildren(project).size(), 1u)
+        << "the note is still listed under the project, so it shows there";
+}
+
 TEST_F(PageOperations, TheBreadcrumbRunsFromTheTopAndStopsAtAMissingParent)
 {
     const std::string note = idOf("노트");

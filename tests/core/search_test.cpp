@@ -268,6 +268,73 @@ TEST_F(SearchFixture, UnreadableBlocksAreSkipped)
     EXPECT_EQ(find("findme"), Lines{"p|content|50|findme"});
 }
 
+// The cache filled on a worker, as after loading a workspace: its blocks are slices of the
+// loaded document, and the store keeps changing while the worker reads.
+struct PreparedSearch : SearchFixture {
+    void manyPages(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            page("page " + std::to_string(i),
+                 {"block " + std::to_string(i), "공통 문장 " + std::to_string(i % 7)});
+    }
+    void reload() { store = WorkspaceStore::fromJsonText(store.toJsonText(), clock); }
+};
+
+TEST_F(PreparedSearch, FindsWhatTheCacheFilledBySearchingFinds)
+{
+    manyPages(300);
+    page("card content", {"공통 문장 card"}, {}, false);
+    page("trashed", {"공통 문장 trashed"}).isArchived = true;
+    reload();
+    index.prepare(store);
+    SearchIndex lazy;
+    for (const char *query : {"문장 3", "BLOCK 29", "card", "page 1", "없는 말"}) {
+        std::vector<SearchResult> expected = lazy.search(store, query);
+        EXPECT_EQ(index.search(store, query), expected) << query;
+    }
+    EXPECT_FALSE(index.isPreparing());
+    lazy.search(store, "없는 말");
+    EXPECT_EQ(index.cachedBlocks(), lazy.cachedBlocks()) << "the blocks a search reads, once";
+}
+
+TEST_F(PreparedSearch, BlocksWrittenWhileItFillsAreReadAgain)
+{
+    manyPages(2000);
+    const std::string changed = page("p", {"old words"}).blockIds[0];
+    reload();
+    index.prepare(store);
+    // Written before the worker is done or its cache is taken in: either way the worker read
+    // the old text.
+    setText(changed, "new words");
+    index.forget(changed);
+    EXPECT_EQ(find("words"), Lines{"p|content|50|new words"});
+    EXPECT_TRUE(find("old").empty());
+
+    // A block written after the fill was taken in is forgotten as before.
+    setText(changed, "newer words");
+    index.forget(changed);
+    EXPECT_EQ(find("words"), Lines{"p|content|50|newer words"});
+}
+
+TEST_F(PreparedSearch, AFillStopsWithTheIndexAndOutlivesTheStore)
+{
+    manyPages(3000);
+    reload();
+    index.prepare(store);
+    index.clear();
+    EXPECT_FALSE(index.isPreparing());
+    EXPECT_EQ(index.cachedBlocks(), 0u);
+    EXPECT_EQ(find("page 2999"), Lines{"page 2999|title|100|-"});
+    {
+        SearchIndex going;
+        going.prepare(store);
+        // The worker reads its own list and the document it keeps, never the store.
+        store = WorkspaceStore::create(clock);
+    }
+    index.prepare(store); // an empty workspace starts no worker
+    EXPECT_FALSE(index.isPreparing());
+}
+
 // Through the controller, on a stored document.
 TEST(WorkspaceSearch, SearchesTheLoadedWorkspace)
 {

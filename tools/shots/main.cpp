@@ -122,6 +122,9 @@ private:
                  m_app.grab());
         }
         notePage();
+        m_provider.navigateToPage(m_longTitlePage);
+        settle();
+        save("page-long-title", m_app.grab());
         m_provider.navigateToPage(m_provider.rootPages().front()->id);
         settle();
     }
@@ -154,6 +157,16 @@ private:
             m_provider.updateBlockText(id, text);
         }
         m_provider.toggleTodo(m_provider.store().pages.find(m_notePage)->blockIds[3]);
+
+        // A title longer than a line, under the note: the field wraps it and the breadcrumb
+        // shows its beginning.
+        m_longTitlePage = m_provider.createPage(kivora::PageType::note, m_notePage).id;
+        m_provider.updatePageTitle(m_longTitlePage,
+                                   "2026년 하반기 제품 로드맵 검토 회의록과 팀별 후속 조치, "
+                                   "일정 조율 및 다음 분기 우선순위 정리");
+        const std::string first = m_provider.createBlock(m_longTitlePage).id;
+        m_provider.updateBlockText(first, "제목이 길면 여러 줄로 나뉘어 처음부터 보입니다.");
+        m_provider.createBlock(m_longTitlePage);
     }
 
     // The note with every kind of block, then the slash menu over it: all kinds, then filtered.
@@ -348,6 +361,7 @@ private:
     bool m_prepared = false;
     std::vector<std::string> m_pages;
     std::string m_notePage;
+    std::string m_longTitlePage;
     int m_count = 0;
 };
 

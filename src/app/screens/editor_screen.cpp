@@ -9,10 +9,10 @@
 #include "widgets/editor_top_bar.h"
 #include "widgets/emoji_picker.h"
 #include "widgets/page_header.h"
+#include "widgets/page_title_field.h"
 #include "widgets/page_type_dialog.h"
 #include "widgets/welcome_view.h"
 
-#include <QLineEdit>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -76,6 +76,7 @@ void EditorScreen::sync()
     if (!page) {
         // Whatever page comes next, even this one again, fills the field afresh.
         m_titlePageId.reset();
+        m_titleAwaitsCaret = false;
         m_topBar->setPageControlsVisible(false);
         showBody(std::nullopt);
         return;
@@ -94,10 +95,26 @@ void EditorScreen::sync()
     showBody(page->pageType);
     _syncTitle(*page);
     m_body->showPage(*page);
-    if (m_bridge.takeTitleToEdit(page->id) && m_header->isVisible()) {
-        m_header->titleField()->setFocus(Qt::OtherFocusReason);
-        m_header->titleField()->selectAll();
-    }
+    // A page kind without a title field (design) has nothing to name here.
+    if (m_bridge.takeTitleToEdit(page->id))
+        m_titleAwaitsCaret = !m_header->isHidden();
+    giveTitleTheCaret();
+}
+
+void EditorScreen::giveTitleTheCaret()
+{
+    // A screen made for the new page (coming from the calendar) is not shown yet: it takes the
+    // caret when it is, instead of leaving the keyboard on whatever had it before.
+    if (!m_titleAwaitsCaret || !m_header->isVisible())
+        return;
+    m_titleAwaitsCaret = false;
+    m_header->titleField()->setFocus(Qt::OtherFocusReason);
+    m_header->titleField()->selectAll();
+}
+
+void EditorScreen::showEvent(QShowEvent *)
+{
+    giveTitleTheCaret();
 }
 
 void EditorScreen::_syncTitle(const kivora::PageRecord &page)
@@ -105,6 +122,7 @@ void EditorScreen::_syncTitle(const kivora::PageRecord &page)
     if (m_titlePageId == page.id)
         return;
     m_titlePageId = page.id;
+    m_titleAwaitsCaret = false;
     m_header->setTitle(toQString(page.title));
     m_body->scrollToTop();
 }

@@ -36,11 +36,13 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *) override;
+    void showEvent(QShowEvent *) override;
 
 private:
     void onChanged(const kivora::WorkspaceChanges &changes);
     void sync();
     void _syncTitle(const kivora::PageRecord &page);
+    void giveTitleTheCaret();
     // Puts the body of `type` under the top bar, or the welcome view for no page; kept while
     // the kind stays the same.
     void showBody(std::optional<kivora::PageType> type);
@@ -64,4 +66,6 @@ private:
     std::optional<kivora::PageType> m_bodyType;
     // The page whose title the field was last filled from.
     std::optional<std::string> m_titlePageId;
+    // A page just made waits for its title to take the caret with the placeholder selected.
+    bool m_titleAwaitsCaret = false;
 };

@@ -57,13 +57,19 @@ private:
     {
         if (!m_blocks)
             return;
+        std::string created;
         try {
-            m_bridge.provider().createBlock(m_blocks->pageId());
+            created = m_bridge.provider().createBlock(m_blocks->pageId()).id;
         } catch (const kivora::WorkspaceError &e) {
             // The page went away under the click; nothing was changed.
             showTopRightToast(window(), m_theme, ToastType::error, QStringLiteral("작성 실패"),
                               QString::fromUtf8(e.what()));
+            return;
         }
+        // The new block takes the caret, as one made by Enter does: what is typed next goes
+        // into it. The editor learns of the block first.
+        m_bridge.flush();
+        m_blocks->focusBlock(created);
     }
 
     ControllerBridge &m_bridge;

@@ -231,15 +231,23 @@ BreadcrumbBar::BreadcrumbBar(const ThemeState &theme, QWidget *parent) : QScroll
         theme, [this](const QString &pageId) { emit pageClicked(pageId); }, this);
     setWidget(m_trail);
     m_trail->setAutoFillBackground(false); // setWidget() turned it on
-    // The current page is the end of the line: keep it in view whenever the line grows or the
-    // room for it shrinks.
     connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this,
-            [this](int, int maximum) { horizontalScrollBar()->setValue(maximum); });
+            &BreadcrumbBar::showCurrentPage);
 }
 
 void BreadcrumbBar::setEntries(std::vector<BreadcrumbEntry> entries)
 {
     m_trail->setEntries(std::move(entries));
+    showCurrentPage();
+}
+
+// The current page is the end of the line: it stays in view whenever the line or the room for
+// it changes. When its entry alone is wider than the room, its beginning shows.
+void BreadcrumbBar::showCurrentPage()
+{
+    QScrollBar *bar = horizontalScrollBar();
+    const int count = entryCount();
+    bar->setValue(count > 0 ? std::min(bar->maximum(), entryRect(count - 1).left()) : 0);
 }
 
 int BreadcrumbBar::entryCount() const

@@ -41,5 +41,7 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
 
 private:
+    void showCurrentPage();
+
     BreadcrumbTrail *m_trail = nullptr;
 };

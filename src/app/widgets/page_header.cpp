@@ -3,8 +3,8 @@
 #include "theme/theme_state.h"
 #include "utils/emoji_cache.h"
 #include "widgets/common/painted_button.h"
+#include "widgets/page_title_field.h"
 
-#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -16,7 +16,6 @@ constexpr int iconBoxWidth = 64;
 constexpr int iconBoxHeight = 64;
 constexpr int iconRadius = 8;
 constexpr int iconGap = 8;
-constexpr qreal titleLineHeight = 1.2;
 
 // The big emoji. It highlights under the pointer and answers Enter and Space once tabbed to.
 class PageIconButton final : public PaintedButton {
@@ -64,14 +63,7 @@ PageHeader::PageHeader(const ThemeState &theme, QWidget *parent) : QWidget(paren
     m_icon = new PageIconButton(theme, this);
     m_icon->hide();
 
-    m_title = new QLineEdit(this);
-    m_title->setObjectName(QStringLiteral("pageTitleField"));
-    m_title->setFrame(false);
-    m_title->setTextMargins(0, 0, 0, 0);
-    m_title->setFont(textFont(TextRole::pageTitle));
-    m_title->setPlaceholderText(QStringLiteral("제목 없음"));
-    m_title->setFixedHeight(qRound(m_title->font().pixelSize() * titleLineHeight) + 4);
-    m_title->setAttribute(Qt::WA_MacShowFocusRect, false);
+    m_title = new PageTitleField(this);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -86,9 +78,8 @@ PageHeader::PageHeader(const ThemeState &theme, QWidget *parent) : QWidget(paren
     applyPalette();
     connect(&m_theme, &ThemeState::changed, this, &PageHeader::applyPalette);
     connect(m_icon, &QAbstractButton::clicked, this, &PageHeader::iconClicked);
-    // textEdited, not textChanged: it reports the user's edits (IME commits too) and never the
-    // refill that setTitle() makes.
-    connect(m_title, &QLineEdit::textEdited, this, &PageHeader::titleEdited);
+    // The user's edits (IME commits too), never the refill that setTitle() makes.
+    connect(m_title, &PageTitleField::textEdited, this, &PageHeader::titleEdited);
 }
 
 void PageHeader::setIcon(const QString &emoji)
@@ -105,7 +96,6 @@ void PageHeader::setIcon(const QString &emoji)
 void PageHeader::setTitle(const QString &title)
 {
     m_title->setText(title);
-    m_title->setCursorPosition(m_title->text().size());
 }
 
 void PageHeader::setSpaceBelowTitle(int space)

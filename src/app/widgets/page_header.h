@@ -2,8 +2,8 @@
 
 #include <QWidget>
 
+class PageTitleField;
 class QAbstractButton;
-class QLineEdit;
 class QSpacerItem;
 class ThemeState;
 
@@ -21,7 +21,7 @@ public:
     void setTitle(const QString &title);
     void setSpaceBelowTitle(int space);
 
-    QLineEdit *titleField() const { return m_title; }
+    PageTitleField *titleField() const { return m_title; }
     QAbstractButton *iconButton() const { return m_icon; }
 
 signals:
@@ -34,6 +34,6 @@ private:
     const ThemeState &m_theme;
     QAbstractButton *m_icon = nullptr;
     QSpacerItem *m_iconGap = nullptr;
-    QLineEdit *m_title = nullptr;
+    PageTitleField *m_title = nullptr;
     QSpacerItem *m_belowTitle = nullptr;
 };

@@ -59,8 +59,7 @@ std::size_t segmentOf(const std::string &theme)
 
 class IconView final : public QWidget {
 public:
-    IconView(Icon icon, int size, QColor AppColors::*role, const ThemeState &theme,
-             QWidget *parent)
+    IconView(Icon icon, int size, QColor AppColors::*role, const ThemeState &theme, QWidget *parent)
         : QWidget(parent), m_icon(icon), m_size(size), m_role(role), m_theme(theme)
     {
         setFixedSize(size + 2, size + 2);
@@ -189,8 +188,8 @@ protected:
             QPainter p(this);
             p.setRenderHint(QPainter::Antialiasing);
             const qreal width = hasFocus() ? 1.5 : 1;
-            const QRectF box = QRectF(rect()).adjusted(width / 2, width / 2, -width / 2,
-                                                       -width / 2);
+            const QRectF box =
+                QRectF(rect()).adjusted(width / 2, width / 2, -width / 2, -width / 2);
             p.setBrush(colors.nameFieldFill);
             p.setPen(QPen(hasFocus() ? colors.accent : colors.nameFieldBorder, width));
             p.drawRoundedRect(box, 6, 6);
@@ -312,9 +311,11 @@ private:
         column->addSpacing(sectionGap);
 
         addSectionLabel(column, QStringLiteral("정보"));
+        // The program says which version it is; without one (tests, the screenshots) the
+        // version is the build's own.
         QString version = QApplication::applicationVersion();
         if (version.isEmpty())
-            version = QStringLiteral("1.0.0");
+            version = QStringLiteral(KIVORA_VERSION);
         auto *versionText = new ThemedLabel(version, textFont(TextRole::label),
                                             &AppColors::secondaryText, theme(), content);
         versionText->setObjectName(QStringLiteral("settingsVersion"));

@@ -135,6 +135,10 @@ public:
     void restorePage(std::string_view pageId);
     void deletePermanently(std::string_view pageId);
     std::vector<const PageRecord *> rootPages() const;
+    // The pages at the top of the sidebar's tree: the top-level pages, then, in the page
+    // table's order, every page out of the trash that the tree would not reach otherwise
+    // (its parent was deleted for good or is in the trash), each lost branch from its top.
+    std::vector<const PageRecord *> treeRootPages() const;
     std::vector<const PageRecord *> favoritePages() const;
     std::vector<const PageRecord *> archivedPages() const;
     // The page's children that exist and are not in the trash, in their stored order.
@@ -246,7 +250,8 @@ private:
     std::future<RemainingBlocks> m_remainingBlocks; // valid until the rest of the blocks is in
     bool m_disposed = false;
     FileDialogs *m_fileDialogs;
-    // Lower-cased block texts for search, filled on first use and dropped per block on writes.
+    // Lower-cased block texts for search, filled on a worker whenever a workspace is loaded and
+    // dropped per block on writes.
     mutable SearchIndex m_searchIndex;
 
     std::vector<std::pair<ListenerId, Listener>> m_listeners;

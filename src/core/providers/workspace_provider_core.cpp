@@ -167,7 +167,7 @@ void WorkspaceProvider::_ensureBlocksRead()
 void WorkspaceProvider::_replaceStore(WorkspaceStore store)
 {
     m_store = std::move(store);
-    m_searchIndex.clear();
+    m_searchIndex.prepare(m_store);
 }
 
 void WorkspaceProvider::navigateToPage(std::string_view pageId)

@@ -199,6 +199,55 @@ std::vector<const PageRecord *> WorkspaceProvider::rootPages() const
     return out;
 }
 
+std::vector<const PageRecord *> WorkspaceProvider::treeRootPages() const
+{
+    std::vector<const PageRecord *> tops = rootPages();
+    // Every page the tree shows under the tops found so far. A restored page whose parent is
+    // gone or still in the trash is reached by none of them, and would otherwise be found by
+    // search alone.
+    std::unordered_set<const PageRecord *> reached;
+    reached.reserve(m_store.pages.size());
+    std::vector<const PageRecord *> pending;
+    const auto reach = [&](const PageRecord *top) {
+        pending.push_back(top);
+        while (!pending.empty()) {
+            const PageRecord *page = pending.back();
+            pending.pop_back();
+            if (!reached.insert(page).second)
+                continue; // a damaged document's loop
+            for (const std::string &childId : page->children)
+                if (const PageRecord *child = m_store.pages.find(childId);
+                    child && !child->isArchived)
+                    pending.push_back(child);
+        }
+    };
+    for (const PageRecord *top : tops)
+        reach(top);
+
+    const auto lists = [](const PageRecord &parent, const std::string &childId) {
+        return std::find(parent.children.begin(), parent.children.end(), childId) !=
+               parent.children.end();
+    };
+    // Pages without a parent that are not top-level (the content pages of board cards) are
+    // meant to stay out of the tree.
+    for (const auto &[id, page] : m_store.pages) {
+        if (page.isArchived || !page.parentId || reached.contains(&page))
+            continue;
+        // Up to the highest page it still hangs under, so a lost branch shows once, whole.
+        const PageRecord *top = &page;
+        std::unordered_set<const PageRecord *> climbed{top};
+        while (const PageRecord *parent = m_store.pages.find(*top->parentId)) {
+            if (parent->isArchived || !parent->parentId || !lists(*parent, top->id) ||
+                !climbed.insert(parent).second)
+                break;
+            top = parent;
+        }
+        tops.push_back(top);
+        reach(top);
+    }
+    return tops;
+}
+
 std::vector<const PageRecord *> WorkspaceProvider::favoritePages() const
 {
     return pagesWhere(m_store, [](const PageRecord &p) { return p.isFavorite && !p.isArchived; });

@@ -8,7 +8,13 @@
 #include "text/trim.h"
 #include "json/format_error.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <thread>
 #include <unordered_set>
 
 namespace kivora {
@@ -31,6 +37,23 @@ std::optional<std::string> blockText(std::string_view blockJson)
     }
 }
 
+// The pages a search reads: out of the trash and in the tree. Content pages of board cards and
+// other pages outside the tree are never searched.
+class SearchScope {
+public:
+    explicit SearchScope(const WorkspaceStore &store)
+        : m_roots(store.rootPageIds.begin(), store.rootPageIds.end())
+    {
+    }
+    bool includes(const PageRecord &page) const
+    {
+        return !page.isArchived && (page.parentId || m_roots.contains(page.id));
+    }
+
+private:
+    std::unordered_set<std::string_view> m_roots;
+};
+
 } // namespace
 
 std::string buildSnippet(std::string_view text, std::size_t position, std::size_t length)
@@ -51,21 +74,25 @@ std::string buildSnippet(std::string_view text, std::size_t position, std::size_
     return snippet;
 }
 
-const SearchIndex::Entry *SearchIndex::cached(std::string_view blockId)
+// --- the cache
+
+std::optional<std::string_view> SearchIndex::Cache::find(std::string_view blockId)
 {
     if (m_cursor < m_entries.size()) {
         const Entry &next = m_entries[m_cursor];
-        if (next.alive && idOf(next) == blockId)
-            return &m_entries[m_cursor++];
+        if (next.alive && idOf(next) == blockId) {
+            ++m_cursor;
+            return textOf(next);
+        }
     }
     const std::size_t *position = m_positions.find(blockId);
     if (!position)
-        return nullptr;
+        return std::nullopt;
     m_cursor = *position + 1;
-    return &m_entries[*position];
+    return textOf(m_entries[*position]);
 }
 
-const SearchIndex::Entry &SearchIndex::add(std::string_view blockId, std::string_view blockJson)
+std::string_view SearchIndex::Cache::add(std::string_view blockId, std::string_view blockJson)
 {
     // An unreadable block is remembered as empty text: it matches nothing, and is not decoded
     // again on every keystroke.
@@ -76,10 +103,10 @@ const SearchIndex::Entry &SearchIndex::add(std::string_view blockId, std::string
     m_positions.insertOrAssign(std::string(blockId), m_entries.size());
     m_entries.push_back(entry);
     m_cursor = m_entries.size();
-    return m_entries.back();
+    return textOf(entry);
 }
 
-void SearchIndex::forget(std::string_view blockId)
+void SearchIndex::Cache::forget(std::string_view blockId)
 {
     const std::size_t *position = m_positions.find(blockId);
     if (!position)
@@ -92,7 +119,7 @@ void SearchIndex::forget(std::string_view blockId)
         compact();
 }
 
-void SearchIndex::compact()
+void SearchIndex::Cache::compact()
 {
     std::vector<Entry> entries;
     entries.reserve(m_positions.size());
@@ -114,13 +141,132 @@ void SearchIndex::compact()
     m_cursor = 0;
 }
 
+// --- filling the cache on a worker
+
+struct SearchIndex::Fill {
+    // One block for the worker: its id and its stored text, each either in `copies` or in the
+    // source document.
+    struct Block {
+        std::string_view id;
+        std::string_view json;
+    };
+
+    // The document the store was read from: it never changes, and the blocks not written
+    // since are slices of it.
+    std::shared_ptr<const std::string> source;
+    std::string copies; // sized before the views into it are taken
+    std::vector<Block> blocks;
+
+    Cache made; // the worker's, until it has finished
+    std::atomic<bool> stop{false};
+    std::atomic<bool> done{false};
+    // Blocks written or removed since the list was made (the caller's thread only).
+    std::unordered_set<std::string> forgotten;
+    std::thread worker;
+
+    void run()
+    {
+        // Below every other thread of the process: the fill must never take time from the
+        // window's start or from typing.
+        setpriority(PRIO_PROCESS, id_t(gettid()), 19);
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            if (i % 256 == 0 && stop.load(std::memory_order_relaxed))
+                return;
+            if (!made.find(blocks[i].id)) // a block listed twice is read once
+                made.add(blocks[i].id, blocks[i].json);
+        }
+        made.rewind();
+        done.store(true, std::memory_order_release);
+    }
+};
+
+SearchIndex::SearchIndex() = default;
+
+SearchIndex::~SearchIndex()
+{
+    stopFill();
+}
+
+void SearchIndex::prepare(const WorkspaceStore &store)
+{
+    clear();
+    // The blocks a search reads, in the order it reads them: the worker caches them in that
+    // order, so every search streams through the cache as after a fill by searching.
+    const SearchScope scope(store);
+    std::vector<std::pair<std::string_view, const RawBlock *>> listed;
+    for (const auto &[pageId, page] : store.pages) {
+        if (!scope.includes(page))
+            continue;
+        for (const std::string &blockId : page.blockIds)
+            if (const RawBlock *raw = store.blocks.find(blockId))
+                listed.emplace_back(blockId, raw);
+    }
+    if (listed.empty())
+        return;
+
+    auto fill = std::make_unique<Fill>();
+    fill->source = store.sourceDocument;
+    const std::string_view source =
+        store.sourceDocument ? std::string_view(*store.sourceDocument) : std::string_view();
+    const auto inSource = [&](std::string_view json) {
+        const auto at = reinterpret_cast<std::uintptr_t>(json.data());
+        const auto begin = reinterpret_cast<std::uintptr_t>(source.data());
+        return !source.empty() && at >= begin && at + json.size() <= begin + source.size();
+    };
+    std::size_t copied = 0;
+    for (const auto &[id, raw] : listed)
+        copied += id.size() + (inSource(raw->json()) ? 0 : raw->json().size());
+    fill->copies.reserve(copied);
+    fill->blocks.reserve(listed.size());
+    const auto copy = [&](std::string_view text) {
+        const std::size_t at = fill->copies.size();
+        fill->copies.append(text);
+        return std::string_view(fill->copies).substr(at, text.size());
+    };
+    for (const auto &[id, raw] : listed) {
+        const std::string_view json = raw->json();
+        fill->blocks.push_back({copy(id), inSource(json) ? json : copy(json)});
+    }
+    fill->worker = std::thread(&Fill::run, fill.get());
+    m_fill = std::move(fill);
+}
+
+bool SearchIndex::isPreparing() const
+{
+    return m_fill && !m_fill->done.load(std::memory_order_acquire);
+}
+
+void SearchIndex::takeFill()
+{
+    if (!m_fill)
+        return;
+    m_fill->worker.join();
+    m_cache = std::move(m_fill->made);
+    for (const std::string &id : m_fill->forgotten)
+        m_cache.forget(id);
+    m_fill.reset();
+}
+
+void SearchIndex::stopFill()
+{
+    if (!m_fill)
+        return;
+    m_fill->stop.store(true, std::memory_order_relaxed);
+    m_fill->worker.join();
+    m_fill.reset();
+}
+
+void SearchIndex::forget(std::string_view blockId)
+{
+    if (m_fill)
+        m_fill->forgotten.emplace(blockId);
+    m_cache.forget(blockId);
+}
+
 void SearchIndex::clear()
 {
-    m_entries = {};
-    m_positions = {};
-    m_arena = {};
-    m_deadBytes = 0;
-    m_cursor = 0;
+    stopFill();
+    m_cache = Cache();
 }
 
 std::vector<SearchResult> SearchIndex::search(const WorkspaceStore &store, std::string_view query)
@@ -130,12 +276,7 @@ std::vector<SearchResult> SearchIndex::search(const WorkspaceStore &store, std::
     // Blanks around the words are part of what is looked for: only the case is ignored.
     const std::string q = toLowerCase(query);
 
-    const std::unordered_set<std::string_view> roots(store.rootPageIds.begin(),
-                                                     store.rootPageIds.end());
-    // Content pages of board cards and other pages outside the tree are never searched.
-    const auto searched = [&](const PageRecord &page) {
-        return !page.isArchived && (page.parentId || roots.contains(page.id));
-    };
+    const SearchScope scope(store);
     const auto resultFor = [](const PageRecord &page) {
         SearchResult r;
         r.pageId = page.id;
@@ -147,7 +288,7 @@ std::vector<SearchResult> SearchIndex::search(const WorkspaceStore &store, std::
 
     std::vector<SearchResult> titles;
     for (const auto &[id, page] : store.pages) {
-        if (!searched(page))
+        if (!scope.includes(page))
             continue;
         toLowerCase(page.title, m_lowered);
         const std::size_t at = m_lowered.find(q);
@@ -170,21 +311,21 @@ std::vector<SearchResult> SearchIndex::search(const WorkspaceStore &store, std::
     // in page and block order can make the cut, and the pass stops once it has them.
     std::vector<SearchResult> results = std::move(titles);
     const std::size_t queryUnits = utf16Length(q);
-    m_cursor = 0;
+    takeFill();
+    m_cache.rewind();
     for (const auto &[id, page] : store.pages) {
-        if (!searched(page))
+        if (!scope.includes(page))
             continue;
         for (const std::string &blockId : page.blockIds) {
             const RawBlock *raw = nullptr;
-            const Entry *entry = cached(blockId);
-            if (!entry) {
+            std::optional<std::string_view> lowered = m_cache.find(blockId);
+            if (!lowered) {
                 raw = store.blocks.find(blockId);
                 if (!raw)
                     continue;
-                entry = &add(blockId, raw->json());
+                lowered = m_cache.add(blockId, raw->json());
             }
-            const std::string_view lowered = textOf(*entry);
-            const std::size_t at = lowered.find(q);
+            const std::size_t at = lowered->find(q);
             if (at == std::string_view::npos)
                 continue;
             if (!raw)
@@ -197,7 +338,7 @@ std::vector<SearchResult> SearchIndex::search(const WorkspaceStore &store, std::
             SearchResult r = resultFor(page);
             r.matchType = "content";
             r.score = 50;
-            r.snippet = buildSnippet(*text, utf16Length(lowered.substr(0, at)), queryUnits);
+            r.snippet = buildSnippet(*text, utf16Length(lowered->substr(0, at)), queryUnits);
             results.push_back(std::move(r));
             if (results.size() == resultLimit)
                 return results;

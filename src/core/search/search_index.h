@@ -3,6 +3,7 @@
 #include "models/ordered_map.h"
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,47 +26,90 @@ struct SearchResult {
 
 // Lower-cased block texts kept for searching, so a query does not decode every block.
 // The controller tells it about every block it writes or removes.
+//
+// Filling the cache reads every block once, about half a second on a large workspace; prepare()
+// does that on a thread of its own after a workspace is loaded, so the first keystroke of a
+// search finds the cache ready instead of freezing. Everything else runs on the caller's
+// thread, which must be the one thread that uses the index and changes the store.
 class SearchIndex {
 public:
     static constexpr std::size_t resultLimit = 20;
 
+    SearchIndex();
+    // Stops a fill under way.
+    ~SearchIndex();
+    SearchIndex(const SearchIndex &) = delete;
+    SearchIndex &operator=(const SearchIndex &) = delete;
+
     // The pages whose title or listed blocks contain `query`, ignoring case: title matches
     // first (those that begin with it before the others), then block matches in page and
-    // block order; at most `resultLimit`. A query of blanks finds nothing. Fills the cache
-    // with the text of every block it reads.
+    // block order; at most `resultLimit`. A query of blanks finds nothing. Waits for a fill
+    // under way, then caches the text of every block it reads that is not cached yet.
     std::vector<SearchResult> search(const WorkspaceStore &store, std::string_view query);
+
+    // Empties the cache and fills it again with the blocks a search reads, on a worker thread
+    // at the lowest priority. Only a list of the blocks is made here: the worker reads their
+    // text where the store's source document keeps it (or from a copy, for blocks written
+    // since), so the store may change at once. A block forgotten before the fill is taken in
+    // is left out of it and read again by the next search.
+    void prepare(const WorkspaceStore &store);
+    // A fill was started and its worker has not finished yet.
+    bool isPreparing() const;
 
     void forget(std::string_view blockId);
     void clear();
-    std::size_t cachedBlocks() const { return m_positions.size(); }
+    std::size_t cachedBlocks() const { return m_cache.size(); }
 
 private:
-    // One cached block: its id, then its lower-cased text, side by side in m_arena.
-    struct Entry {
-        std::size_t offset = 0;
-        std::size_t idLength = 0;
-        std::size_t textLength = 0;
-        bool alive = true;
-    };
-    std::string_view idOf(const Entry &e) const { return {m_arena.data() + e.offset, e.idLength}; }
-    std::string_view textOf(const Entry &e) const
-    {
-        return {m_arena.data() + e.offset + e.idLength, e.textLength};
-    }
-    // The block's entry, or nullptr when it is not cached yet.
-    const Entry *cached(std::string_view blockId);
-    const Entry &add(std::string_view blockId, std::string_view blockJson);
-    void compact();
+    // Block id -> lower-cased text, in the order the blocks were added.
+    class Cache {
+    public:
+        // The block's lower-cased text, or nothing when it is not cached yet.
+        std::optional<std::string_view> find(std::string_view blockId);
+        std::string_view add(std::string_view blockId, std::string_view blockJson);
+        void forget(std::string_view blockId);
+        // The next find() looks first at the oldest entry.
+        void rewind() { m_cursor = 0; }
+        std::size_t size() const { return m_positions.size(); }
 
-    // Entries in the order they were first read, which is the order every search visits the
-    // blocks in: each lookup first tries the entry after the previous one (m_cursor), so a
-    // search streams through m_arena and rarely needs the hash table. A large workspace has
-    // 200,000 blocks; one buffer for all texts also spares as many allocations.
-    std::vector<Entry> m_entries;
-    OrderedMap<std::size_t> m_positions; // block id -> index in m_entries
-    std::string m_arena;
-    std::size_t m_deadBytes = 0; // bytes of forgotten entries still in m_arena
-    std::size_t m_cursor = 0;
+    private:
+        // One cached block: its id, then its lower-cased text, side by side in m_arena.
+        struct Entry {
+            std::size_t offset = 0;
+            std::size_t idLength = 0;
+            std::size_t textLength = 0;
+            bool alive = true;
+        };
+        std::string_view idOf(const Entry &e) const
+        {
+            return {m_arena.data() + e.offset, e.idLength};
+        }
+        std::string_view textOf(const Entry &e) const
+        {
+            return {m_arena.data() + e.offset + e.idLength, e.textLength};
+        }
+        void compact();
+
+        // Entries in the order they were first read, which is the order every search visits
+        // the blocks in: each lookup first tries the entry after the previous one (m_cursor),
+        // so a search streams through m_arena and rarely needs the hash table. A large
+        // workspace has 200,000 blocks; one buffer for all texts also spares as many
+        // allocations.
+        std::vector<Entry> m_entries;
+        OrderedMap<std::size_t> m_positions; // block id -> index in m_entries
+        std::string m_arena;
+        std::size_t m_deadBytes = 0; // bytes of forgotten entries still in m_arena
+        std::size_t m_cursor = 0;
+        std::string m_lowered; // scratch, reused across blocks
+    };
+
+    struct Fill; // a fill under way: its worker, what it reads and what it makes
+    // Waits for a fill under way and takes its cache, less the blocks forgotten meanwhile.
+    void takeFill();
+    void stopFill();
+
+    Cache m_cache;
+    std::unique_ptr<Fill> m_fill;
     std::string m_lowered; // scratch for titles, reused across pages and queries
 };
 

@@ -1,34 +1,14 @@
 #include "widgets/blocks/block_text_field.h"
 
-#include <QAbstractTextDocumentLayout>
-#include <QGuiApplication>
-#include <QInputMethod>
 #include <QKeyEvent>
-#include <QScrollBar>
 #include <QTextDocument>
-
-#include <cmath>
 
 BlockTextField::BlockTextField(QTextDocument *document, const QFont &font, int wrapWidth,
                                BlockActions actions, bool handlesKeys, QWidget *parent)
-    : QTextEdit(parent), m_actions(std::move(actions)), m_handlesKeys(handlesKeys)
+    : WrappingTextField(document, font, wrapWidth, parent), m_actions(std::move(actions)),
+      m_handlesKeys(handlesKeys)
 {
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setAcceptRichText(false);
-    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    // QTextEdit lays the whole document out again on every resize, even one that keeps the width,
-    // and every layout shapes the text anew: with colour emoji in it, Qt 6.4 decodes each emoji's
-    // picture again each time. The text wraps at a width of the field's own instead, changed
-    // only by textHeight(), so a block's text is laid out once when its row is made.
-    setLineWrapMode(QTextEdit::FixedPixelWidth);
-    setLineWrapColumnOrWidth(wrapWidth > 0 ? wrapWidth : viewport()->width());
     setTabChangesFocus(handlesKeys);
-    viewport()->setAutoFillBackground(false);
-    setAutoFillBackground(false);
-    setFont(font);
-    setDocument(document);
     m_reportedText = document->toPlainText();
 
     connect(this, &QTextEdit::textChanged, this, &BlockTextField::reportText);
@@ -36,51 +16,6 @@ BlockTextField::BlockTextField(QTextDocument *document, const QFont &font, int w
         if (hasFocus() && m_actions.caretMoved)
             m_actions.caretMoved(this);
     });
-    connect(document->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
-            [this](const QSizeF &size) {
-                // A measurement for another width than the field's is no change of the field.
-                if (this->document()->textWidth() != width())
-                    return;
-                const int height = int(std::ceil(size.height()));
-                if (height == m_lastHeight)
-                    return;
-                m_lastHeight = height;
-                emit textHeightChanged();
-            });
-}
-
-int BlockTextField::textHeight(int width)
-{
-    if (lineWrapColumnOrWidth() != width)
-        setLineWrapColumnOrWidth(width);
-    return int(std::ceil(document()->size().height()));
-}
-
-void BlockTextField::resizeEvent(QResizeEvent *)
-{
-    // The layout keeps its width (see the constructor); only the scroll ranges follow the new
-    // size, so the text is never left scrolled once the field has grown to hold it.
-    const QSizeF size = document()->size();
-    const QSize view = viewport()->size();
-    horizontalScrollBar()->setRange(0, std::max(0, int(std::ceil(size.width())) - view.width()));
-    horizontalScrollBar()->setPageStep(view.width());
-    verticalScrollBar()->setRange(0, std::max(0, int(std::ceil(size.height())) - view.height()));
-    verticalScrollBar()->setPageStep(view.height());
-}
-
-void BlockTextField::commitComposition()
-{
-    if (m_preedit.isEmpty())
-        return;
-    // A real input method hands over the syllable through an input method event at once.
-    QGuiApplication::inputMethod()->commit();
-    if (m_preedit.isEmpty())
-        return;
-    // None did: take the composition as written and tell the input method it is over.
-    QInputMethodEvent commit;
-    commit.setCommitString(m_preedit);
-    inputMethodEvent(&commit);
-    QGuiApplication::inputMethod()->reset();
 }
 
 void BlockTextField::keyPressEvent(QKeyEvent *event)
@@ -118,18 +53,12 @@ void BlockTextField::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    QTextEdit::keyPressEvent(event);
-}
-
-void BlockTextField::inputMethodEvent(QInputMethodEvent *event)
-{
-    QTextEdit::inputMethodEvent(event);
-    m_preedit = event->preeditString();
+    WrappingTextField::keyPressEvent(event);
 }
 
 void BlockTextField::focusInEvent(QFocusEvent *event)
 {
-    QTextEdit::focusInEvent(event);
+    WrappingTextField::focusInEvent(event);
     if (m_actions.focus)
         m_actions.focus();
 }
@@ -144,12 +73,12 @@ bool BlockTextField::leaveFor(int direction)
 bool BlockTextField::focusNextPrevChild(bool next)
 {
     if (!tabChangesFocus())
-        return QTextEdit::focusNextPrevChild(next);
+        return WrappingTextField::focusNextPrevChild(next);
     if (!next && m_previousStop) {
         m_previousStop->setFocus(Qt::BacktabFocusReason);
         return true;
     }
-    return leaveFor(next ? 1 : -1) || QTextEdit::focusNextPrevChild(next);
+    return leaveFor(next ? 1 : -1) || WrappingTextField::focusNextPrevChild(next);
 }
 
 void BlockTextField::reportText()

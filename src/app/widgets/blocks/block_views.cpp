@@ -15,11 +15,9 @@
 #include <QFontDatabase>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTextBlock>
-#include <QTextCursor>
 #include <QTextDocument>
-#include <QTextLayout>
 
+#include <array>
 #include <chrono>
 #include <cmath>
 
@@ -238,7 +236,7 @@ void BlockView::styleField()
                                                     ? faded(style.color, look.placeholderOpacity)
                                                     : colors.codePlaceholder);
     m_field->setPalette(palette);
-    m_field->setPlaceholderText(QString::fromUtf8(look.placeholder));
+    m_field->setPlaceholder(QString::fromUtf8(look.placeholder));
 }
 
 int BlockView::heightForWidth(int width) const
@@ -266,35 +264,41 @@ void BlockView::resizeEvent(QResizeEvent *)
 
 void prepareBlockDocument(QTextDocument &document, BlockType type)
 {
-    document.setDocumentMargin(0);
-    // The field's own wrapping, so handing the document to the field changes nothing to lay out.
-    QTextOption option = document.defaultTextOption();
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    document.setDefaultTextOption(option);
     const TextStyle style = lookOf(type).style(colorsOf(Look::light));
-    document.setDefaultFont(style.font);
-    QTextBlockFormat format;
-    format.setLineHeight(linePixels(style), QTextBlockFormat::FixedHeight);
-    const bool undo = document.isUndoRedoEnabled();
-    document.setUndoRedoEnabled(false);
-    // Paragraph by paragraph, with no selection that would need a layout to find its end. Each
-    // paragraph keeps its shaped text once laid out: by default Qt drops it, and showing the
-    // caret and painting shape the text again, which with colour emoji in it is costly in Qt 6.4.
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        QTextCursor(block).mergeBlockFormat(format);
-        block.layout()->setCacheEnabled(true);
-    }
-    document.setUndoRedoEnabled(undo);
+    prepareTextDocument(document, style.font, linePixels(style));
 }
+
+namespace {
+
+// What a guess of a kind's height reads from its look, taken once: a style makes a font, which
+// a guess over a page of ten thousand blocks would otherwise make ten thousand times.
+struct GuessMetrics {
+    qreal em = 0;
+    qreal line = 0;
+    QMargins margins;
+};
+
+const GuessMetrics &guessMetricsOf(BlockType type)
+{
+    static const auto table = [] {
+        std::array<GuessMetrics, std::size_t(BlockType::designCanvas) + 1> metrics;
+        for (std::size_t i = 0; i < metrics.size(); ++i) {
+            const BlockKindLook &look = lookOf(BlockType(i));
+            const TextStyle style = look.style(colorsOf(Look::light));
+            metrics[i] = {qreal(style.font.pixelSize()), linePixels(style), look.margins};
+        }
+        return metrics;
+    }();
+    return table.at(std::size_t(type));
+}
+
+} // namespace
 
 int estimatedBlockHeight(BlockType type, std::string_view text, int width)
 {
     if (type == BlockType::divider)
         return 2 * dividerSpace + 1;
-    const BlockKindLook &look = lookOf(type);
-    const QMargins &margins = look.margins;
-    const TextStyle style = look.style(colorsOf(Look::light));
-    const qreal em = style.font.pixelSize();
+    const auto &[em, lineHeight, margins] = guessMetricsOf(type);
     const qreal available = std::max(1, width - margins.left() - margins.right());
     // Read from the UTF-8 bytes, with no conversion: a three- or four-byte letter (Hangul, CJK,
     // emoji) takes about an em, anything shorter a little over half of one.
@@ -315,7 +319,7 @@ int estimatedBlockHeight(BlockType type, std::string_view text, int width)
             line = 0;
         }
     }
-    return margins.top() + margins.bottom() + int(std::ceil(lines * linePixels(style)));
+    return margins.top() + margins.bottom() + int(std::ceil(lines * lineHeight));
 }
 
 // --- the views

@@ -9,6 +9,7 @@
 #include "widgets/editor/block_item.h"
 #include "widgets/editor/slash_menu_widget.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -202,7 +203,7 @@ void BlockEditorWidget::applySlashChoice(BlockType type)
     if (!blockId || !perform([&] { m_bridge.provider().convertBlockType(*blockId, type); }))
         return;
     if (QTextDocument *document = documentOf(*blockId)) {
-        document->setPlainText(QString());
+        replaceDocumentText(*document, QString());
         perform([&] { m_bridge.provider().updateBlockText(*blockId, std::string()); });
     }
     m_bridge.flush();
@@ -230,6 +231,16 @@ void BlockEditorWidget::dragStarted(BlockItem *item)
     m_dragGhost->move(item->pos());
     m_dragGhost->show();
     m_dropLine->raise();
+    // Escape cancels the drag wherever the keyboard is (most often in a block's field).
+    qApp->installEventFilter(this);
+}
+
+bool BlockEditorWidget::inDropZone(const QPoint &globalPos) const
+{
+    // The part of the page on screen; over the sidebar or the top bar a drop would land
+    // somewhere the user cannot see, so there it cancels.
+    const QWidget *zone = m_scrollArea ? m_scrollArea->viewport() : this;
+    return zone->rect().contains(zone->mapFromGlobal(globalPos));
 }
 
 int BlockEditorWidget::dropPositionAt(int y) const
@@ -247,11 +258,17 @@ void BlockEditorWidget::dragMoved(const QPoint &globalPos)
     if (m_dragFrom < 0)
         return;
     const QPoint at = mapFromGlobal(globalPos);
-    const int drop = dropPositionAt(at.y());
-    m_dropLine->setGeometry(BlockItem::handleWidth, m_tops[std::size_t(drop)] - dropLineHeight / 2,
-                            width() - BlockItem::handleWidth, dropLineHeight);
-    m_dropLine->show();
-    m_dropLine->raise();
+    // No line where a drop would cancel: the user sees that letting go changes nothing.
+    if (inDropZone(globalPos)) {
+        const int drop = dropPositionAt(at.y());
+        m_dropLine->setGeometry(BlockItem::handleWidth,
+                                m_tops[std::size_t(drop)] - dropLineHeight / 2,
+                                width() - BlockItem::handleWidth, dropLineHeight);
+        m_dropLine->show();
+        m_dropLine->raise();
+    } else {
+        m_dropLine->hide();
+    }
     if (m_dragGhost)
         m_dragGhost->move(0, at.y() - m_dragGhost->height() / 2);
     m_dragPointer = globalPos;
@@ -283,21 +300,23 @@ void BlockEditorWidget::scrollWhileDragging()
 
 void BlockEditorWidget::dragFinished(const QPoint &globalPos)
 {
-    const int from = std::exchange(m_dragFrom, -1);
+    const int from = m_dragFrom;
+    endDrag();
+    if (from >= 0 && inDropZone(globalPos))
+        moveRow(from, dropPositionAt(mapFromGlobal(globalPos).y()));
+}
+
+void BlockEditorWidget::endDrag()
+{
+    qApp->removeEventFilter(this);
+    m_dragFrom = -1;
     if (m_dropLine) {
         m_dragScroll->stop();
         m_dropLine->hide();
     }
     delete m_dragGhost;
     m_dragGhost = nullptr;
-    if (from < 0)
-        return;
-    moveRow(from, dropPositionAt(mapFromGlobal(globalPos).y()));
-    // After the release has been delivered: it tells the row that was under the pointer before
-    // the move that the pointer entered it.
-    QTimer::singleShot(0, this, [this] {
-        for (const Row &row : m_rows)
-            if (row.item)
-                row.item->refreshHover();
-    });
+    // After the release or the key has been delivered: the row that was under the pointer
+    // before a move must learn that the pointer is over another one now.
+    QTimer::singleShot(0, this, &BlockEditorWidget::refreshHover);
 }

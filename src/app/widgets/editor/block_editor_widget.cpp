@@ -9,6 +9,8 @@
 #include "widgets/editor/slash_menu_widget.h"
 
 #include <QCoreApplication>
+#include <QCursor>
+#include <QKeyEvent>
 #include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -39,7 +41,8 @@ constexpr int layoutPasses = 4;
 
 BlockEditorWidget::BlockEditorWidget(ControllerBridge &bridge, const ThemeState &theme,
                                      std::string pageId, QWidget *parent)
-    : QWidget(parent), m_bridge(bridge), m_theme(theme), m_pageId(std::move(pageId))
+    : QWidget(parent), m_bridge(bridge), m_theme(theme), m_pageId(std::move(pageId)),
+      m_rowIndex(std::make_unique<RowIndex>())
 {
     setObjectName(QStringLiteral("blockEditor"));
     // Holds the keyboard when a deleted first block leaves no field to take it.
@@ -67,17 +70,22 @@ BlockEditorWidget::~BlockEditorWidget()
 void BlockEditorWidget::sync(const kivora::WorkspaceChanges &changes)
 {
     if (changes.blockListChanged(m_pageId)) {
-        sync();
+        // Every block write is named: the other kept rows are as they were read.
+        std::vector<bool> stale(m_rows.size(), changes.has(kivora::WorkspaceChanges::store));
+        for (const std::string &id : changes.blockIds)
+            if (const std::optional<std::size_t> place = m_rowIndex->find(id))
+                stale[*place] = true;
+        syncList(std::move(stale));
         return;
     }
     if (!changes.has(kivora::WorkspaceChanges::blocks))
         return;
     bool refreshed = false;
     for (const std::string &id : changes.blockIds) {
-        const auto it = m_rowIndex.find(id);
-        if (it == m_rowIndex.end())
+        const std::optional<std::size_t> place = m_rowIndex->find(id);
+        if (!place)
             continue;
-        if (!refreshRow(m_rows[it->second])) {
+        if (!refreshRow(m_rows[*place])) {
             sync();
             return;
         }
@@ -115,29 +123,40 @@ bool BlockEditorWidget::refreshRow(Row &row)
 
 void BlockEditorWidget::sync()
 {
+    syncList(std::vector<bool>(m_rows.size(), true));
+}
+
+void BlockEditorWidget::syncList(std::vector<bool> stale)
+{
     const kivora::WorkspaceProvider &provider = m_bridge.provider();
     const kivora::WorkspaceStore &store = provider.store();
     const kivora::PageRecord *page = store.pages.find(m_pageId);
     static const std::vector<std::string> noIds;
     const std::vector<std::string> &ids = page ? page->blockIds : noIds;
 
-    // Which kept row each listed block takes, found through the index of the previous sync,
-    // whose keys point into the rows: looked up before any row moves.
+    // Which kept row each listed block takes, looked up before any row moves. A list changes
+    // by a block or a few at a time, so the old rows are walked alongside it: nearly every id
+    // is the one of the row expected next, and only the others are looked up in the index.
     constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
     constexpr std::size_t repeated = none - 1; // an id listed twice is shown once
     std::vector<std::size_t> source(ids.size(), none);
     std::vector<bool> taken(m_rows.size(), false);
-    std::unordered_set<std::string_view> listed;
-    listed.reserve(ids.size());
+    std::unordered_set<std::string_view> unshown; // listed ids without a row, seen so far
+    std::size_t expected = 0;
     for (std::size_t i = 0; i < ids.size(); ++i) {
-        if (!listed.insert(ids[i]).second)
+        std::optional<std::size_t> kept;
+        if (expected < m_rows.size() && m_rows[expected].id == ids[i])
+            kept = expected;
+        else
+            kept = m_rowIndex->find(ids[i]);
+        if (kept && !taken[*kept]) {
+            source[i] = *kept;
+            taken[*kept] = true;
+            expected = *kept + 1;
+        } else if (kept || !unshown.insert(ids[i]).second) {
             source[i] = repeated;
-        else if (auto it = m_rowIndex.find(ids[i]); it != m_rowIndex.end()) {
-            source[i] = it->second;
-            taken[it->second] = true;
         }
     }
-    m_rowIndex.clear();
 
     // Built in the buffer of the previous sync: fresh memory for ten thousand rows costs more
     // in page faults than the whole walk.
@@ -149,7 +168,7 @@ void BlockEditorWidget::sync()
             continue;
         if (source[i] != none) {
             Row &kept = m_rows[source[i]];
-            if (!refreshRow(kept)) {
+            if (stale[source[i]] && !refreshRow(kept)) {
                 taken[source[i]] = false; // its row goes with its block
                 continue;
             }
@@ -177,9 +196,11 @@ void BlockEditorWidget::sync()
     std::swap(m_rows, rows);
     m_spareRows = std::move(rows);
     m_guessWidth = -1;
-    m_rowIndex.reserve(m_rows.size());
-    for (std::size_t i = 0; i < m_rows.size(); ++i)
-        m_rowIndex.emplace(m_rows[i].id, i);
+    std::vector<std::string_view> rowIds;
+    rowIds.reserve(m_rows.size());
+    for (const Row &row : m_rows)
+        rowIds.emplace_back(row.id);
+    m_rowIndex->rebuild(std::move(rowIds));
 
     // Documents of blocks that no longer exist have nothing left to edit.
     for (auto it = m_documents.begin(); it != m_documents.end();) {
@@ -218,8 +239,8 @@ QTextDocument *BlockEditorWidget::documentFor(const Row &row)
 
 int BlockEditorWidget::indexOf(const std::string &blockId) const
 {
-    const auto it = m_rowIndex.find(blockId);
-    return it == m_rowIndex.end() ? -1 : int(it->second);
+    const std::optional<std::size_t> place = m_rowIndex->find(blockId);
+    return place ? int(*place) : -1;
 }
 
 int BlockEditorWidget::blockCount() const
@@ -316,7 +337,10 @@ int BlockEditorWidget::heightForWidth(int width) const
 
 QSize BlockEditorWidget::sizeHint() const
 {
-    return {400, m_tops.empty() ? 0 : m_tops.back()};
+    // The width the list has once laid out: a layout asks for the height at the hint's width,
+    // and any other width means guessing the height of every row (a few milliseconds on a page
+    // of ten thousand blocks, on every change of the list).
+    return {m_layoutWidth > 0 ? m_layoutWidth : 400, m_tops.empty() ? 0 : m_tops.back()};
 }
 
 void BlockEditorWidget::resizeEvent(QResizeEvent *)
@@ -353,6 +377,12 @@ bool BlockEditorWidget::eventFilter(QObject *watched, QEvent *event)
 {
     if (m_scrollArea && watched == m_scrollArea->viewport() && event->type() == QEvent::Resize)
         relayout();
+    // Watched on the whole application while a row is dragged.
+    if (m_dragFrom >= 0 && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        endDrag();
+        return true;
+    }
     return false;
 }
 
@@ -370,6 +400,7 @@ void BlockEditorWidget::relayout()
     if (m_placing)
         return;
     int shift = 0;
+    bool rowsMoved = false;
     {
         const QScopedValueRollback placing(m_placing, true);
         const int width = this->width();
@@ -405,7 +436,7 @@ void BlockEditorWidget::relayout()
             if (!isVisible() || !makeVisibleRows())
                 break;
         }
-        placeRows();
+        rowsMoved = placeRows();
         if (m_tops.back() != oldHeight)
             updateGeometry();
         if (anchor >= 0)
@@ -415,6 +446,8 @@ void BlockEditorWidget::relayout()
     if (shift != 0)
         m_scrollArea->verticalScrollBar()->setValue(m_scrollArea->verticalScrollBar()->value() +
                                                     shift);
+    else if (rowsMoved || visibleSpan().first != m_hoverViewTop)
+        refreshHover();
 }
 
 // Makes the rows in and near the view and drops those far from it. True when a row was made,
@@ -465,19 +498,34 @@ void BlockEditorWidget::makeMarginRows()
     relayout();
 }
 
-void BlockEditorWidget::placeRows()
+bool BlockEditorWidget::placeRows()
 {
     const int width = this->width();
+    bool moved = false;
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
         BlockItem *item = m_rows[i].item;
         if (!item)
             continue;
         const QRect box(0, m_tops[i], width, m_rows[i].height);
-        if (item->geometry() != box)
+        if (item->geometry() != box) {
             item->setGeometry(box);
-        if (item->isHidden())
+            moved = true;
+        }
+        if (item->isHidden()) {
             item->show();
+            moved = true;
+        }
     }
+    return moved;
+}
+
+void BlockEditorWidget::refreshHover()
+{
+    m_hoverViewTop = visibleSpan().first;
+    const QPoint pointer = QCursor::pos();
+    for (const Row &row : m_rows)
+        if (row.item)
+            row.item->refreshHover(pointer);
 }
 
 void BlockEditorWidget::ensureVisible(int top, int bottom)

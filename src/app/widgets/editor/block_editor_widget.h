@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -68,7 +69,11 @@ protected:
 
 private:
     struct Row; // one per shown block, in the page's order
+    class RowIndex;
 
+    // Walks the page's list again. `stale[i]`: row i's block may have been written since it was
+    // read; the other kept rows are not read again.
+    void syncList(std::vector<bool> stale);
     QTextDocument *documentFor(const Row &row);
     BlockItem *makeItem(Row &row);
     void dropItem(Row &row);
@@ -78,11 +83,15 @@ private:
 
     // Heights, positions and which rows are made, for the current width and scroll position.
     void relayout();
-    void placeRows();
+    // True when a row was moved, resized or shown.
+    bool placeRows();
     bool makeVisibleRows();
     void makeMarginRows();
     std::pair<int, int> visibleSpan() const;
     void findScrollArea();
+    // The rows ask again whether the pointer is over them, once rows moved under it (a
+    // scroll, a row above that grew, a drop).
+    void refreshHover();
     void ensureVisible(int top, int bottom);
     void followCaret(BlockTextField *field);
 
@@ -104,7 +113,11 @@ private:
     void dragMoved(const QPoint &globalPos);
     void dragFinished(const QPoint &globalPos);
     void scrollWhileDragging();
+    // Where a drop moves the row; anywhere else it cancels the drag.
+    bool inDropZone(const QPoint &globalPos) const;
     int dropPositionAt(int y) const;
+    // Ends a drag without moving anything (Escape), or before the drop's move.
+    void endDrag();
     // Moves the row at `from` so it lands before the row now at `drop` (the row count: last).
     void moveRow(int from, int drop);
 
@@ -116,9 +129,9 @@ private:
     std::string m_pageId;
 
     std::vector<Row> m_rows;
-    std::unordered_map<std::string_view, std::size_t> m_rowIndex; // block id -> place in m_rows
-    std::vector<Row> m_spareRows; // the previous sync's buffer, reused by the next
-    std::vector<int> m_tops;      // m_rows.size() + 1 entries; the last is the list's height
+    std::unique_ptr<RowIndex> m_rowIndex; // block id -> place in m_rows
+    std::vector<Row> m_spareRows;         // the previous sync's buffer, reused by the next
+    std::vector<int> m_tops; // m_rows.size() + 1 entries; the last is the list's height
     int m_layoutWidth = -1;
     mutable int m_guessWidth = -1;
     mutable int m_guessHeight = 0;
@@ -127,6 +140,7 @@ private:
 
     QPointer<QScrollArea> m_scrollArea;
     bool m_placing = false;
+    int m_hoverViewTop = 0;    // the view's top when the rows last asked where the pointer is
     bool m_makeMargin = false; // the rows just outside the view are made now too
     QTimer *m_marginTimer = nullptr;
 

@@ -69,9 +69,9 @@ void BlockItem::setFocusedBlock(bool focused)
     updateHandles();
 }
 
-void BlockItem::refreshHover()
+void BlockItem::refreshHover(const QPoint &globalPointer)
 {
-    const bool hovered = isVisible() && rect().contains(mapFromGlobal(QCursor::pos()));
+    const bool hovered = isVisible() && rect().contains(mapFromGlobal(globalPointer));
     if (hovered == m_hovered)
         return;
     m_hovered = hovered;

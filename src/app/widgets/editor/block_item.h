@@ -26,9 +26,9 @@ public:
     // The stored block changed; a new kind gets a new view on the same document.
     void setBlock(const kivora::BlockModel &block);
     void setFocusedBlock(bool focused);
-    // Whether the pointer is over the row, asked again: rows that moved under a still pointer
-    // get no enter or leave event.
-    void refreshHover();
+    // Whether the pointer (at `globalPointer`) is over the row, asked again: rows that moved
+    // under a still pointer get no enter or leave event.
+    void refreshHover(const QPoint &globalPointer);
     // 0 while the handles are hidden, 1 while shown; animated between.
     qreal handleOpacity() const { return m_handleOpacity; }
     QRect addRect() const;

@@ -96,7 +96,7 @@ void PageTreeView::relayout()
 
     addHeader(SidebarSection::pages, QStringLiteral("페이지"));
     if (isSectionExpanded(SidebarSection::pages)) {
-        for (const kivora::PageRecord *page : provider.rootPages())
+        for (const kivora::PageRecord *page : provider.treeRootPages())
             addPageRows(*page, SidebarSection::pages, 0, "tree", ancestors, y);
         Row button{Kind::newPage, SidebarSection::pages};
         button.top = y;
