@@ -6,14 +6,9 @@
 #include "utils/error_text.h"
 #include "utils/text.h"
 #include "utils/toast.h"
-#include "widgets/common/painted_button.h"
-#include "widgets/common/themed_dialog.h"
-#include "widgets/common/themed_label.h"
+#include "widgets/common/confirm_dialog.h"
 
-#include <QHBoxLayout>
-#include <QPainter>
 #include <QPointer>
-#include <QVBoxLayout>
 
 #include <memory>
 
@@ -35,78 +30,15 @@ void showError(QWidget *window, const ThemeState &theme, const QString &title,
     showTopRightToast(window, theme, ToastType::error, title, message, errorToastDuration);
 }
 
-// A dialog button that is only its text: the accent marks the one that goes ahead.
-class DialogTextButton final : public PaintedButton {
-public:
-    DialogTextButton(const QString &text, bool accent, const ThemeState &theme, QWidget *parent)
-        : PaintedButton(theme, parent), m_accent(accent)
-    {
-        setText(text);
-        setFocusPolicy(Qt::StrongFocus);
-        setFont(textFont(TextRole::dialogButton));
-        setFixedSize(QFontMetrics(font()).horizontalAdvance(text) + 32, 36);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const AppColors &colors = theme().colors();
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        paintBackdrop(p, 8, underMouse() || isDown());
-        p.setFont(font());
-        p.setPen(m_accent ? colors.accent : colors.secondaryText);
-        p.drawText(rect(), Qt::AlignCenter, text());
-    }
-
-private:
-    bool m_accent;
-};
-
 // Asks "데이터 불러오기"; `onYes` runs only when the user chose "불러오기".
 void askToLoad(QWidget *window, const ThemeState &theme, std::function<void()> onYes)
 {
-    auto *dialog = new ThemedDialog(window, theme);
-    dialog->setObjectName(QStringLiteral("loadConfirmDialog"));
-
-    auto *layout = new QVBoxLayout(dialog);
-    layout->setContentsMargins(24, 24, 24, 16);
-    layout->setSpacing(0);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-
-    ThemedLabel *title = dialog->makeTitle(QStringLiteral("데이터 불러오기"));
-    title->setObjectName(QStringLiteral("loadConfirmTitle"));
-    layout->addWidget(title);
-    layout->addSpacing(16);
-
-    auto *text = new ThemedLabel(
-        QStringLiteral("현재 워크스페이스의 모든 데이터가 대체됩니다.\n계속하시겠습니까?"),
-        textFont(TextRole::bodyMedium), &AppColors::secondaryText, theme, dialog);
-    text->setObjectName(QStringLiteral("loadConfirmText"));
-    text->setMinimumWidth(300);
-    layout->addWidget(text);
-    layout->addSpacing(24);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
-    buttons->addStretch();
-    auto *cancel = new DialogTextButton(QStringLiteral("취소"), false, theme, dialog);
-    cancel->setObjectName(QStringLiteral("loadConfirmCancel"));
-    auto *load = new DialogTextButton(QStringLiteral("불러오기"), true, theme, dialog);
-    load->setObjectName(QStringLiteral("loadConfirmAccept"));
-    buttons->addWidget(cancel);
-    buttons->addWidget(load);
-    layout->addLayout(buttons);
-
-    QObject::connect(cancel, &QAbstractButton::clicked, dialog, &QDialog::reject);
-    QObject::connect(load, &QAbstractButton::clicked, dialog, &QDialog::accept);
-    QObject::connect(dialog, &QDialog::finished, dialog, [onYes = std::move(onYes)](int result) {
-        if (result == QDialog::Accepted)
-            onYes();
-    });
-    // Replacing everything is the risky answer: the keyboard starts on "취소".
-    dialog->setInitialFocus(cancel);
-    dialog->open();
+    askToConfirm(
+        window, theme,
+        {QStringLiteral("loadConfirm"), QStringLiteral("데이터 불러오기"),
+         QStringLiteral("현재 워크스페이스의 모든 데이터가 대체됩니다.\n계속하시겠습니까?"),
+         QStringLiteral("불러오기")},
+        std::move(onYes));
 }
 
 } // namespace
