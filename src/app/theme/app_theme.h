@@ -120,6 +120,18 @@ struct AppColors {
     QColor slashMenuMutedText;
     QColor slashTileBg;
     QColor slashTileIcon;
+    // Boards: a column's panel and outline, its frame while a dragged card is over it, the card
+    // tiles with their outline and shadow, the empty tile that keeps a dragged card's place, and
+    // the frame of the new-card field.
+    QColor boardColumnBg;
+    QColor boardColumnBorder;
+    QColor boardDropFrame;
+    QColor boardCardBg;
+    QColor boardCardBorder;
+    QColor boardCardShadow;
+    QColor boardPlaceholderBg;
+    QColor boardPlaceholderBorder;
+    QColor boardInputBorder;
 };
 
 const AppColors &colorsOf(Look look);
@@ -158,6 +170,9 @@ enum class TextRole {
     optionTitle,   // a kind's title in the page type dialog
     dialogButton,  // the text buttons of a dialog
     toastTitle,
+    boardColumnTitle, // a board column's title field
+    boardCardTitle,   // a card's title on its tile and on the dragged copy
+    boardCount,       // the number of cards beside a column's title
     // The first letter on the logo squares of the start-up screen, the welcome view and the
     // sidebar's header.
     loaderLogoLetter,
