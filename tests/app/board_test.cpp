@@ -2,6 +2,7 @@
 #include "screens/editor_screen.h"
 #include "support/animation_clock.h"
 #include "support/test_workspace.h"
+#include "support/typing.h"
 #include "theme/theme_state.h"
 #include "widgets/blocks/block_text_field.h"
 #include "widgets/board/board_body.h"
@@ -31,18 +32,6 @@ using kivora::BlockModel;
 using kivora::PageType;
 
 namespace {
-
-QString qs(const std::string &text)
-{
-    return QString::fromStdString(text);
-}
-
-void commitText(QWidget *widget, const QString &text)
-{
-    QInputMethodEvent commit;
-    commit.setCommitString(text);
-    QCoreApplication::sendEvent(widget, &commit);
-}
 
 // The editor screen, in an active window, on a new board page ("할 일", "진행 중", "완료").
 struct Board {

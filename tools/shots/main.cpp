@@ -132,6 +132,18 @@ private:
         settle();
     }
 
+    // Blocks of the given kinds and texts at the end of a page.
+    template <std::size_t N>
+    void addBlocks(const std::string &pageId,
+                   const std::pair<kivora::BlockType, const char *> (&blocks)[N])
+    {
+        for (const auto &[type, text] : blocks) {
+            const std::string id = m_provider.createBlock(pageId).id;
+            m_provider.convertBlockType(id, type);
+            m_provider.updateBlockText(id, text);
+        }
+    }
+
     // A note with a block of every kind.
     void makeNotePage()
     {
@@ -154,11 +166,7 @@ private:
             {kivora::BlockType::toggle, ""},
             {kivora::BlockType::text, ""},
         };
-        for (const auto &[type, text] : blocks) {
-            const std::string id = m_provider.createBlock(m_notePage).id;
-            m_provider.convertBlockType(id, type);
-            m_provider.updateBlockText(id, text);
-        }
+        addBlocks(m_notePage, blocks);
         m_provider.toggleTodo(m_provider.store().pages.find(m_notePage)->blockIds[3]);
     }
 
@@ -209,11 +217,7 @@ private:
             {kivora::BlockType::todo, "다크 모드 확인"},
             {kivora::BlockType::bullet, "카드 너비 244, 컬럼 260"},
         };
-        for (const auto &[type, text] : blocks) {
-            const std::string id = m_provider.createBlock(cardPage).id;
-            m_provider.convertBlockType(id, type);
-            m_provider.updateBlockText(id, text);
-        }
+        addBlocks(cardPage, blocks);
         m_provider.createBlock(*card(2, "문서 링크 모음", "📌").linkedPageId);
     }
 

@@ -278,6 +278,17 @@ AppColors blend(const AppColors &from, const AppColors &to, qreal t)
     return result;
 }
 
+QPalette titleFieldPalette(QPalette palette, const AppColors &colors)
+{
+    palette.setColor(QPalette::Text, colors.primaryText);
+    palette.setColor(QPalette::PlaceholderText, colors.titleHint);
+    palette.setColor(QPalette::Base, Qt::transparent);
+    palette.setColor(QPalette::Window, Qt::transparent);
+    palette.setColor(QPalette::Highlight, colors.accent);
+    palette.setColor(QPalette::HighlightedText, colors.onAccent);
+    return palette;
+}
+
 QPalette themedPalette(QPalette palette, const AppColors &colors, const QColor &background)
 {
     palette.setColor(QPalette::Window, background);

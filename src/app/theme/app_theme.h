@@ -142,6 +142,10 @@ QColor mixColor(const QColor &a, const QColor &b, qreal t);
 // Every colour of `from` moved the fraction `t` (0..1) towards `to`, for the change of look.
 AppColors blend(const AppColors &from, const AppColors &to, qreal t);
 
+// The palette of a page's big title field (the page header's, the card window's): the primary
+// text on nothing, the title's hint, the accent's selection.
+QPalette titleFieldPalette(QPalette palette, const AppColors &colors);
+
 // The application's palette for standard controls (fields, menus, scroll bars, tooltips) in the
 // look `colors`, on the background `background`, starting from `palette`.
 QPalette themedPalette(QPalette palette, const AppColors &colors, const QColor &background);

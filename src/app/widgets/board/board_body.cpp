@@ -27,12 +27,6 @@
 
 using namespace kivora::board;
 
-namespace {
-
-constexpr int addColumnIconSize = 16;
-
-} // namespace
-
 BoardBody::BoardBody(const PageBodyContext &context, QWidget *parent)
     : PageBody(parent), m_bridge(context.bridge), m_theme(context.theme)
 {
@@ -56,16 +50,11 @@ BoardBody::BoardBody(const PageBodyContext &context, QWidget *parent)
     m_row->setAutoFillBackground(false); // setWidget() turned it on
     column->addWidget(m_scroll, 1);
 
-    TextButton::Style addStyle;
-    addStyle.font = TextRole::label;
+    TextButton::Style addStyle = boardAddButtonStyle();
     addStyle.frame = &AppColors::boardColumnBorder;
-    addStyle.icon = Icon::add;
-    addStyle.iconSize = addColumnIconSize;
-    addStyle.iconGap = 6;
     addStyle.paddingX = 12;
     addStyle.height = addColumnHeight;
     addStyle.radius = columnRadius;
-    addStyle.alignment = Qt::AlignLeft;
     auto *addColumn = new TextButton(QStringLiteral("컬럼 추가"), addStyle, m_theme, m_row);
     addColumn->setObjectName(QStringLiteral("addColumnButton"));
     addColumn->setFixedWidth(addColumnWidth);

@@ -25,10 +25,21 @@ constexpr int deleteSide = 24;
 constexpr int deleteIconSize = 16;
 constexpr int headerRight = 8;
 constexpr int countGap = 6;
-constexpr int addCardIconSize = 16;
+constexpr int addIconSize = 16;
 constexpr int highlightWidth = 2;
 
 } // namespace
+
+TextButton::Style boardAddButtonStyle()
+{
+    TextButton::Style style;
+    style.font = TextRole::label;
+    style.icon = Icon::add;
+    style.iconSize = addIconSize;
+    style.iconGap = 6;
+    style.alignment = Qt::AlignLeft;
+    return style;
+}
 
 BoardColumn::BoardColumn(const ThemeState &theme, std::string columnId, const QString &title,
                          QWidget *parent)
@@ -69,15 +80,10 @@ BoardColumn::BoardColumn(const ThemeState &theme, std::string columnId, const QS
     m_cards->setScrollArea(m_scroll);
     connect(m_cards, &CardListView::contentHeightChanged, this, &BoardColumn::relayout);
 
-    TextButton::Style addStyle;
-    addStyle.font = TextRole::label;
-    addStyle.icon = Icon::add;
-    addStyle.iconSize = addCardIconSize;
-    addStyle.iconGap = 6;
+    TextButton::Style addStyle = boardAddButtonStyle();
     addStyle.paddingX = 8;
     addStyle.height = addCardHeight;
     addStyle.radius = 6;
-    addStyle.alignment = Qt::AlignLeft;
     auto *addCard = new TextButton(QStringLiteral("카드 추가"), addStyle, theme, this);
     addCard->setObjectName(QStringLiteral("addCardButton"));
     addCard->setFixedWidth(columnWidth - 2 * columnPaddingX);

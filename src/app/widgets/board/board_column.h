@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/board_layout.h"
+#include "widgets/common/text_button.h"
 
 #include <QWidget>
 
@@ -13,6 +14,10 @@ class QLineEdit;
 class QScrollArea;
 class ThemeState;
 struct BoardCard;
+
+// The look the board's add buttons share ("카드 추가", "컬럼 추가"): a plus before the label,
+// from the left, in the muted colour of secondary text.
+TextButton::Style boardAddButtonStyle();
 
 // One column of a board: a rounded panel with the title field, the card count and the delete
 // button at the top, the cards (scrolling when the column reaches the bottom of the board) and

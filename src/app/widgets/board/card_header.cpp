@@ -164,13 +164,5 @@ void CardHeader::resizeEvent(QResizeEvent *)
 
 void CardHeader::applyPalette()
 {
-    const AppColors &colors = m_theme.colors();
-    QPalette palette = m_title->palette();
-    palette.setColor(QPalette::Text, colors.primaryText);
-    palette.setColor(QPalette::PlaceholderText, colors.titleHint);
-    palette.setColor(QPalette::Base, Qt::transparent);
-    palette.setColor(QPalette::Window, Qt::transparent);
-    palette.setColor(QPalette::Highlight, colors.accent);
-    palette.setColor(QPalette::HighlightedText, colors.onAccent);
-    m_title->setPalette(palette);
+    m_title->setPalette(titleFieldPalette(m_title->palette(), m_theme.colors()));
 }

@@ -26,7 +26,6 @@ void CardListView::paintEvent(QPaintEvent *event)
 {
     const QRect exposed = event->rect();
     QPainter p(this);
-    p.fillRect(exposed, m_theme.colors().boardColumnBg);
     p.setRenderHint(QPainter::Antialiasing);
     // Shadows reach a few pixels beyond a tile: the tiles just outside are painted too.
     const auto [first, last] = m_stack.span(exposed.top() - 8, exposed.bottom() + 8);

@@ -28,7 +28,7 @@ CardListView::CardListView(const ThemeState &theme, QWidget *parent)
     setObjectName(QStringLiteral("cardList"));
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    // Not opaque: the column's panel and its frame show between and beside the tiles.
     setAccessibleName(QStringLiteral("카드"));
     connect(&theme, &ThemeState::changed, this, qOverload<>(&QWidget::update));
 }
