@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
@@ -67,6 +68,14 @@ struct GeneratedBoard : LiveController {
         }
         screen.resize(1040, 800);
         screen.show();
+        // The platform exposes the window through its own events, which only an event loop
+        // delivers; until then nothing is painted and a frame would cost nothing.
+        for (int i = 0; i < 10 && !screen.windowHandle()->isExposed(); ++i)
+            QApplication::processEvents();
+        if (!screen.windowHandle()->isExposed()) {
+            std::fprintf(stderr, "the window was not exposed\n");
+            std::exit(1);
+        }
         open(otherPage);
     }
 
@@ -99,6 +108,10 @@ struct GeneratedBoard : LiveController {
         const QPoint grab = list->cardRect(0).center();
         mouse(list, QEvent::MouseButtonPress, grab, Qt::LeftButton);
         mouse(list, QEvent::MouseMove, grab + QPoint(0, 12), Qt::LeftButton);
+        if (!body().dragGhost()) {
+            std::fprintf(stderr, "the card did not start to drag\n");
+            std::exit(1);
+        }
     }
 };
 
@@ -135,6 +148,8 @@ void dropCard(benchmark::State &state, GeneratedBoard &board)
         frame();
         from = to;
     }
+    // Every drop moved a card: the columns took turns at 501.
+    state.counters["cards_in_first"] = board.cards(0)->cardCount();
 }
 
 // The pointer moving while a card is dragged, across two columns, each move with its frame.

@@ -305,6 +305,18 @@ private slots:
         QCOMPARE(body->dropTarget(), toColumn);
         for (int i = 0; i < body->columnCount(); ++i)
             QCOMPARE(board.column(i)->isDropHighlighted(), i == toColumn);
+        if (toColumn >= 0) {
+            // The frame runs all round, beside the cards too.
+            BoardColumn *framed = board.column(toColumn);
+            const AppColors &colors = board.theme.colors();
+            const QColor frame = framed->grab().toImage().pixelColor(
+                0, framed->cardScroll()->geometry().center().y());
+            const QColor expected =
+                mixColor(colors.boardColumnBg, colors.accent, colors.boardDropFrame.alphaF());
+            QVERIFY2(qAbs(frame.red() - expected.red()) <= 2 &&
+                         qAbs(frame.blue() - expected.blue()) <= 2,
+                     qPrintable(frame.name()));
+        }
 
         if (escape)
             QTest::keyClick(cards, Qt::Key_Escape);

@@ -149,6 +149,7 @@ BoardColumn *BoardBody::makeColumn(const kivora::BlockModel &block)
     connect(column, &BoardColumn::addCardClicked, this, [this, id] { startAdding(id); });
 
     CardListView *cards = column->cardList();
+    cards->setCardLoader([this](BoardCard &card) { loadCard(card); });
     connect(
         cards, &CardListView::cardActivated, this,
         [this](const QString &card, bool byKeyboard) { openCard(toStdString(card), byKeyboard); });
@@ -319,11 +320,11 @@ void BoardBody::cancelAdding()
 
 void BoardBody::openCard(const std::string &cardId, bool byKeyboard)
 {
-    const auto it = m_cards.find(cardId);
-    if (it == m_cards.end() || (m_modal && m_modal->isVisible()))
+    const BoardCard *card = loadedCard(cardId);
+    if (!card || (m_modal && m_modal->isVisible()))
         return;
     const kivora::WorkspaceStore &store = m_bridge.provider().store();
-    if (it->second.contentPageId.empty() || !store.pages.find(it->second.contentPageId)) {
+    if (card->contentPageId.empty() || !store.pages.find(card->contentPageId)) {
         showTopRightToast(window(), m_theme, ToastType::error, QStringLiteral("카드를 열 수 없음"),
                           QStringLiteral("이 카드의 페이지를 찾을 수 없습니다."));
         return;

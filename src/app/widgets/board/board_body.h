@@ -74,6 +74,10 @@ private:
                       std::vector<std::string> &released);
     void releaseCards(BoardColumn *column, std::vector<std::string> &released);
     BoardCard *cardFor(const std::string &cardId);
+    // Reads a card's block and its page's blocks into what its tile shows.
+    void loadCard(BoardCard &card);
+    // The card, read if it was not yet; null when the board does not show it.
+    BoardCard *loadedCard(const std::string &cardId);
     void removeColumn(BoardColumn *column, std::vector<std::string> &released);
     void clearBoard();
 

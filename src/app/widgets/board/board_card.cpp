@@ -48,7 +48,7 @@ int cardTitleLineHeight()
 
 void BoardCard::read(const kivora::BlockModel &block, const kivora::WorkspaceStore &store)
 {
-    id = block.id;
+    loaded = true;
     contentPageId = block.linkedPageId.value_or(std::string());
     QString text = toQString(block.text);
     if (text != title) {

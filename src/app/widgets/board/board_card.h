@@ -26,7 +26,8 @@ std::unique_ptr<CardTitle> layoutCardTitle(const QString &text, int width);
 int cardTitleLineHeight();
 
 // What the board shows of one card, read from its block and its content page. Columns hold
-// pointers to these; they live as long as the card is on the board.
+// pointers to these; they live as long as the card is on the board. A card is read only when
+// it first comes near the view: a board of ten thousand cards opens with the few it shows.
 struct BoardCard {
     std::string id;
     std::string contentPageId;
@@ -37,6 +38,8 @@ struct BoardCard {
     QString title;
     QString emoji;
     bool hasNotes = false;
+    // Whether the fields above have been read; until then the card counts as a one-line tile.
+    bool loaded = false;
     // Made when the card is first shown and again after its title changed.
     std::unique_ptr<CardTitle> titleLayout;
 

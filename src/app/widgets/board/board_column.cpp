@@ -77,6 +77,7 @@ BoardColumn::BoardColumn(const ThemeState &theme, std::string columnId, const QS
     useThinScrollBar(m_scroll, theme, &AppColors::boardColumnBorder, 2);
     m_cards = new CardListView(theme);
     m_scroll->setWidget(m_cards);
+    m_cards->setAutoFillBackground(false); // setWidget() turned it on; the panel shows through
     m_cards->setScrollArea(m_scroll);
     connect(m_cards, &CardListView::contentHeightChanged, this, &BoardColumn::relayout);
 
@@ -171,23 +172,44 @@ QRect BoardColumn::countRect() const
     return {right - width, 0, width, columnHeaderHeight};
 }
 
-void BoardColumn::paintEvent(QPaintEvent *)
+void BoardColumn::paintEvent(QPaintEvent *event)
 {
     const AppColors &colors = m_theme.colors();
+    const QColor &edge = m_highlighted ? colors.boardDropFrame : colors.boardColumnBorder;
+    const int edgeWidth = m_highlighted ? highlightWidth : 1;
+    const QRect exposed = event->rect();
     QPainter p(this);
+    // The straight middle of the panel is filled without antialiasing, and only its rounded ends
+    // are drawn as shapes, each inside its own band: a repaint of a few cards (which show the
+    // panel through their gaps) never rasterizes the whole panel.
+    const int band = columnRadius + edgeWidth;
+    const QRect middle = rect().adjusted(0, band, 0, -band);
+    if (exposed.intersects(middle)) {
+        p.fillRect(middle.intersected(exposed), colors.boardColumnBg);
+        p.fillRect(QRect(0, middle.top(), edgeWidth, middle.height()), edge);
+        p.fillRect(QRect(width() - edgeWidth, middle.top(), edgeWidth, middle.height()), edge);
+    }
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF panel(rect());
-    if (m_highlighted) {
-        QPainterPath path;
-        path.addRoundedRect(panel, columnRadius, columnRadius);
-        p.fillPath(path, colors.boardColumnBg);
-        const qreal inset = highlightWidth / 2.0;
-        QPainterPath frame;
-        frame.addRoundedRect(panel.adjusted(inset, inset, -inset, -inset), columnRadius - inset,
-                             columnRadius - inset);
-        p.strokePath(frame, QPen(colors.boardDropFrame, highlightWidth));
-    } else {
-        paintPanel(p, panel, columnRadius, colors.boardColumnBg, colors.boardColumnBorder);
+    for (const QRect &end :
+         {QRect(0, 0, width(), band), QRect(0, height() - band, width(), band)}) {
+        if (!exposed.intersects(end))
+            continue;
+        p.save();
+        p.setClipRect(end);
+        if (m_highlighted) {
+            QPainterPath path;
+            path.addRoundedRect(panel, columnRadius, columnRadius);
+            p.fillPath(path, colors.boardColumnBg);
+            const qreal inset = highlightWidth / 2.0;
+            QPainterPath frame;
+            frame.addRoundedRect(panel.adjusted(inset, inset, -inset, -inset), columnRadius - inset,
+                                 columnRadius - inset);
+            p.strokePath(frame, QPen(edge, highlightWidth));
+        } else {
+            paintPanel(p, panel, columnRadius, colors.boardColumnBg, edge);
+        }
+        p.restore();
     }
     p.setFont(textFont(TextRole::boardCount));
     p.setPen(colors.mutedText);

@@ -20,7 +20,7 @@ void BoardBody::dragStarted(BoardColumn *from, const std::string &cardId, const 
                             const QPoint &globalPos)
 {
     endDrag();
-    const BoardCard *card = cardFor(cardId);
+    const BoardCard *card = loadedCard(cardId);
     if (!card)
         return;
     m_drag = Drag{cardId, from, grab, globalPos, -1, new CardGhost(window(), m_theme, card->title)};

@@ -51,17 +51,22 @@ void BoardBody::sync(const WorkspaceChanges &changes, bool walkColumns)
     };
     std::unordered_set<BoardColumn *> touched; // columns whose cards changed in place
 
-    // The cards named: their titles, emoji and content pages.
+    // The cards named: their titles, emoji and content pages. A card not read yet is read when
+    // it is shown, as it then is.
     const auto reread = [&](BoardCard &card) {
-        if (const std::optional<kivora::BlockModel> block = readBlock(store, card.id)) {
-            m_cardOfPage.erase(card.contentPageId);
-            card.read(*block, store);
-            m_cardOfPage[card.contentPageId] = card.id;
+        if (!card.loaded)
+            return;
+        if (everything) {
+            card.loaded = false;
+            card.titleLayout.reset();
+        } else {
+            loadCard(card);
         }
         if (BoardColumn *column = columnById(card.columnId))
             touched.insert(column);
     };
     if (everything) {
+        m_cardOfPage.clear();
         for (auto &[id, card] : m_cards)
             reread(card);
     } else {
@@ -133,7 +138,9 @@ void BoardBody::sync(const WorkspaceChanges &changes, bool walkColumns)
         const auto it = m_cards.find(cardId);
         if (it == m_cards.end() || it->second.shownIn > 0)
             continue;
-        m_cardOfPage.erase(it->second.contentPageId);
+        if (const auto page = m_cardOfPage.find(it->second.contentPageId);
+            page != m_cardOfPage.end() && page->second == cardId)
+            m_cardOfPage.erase(page);
         m_cards.erase(it);
     }
     if (m_drag && !m_cards.contains(m_drag->cardId))
@@ -153,12 +160,10 @@ void BoardBody::rereadColumn(BoardColumn *column, const kivora::BlockModel &bloc
     for (const std::string &id : block.children) {
         BoardCard *card = cardFor(id);
         if (!card) {
-            const std::optional<kivora::BlockModel> read = readBlock(store, id);
-            if (!read)
+            if (!store.blocks.contains(id))
                 continue; // a listed card without a block is not shown
             card = &m_cards[id];
-            card->read(*read, store);
-            m_cardOfPage[card->contentPageId] = id;
+            card->id = id;
         }
         card->columnId = block.id;
         ++card->shownIn;
@@ -182,6 +187,26 @@ BoardCard *BoardBody::cardFor(const std::string &cardId)
 {
     const auto it = m_cards.find(cardId);
     return it == m_cards.end() ? nullptr : &it->second;
+}
+
+BoardCard *BoardBody::loadedCard(const std::string &cardId)
+{
+    BoardCard *card = cardFor(cardId);
+    if (card && !card->loaded)
+        loadCard(*card);
+    return card;
+}
+
+void BoardBody::loadCard(BoardCard &card)
+{
+    const kivora::WorkspaceStore &store = m_bridge.provider().store();
+    m_cardOfPage.erase(card.contentPageId);
+    if (const std::optional<kivora::BlockModel> block = readBlock(store, card.id))
+        card.read(*block, store);
+    else
+        card.loaded = true; // gone from the store: its column's next re-read drops it
+    if (!card.contentPageId.empty())
+        m_cardOfPage[card.contentPageId] = card.id;
 }
 
 void BoardBody::removeColumn(BoardColumn *column, std::vector<std::string> &released)

@@ -47,13 +47,21 @@ QRect CardGhost::tileGeometry() const
 void CardGhost::paintEvent(QPaintEvent *)
 {
     const AppColors &colors = m_theme.colors();
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF tile = QRectF(rect()).adjusted(shadowRoom, shadowRoom, -shadowRoom, -shadowRoom);
-    paintSoftShadow(p, tile, cardRadius, colors.dialogShadow, ghostShadow);
-    paintPanel(p, tile, cardRadius, colors.boardCardBg, colors.boardCardBorder);
-    p.setPen(m_emptyTitle ? colors.mutedText : colors.primaryText);
-    m_title->layout.draw(&p, tile.topLeft() + QPointF(cardPadding, cardPadding));
+    if (m_picture.isNull() || m_pictureColor != colors.boardCardBg) {
+        m_pictureColor = colors.boardCardBg;
+        m_picture = QPixmap(size() * devicePixelRatioF());
+        m_picture.setDevicePixelRatio(devicePixelRatioF());
+        m_picture.fill(Qt::transparent);
+        QPainter p(&m_picture);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF tile =
+            QRectF(rect()).adjusted(shadowRoom, shadowRoom, -shadowRoom, -shadowRoom);
+        paintSoftShadow(p, tile, cardRadius, colors.dialogShadow, ghostShadow);
+        paintPanel(p, tile, cardRadius, colors.boardCardBg, colors.boardCardBorder);
+        p.setPen(m_emptyTitle ? colors.mutedText : colors.primaryText);
+        m_title->layout.draw(&p, tile.topLeft() + QPointF(cardPadding, cardPadding));
+    }
+    QPainter(this).drawPixmap(0, 0, m_picture);
 }
 
 EdgeScroller::EdgeScroller(QScrollBar *bar, QObject *parent)

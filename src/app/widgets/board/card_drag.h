@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractAnimation>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -31,6 +32,9 @@ private:
     const ThemeState &m_theme;
     bool m_emptyTitle = false;
     std::unique_ptr<CardTitle> m_title;
+    // The copy drawn once, in the colours it was drawn in: it moves on every frame of a drag.
+    QPixmap m_picture;
+    QColor m_pictureColor;
 };
 
 // Scrolls a bar at a speed, for as long as the speed is not zero, on the clock of Qt's

@@ -119,6 +119,8 @@ bool CardListView::measure(std::size_t first, std::size_t last)
         BoardCard &card = *m_cards[i];
         if (card.titleLayout)
             continue;
+        if (!card.loaded && m_loader)
+            m_loader(card);
         card.titleLayout = layoutCardTitle(card.title, cardTitleWidth);
         measured = true;
     }
@@ -285,6 +287,12 @@ void CardListView::mousePressEvent(QMouseEvent *event)
 void CardListView::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint pos = event->position().toPoint();
+    if (m_dragging && !(event->buttons() & Qt::LeftButton)) {
+        // The release went elsewhere (another window took the mouse): nothing is dropped.
+        endPress();
+        emit dragCancelled();
+        return;
+    }
     if ((event->buttons() & Qt::LeftButton) && !m_pressedId.empty() && !m_pressedClose) {
         if (!m_dragging &&
             (pos - m_pressPos).manhattanLength() >= QApplication::startDragDistance()) {
@@ -372,8 +380,13 @@ void CardListView::focusInEvent(QFocusEvent *event)
     update();
 }
 
-void CardListView::focusOutEvent(QFocusEvent *)
+void CardListView::focusOutEvent(QFocusEvent *event)
 {
+    // Another window took over in the middle of a drag; its release will not come here.
+    if (m_dragging && event->reason() == Qt::ActiveWindowFocusReason) {
+        endPress();
+        emit dragCancelled();
+    }
     update();
 }
 

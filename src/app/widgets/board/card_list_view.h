@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +29,8 @@ public:
 
     // The column's cards in order; the pointers stay valid until the next call.
     void setCards(std::vector<BoardCard *> cards);
+    // Reads a card that is not loaded yet; called for each card as it first comes near the view.
+    void setCardLoader(std::function<void(BoardCard &)> loader) { m_loader = std::move(loader); }
     // A card shown here changed (its title, emoji or notes): measure and paint again.
     void cardsChanged();
     // The scroll area that shows this view: the view takes its width and lays out the titles
@@ -109,6 +112,7 @@ private:
     const ThemeState &m_theme;
     QPointer<QScrollArea> m_scrollArea;
     std::vector<BoardCard *> m_cards;
+    std::function<void(BoardCard &)> m_loader;
     kivora::board::CardStack m_stack; // filled by relayout(), read by paint and hits
     std::optional<std::string> m_placeholder;
     int m_room = 0;
