@@ -594,6 +594,11 @@ private slots:
         };
         wheel(column->cardScroll()->viewport());
         QVERIFY(cards->value() > 0);
+        // Cards far down are read and laid out when they come into view.
+        cards->setValue(cards->maximum());
+        QCOMPARE(board.cards(0)->titleText(39), QStringLiteral("카드 39"));
+        const QRect last = board.cards(0)->cardRect(39);
+        QVERIFY(last.bottom() <= cards->value() + column->cardScroll()->viewport()->height());
         QCOMPARE(view->horizontalScrollBar()->value(), 0);
         // Beside the columns, the wheel turns the board sideways.
         for (int i = 0; i < 4; ++i)

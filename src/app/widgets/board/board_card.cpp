@@ -5,7 +5,6 @@
 #include "theme/app_theme.h"
 #include "utils/text.h"
 
-#include <QFontMetrics>
 #include <QTextOption>
 
 #include <cmath>
@@ -42,7 +41,8 @@ std::unique_ptr<CardTitle> layoutCardTitle(const QString &text, int width)
 
 int cardTitleLineHeight()
 {
-    static const int height = QFontMetrics(textFont(TextRole::boardCardTitle)).height();
+    // Laid out as a title is, so a one-line title read later changes no height.
+    static const int height = layoutCardTitle(QStringLiteral("가 A"), 1000)->height;
     return height;
 }
 
