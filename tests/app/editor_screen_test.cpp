@@ -1,6 +1,7 @@
 #include "controller_bridge.h"
 #include "screens/editor_screen.h"
 #include "support/test_workspace.h"
+#include "support/typing.h"
 #include "theme/theme_state.h"
 #include "widgets/breadcrumb_bar.h"
 #include "widgets/editor/block_editor_widget.h"
@@ -113,18 +114,6 @@ QDialog *dialogNamed(const Editor &editor, const char *name)
         if (dialog->isVisible())
             return dialog;
     return nullptr;
-}
-
-QString qs(const std::string &text)
-{
-    return QString::fromStdString(text);
-}
-
-void commitText(QWidget *widget, const QString &text)
-{
-    QInputMethodEvent commit;
-    commit.setCommitString(text);
-    QCoreApplication::sendEvent(widget, &commit);
 }
 
 } // namespace

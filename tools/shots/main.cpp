@@ -12,6 +12,11 @@
 #include "theme/theme_state.h"
 #include "utils/toast.h"
 #include "widgets/blocks/block_text_field.h"
+#include "widgets/board/board_body.h"
+#include "widgets/board/board_column.h"
+#include "widgets/board/card_header.h"
+#include "widgets/board/card_list_view.h"
+#include "widgets/board/card_modal.h"
 #include "widgets/editor/block_editor_widget.h"
 #include "widgets/editor/block_item.h"
 #include "widgets/editor/slash_menu_widget.h"
@@ -20,6 +25,7 @@
 #include "widgets/page_type_dialog.h"
 #include "widgets/sidebar/page_tree_view.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDialog>
@@ -111,8 +117,8 @@ private:
         toasts();
         overlay("load-confirmation", [this] { emit m_app.mainScreen()->importRequested(); });
         overlay("settings", [this] { emit m_app.mainScreen()->settingsRequested(); });
-        for (kivora::PageType type :
-             {kivora::PageType::board, kivora::PageType::erd, kivora::PageType::design}) {
+        boardPage();
+        for (kivora::PageType type : {kivora::PageType::erd, kivora::PageType::design}) {
             const std::string id = pageOfType(type);
             m_provider.navigateToPage(id);
             settle();
@@ -127,6 +133,18 @@ private:
         save("page-long-title", m_app.grab());
         m_provider.navigateToPage(m_provider.rootPages().front()->id);
         settle();
+    }
+
+    // Blocks of the given kinds and texts at the end of a page.
+    template <std::size_t N>
+    void addBlocks(const std::string &pageId,
+                   const std::pair<kivora::BlockType, const char *> (&blocks)[N])
+    {
+        for (const auto &[type, text] : blocks) {
+            const std::string id = m_provider.createBlock(pageId).id;
+            m_provider.convertBlockType(id, type);
+            m_provider.updateBlockText(id, text);
+        }
     }
 
     // A note with a block of every kind.
@@ -151,11 +169,7 @@ private:
             {kivora::BlockType::toggle, ""},
             {kivora::BlockType::text, ""},
         };
-        for (const auto &[type, text] : blocks) {
-            const std::string id = m_provider.createBlock(m_notePage).id;
-            m_provider.convertBlockType(id, type);
-            m_provider.updateBlockText(id, text);
-        }
+        addBlocks(m_notePage, blocks);
         m_provider.toggleTodo(m_provider.store().pages.find(m_notePage)->blockIds[3]);
 
         // A title longer than a line, under the note: the field wraps it and the breadcrumb
@@ -167,6 +181,109 @@ private:
         const std::string first = m_provider.createBlock(m_longTitlePage).id;
         m_provider.updateBlockText(first, "제목이 길면 여러 줄로 나뉘어 처음부터 보입니다.");
         m_provider.createBlock(m_longTitlePage);
+    }
+
+    // A board of four columns: cards with emoji, one without a title, cards whose pages have
+    // blocks, and a column longer than the window.
+    void makeBoard()
+    {
+        const std::string board = pageOfType(kivora::PageType::board);
+        m_provider.createBoardColumn(board);
+        const std::vector<kivora::BlockModel> columns = m_provider.getBoardColumns(board);
+        m_provider.updateBlockText(columns[3].id, "검토");
+        const auto card = [&](std::size_t column, const char *title, const char *emoji = "") {
+            const kivora::BlockModel made =
+                m_provider.createBoardCard(board, columns[column].id, title);
+            if (*emoji)
+                m_provider.updateBoardCardEmoji(made.id, emoji);
+            return made;
+        };
+        static const char *const backlog[] = {
+            "온보딩 화면 문구 다듬기",
+            "Release notes for 2.4",
+            "검색 결과에 스니펫 보여주기",
+            "다크 모드 대비 점검",
+            "Crash on import of an empty file",
+            "단축키 도움말",
+            "설정 화면 정리",
+            "Sync icon in the sidebar",
+            "캘린더 주간 보기",
+            "Export to Markdown",
+            "카드 색상 라벨",
+            "오프라인 안내 문구",
+        };
+        card(0, "로드맵 초안 쓰기", "📝");
+        card(0, "");
+        for (const char *title : backlog)
+            card(0, title);
+        const kivora::BlockModel design = card(1, "보드 화면 디자인", "🎨");
+        card(1, "Drag and drop between columns");
+        card(1, "카드 창에서 블록 편집", "🚀");
+        card(2, "저장 버튼", "✅");
+        card(2, "");
+        card(3, "접근성 검토 — 키보드만으로 보드 사용하기", "🧠");
+        const std::string cardPage = *design.linkedPageId;
+        const std::pair<kivora::BlockType, const char *> blocks[] = {
+            {kivora::BlockType::heading2, "목표"},
+            {kivora::BlockType::text, "컬럼 사이로 카드를 끌어 옮기고, 카드를 눌러 바로 씁니다."},
+            {kivora::BlockType::todo, "색과 그림자 정하기"},
+            {kivora::BlockType::todo, "다크 모드 확인"},
+            {kivora::BlockType::bullet, "카드 너비 244, 컬럼 260"},
+        };
+        addBlocks(cardPage, blocks);
+        m_provider.createBlock(*card(2, "문서 링크 모음", "📌").linkedPageId);
+    }
+
+    // The board, a card being dragged over the next column, the card window and its emoji
+    // picker.
+    void boardPage()
+    {
+        m_provider.navigateToPage(pageOfType(kivora::PageType::board));
+        settle();
+        save("board", m_app.grab());
+        auto *body = m_app.findChild<BoardBody *>(QStringLiteral("boardBody"));
+        if (!body || body->columnCount() < 3)
+            return;
+
+        CardListView *cards = body->column(1)->cardList();
+        const QPoint grab = cards->cardRect(1).topLeft() + QPoint(60, 14);
+        const BoardColumn *target = body->column(2);
+        const QPoint over =
+            cards->mapFromGlobal(target->mapToGlobal(QPoint(120, target->height() - 30)));
+        mouse(cards, QEvent::MouseButtonPress, grab, Qt::LeftButton);
+        mouse(cards, QEvent::MouseMove, grab + QPoint(0, 10), Qt::LeftButton);
+        mouse(cards, QEvent::MouseMove, over, Qt::LeftButton);
+        settle();
+        save("board-drag", m_app.grab());
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(cards, &escape);
+        mouse(cards, QEvent::MouseButtonRelease, over, Qt::NoButton);
+        settle();
+
+        // The first card of the second column: the one with a few blocks.
+        mouse(cards, QEvent::MouseButtonPress, cards->cardRect(0).center(), Qt::LeftButton);
+        mouse(cards, QEvent::MouseButtonRelease, cards->cardRect(0).center(), Qt::NoButton);
+        settle(200);
+        CardModal *modal = body->cardModal();
+        if (!modal)
+            return;
+        save("card-modal", m_app.grab());
+        modal->header()->emojiButton()->click();
+        settle(200);
+        save("card-emoji-picker", m_app.grab());
+        for (QDialog *dialog : m_app.findChildren<QDialog *>(QStringLiteral("emojiPicker")))
+            dialog->reject();
+        settle();
+        modal->reject();
+        settle();
+    }
+
+    void mouse(QWidget *widget, QEvent::Type type, QPoint at, Qt::MouseButtons buttons)
+    {
+        QMouseEvent event(type, at, widget->mapToGlobal(at),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &event);
     }
 
     // The note with every kind of block, then the slash menu over it: all kinds, then filtered.
@@ -233,6 +350,7 @@ private:
         m_provider.updatePageTitle(trashed, "지난 회의록");
         m_provider.archivePage(trashed);
         makeNotePage();
+        makeBoard();
         m_provider.navigateToPage(m_provider.rootPages().front()->id);
         settle();
         PageTreeView *tree = m_app.findChild<PageTreeView *>();

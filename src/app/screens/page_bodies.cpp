@@ -6,6 +6,7 @@
 #include "theme/theme_state.h"
 #include "utils/text.h"
 #include "utils/toast.h"
+#include "widgets/board/board_body.h"
 #include "widgets/editor/block_editor_widget.h"
 #include "widgets/note_layout.h"
 #include "widgets/page_header.h"
@@ -78,40 +79,30 @@ private:
     BlockEditorWidget *m_blocks = nullptr; // the blocks of one page
 };
 
-// A board, diagram or design page: an optional header over the page's canvas. A diagram or
-// design canvas reads its page's document once when it opens, so another page gets a canvas of
-// its own; one board view follows whichever board page is current.
+// A diagram or design page: an optional header over the page's canvas. A canvas reads its
+// page's document once when it opens, so another page gets a canvas of its own.
 class CanvasBody final : public PageBody {
 public:
-    enum class Canvas { board, erd, design };
+    enum class Canvas { erd, design };
 
     CanvasBody(Canvas canvas, const PageBodyContext &context, QWidget *parent)
         : PageBody(parent), m_canvas(canvas)
     {
-        static constexpr std::array<const char *, 3> layoutNames{"boardLayout", "erdLayout",
-                                                                 "designLayout"};
+        static constexpr std::array<const char *, 2> layoutNames{"erdLayout", "designLayout"};
         setObjectName(QString::fromLatin1(layoutNames[std::size_t(canvas)]));
         m_column = new QVBoxLayout(this);
         m_column->setContentsMargins(0, 0, 0, 0);
         m_column->setSpacing(0);
         // A design page shows neither its icon nor a title field: the canvas alone.
-        if (canvas != Canvas::design) {
-            auto *headerBox = new QVBoxLayout;
-            headerBox->setContentsMargins(headerMarginX, headerMarginTop, headerMarginX,
-                                          headerMarginBottom);
-            context.header.setSpaceBelowTitle(canvasSpaceBelowTitle);
-            headerBox->addWidget(&context.header);
-            context.header.show();
-            m_column->addLayout(headerBox);
-        }
+        if (canvas != Canvas::design)
+            addCanvasHeader(m_column, context);
     }
 
     void showPage(const kivora::PageRecord &page) override
     {
-        if (m_body && (m_canvas == Canvas::board || m_pageId == page.id))
+        if (m_body && m_pageId == page.id)
             return;
-        static constexpr std::array<const char *, 3> bodyNames{"boardBody", "erdBody",
-                                                               "designBody"};
+        static constexpr std::array<const char *, 2> bodyNames{"erdBody", "designBody"};
         auto *body = new QWidget(this);
         body->setObjectName(QString::fromLatin1(bodyNames[std::size_t(m_canvas)]));
         body->setProperty("pageId", toQString(page.id));
@@ -144,16 +135,32 @@ PageBody *makeNoteBody(const PageBodyContext &context, QWidget *parent)
     return new NoteBody(context, parent);
 }
 
+PageBody *makeBoardBody(const PageBodyContext &context, QWidget *parent)
+{
+    return new BoardBody(context, parent);
+}
+
 // One entry per page kind, in the order of kivora::PageType.
 using PageBodyMaker = PageBody *(*)(const PageBodyContext &, QWidget *);
 constexpr std::array<PageBodyMaker, 4> pageBodyMakers{
     makeNoteBody,                               // note
-    makeCanvasBody<CanvasBody::Canvas::board>,  // board
+    makeBoardBody,                              // board
     makeCanvasBody<CanvasBody::Canvas::erd>,    // erd
     makeCanvasBody<CanvasBody::Canvas::design>, // design
 };
 
 } // namespace
+
+void addCanvasHeader(QVBoxLayout *column, const PageBodyContext &context)
+{
+    auto *headerBox = new QVBoxLayout;
+    headerBox->setContentsMargins(headerMarginX, headerMarginTop, headerMarginX,
+                                  headerMarginBottom);
+    context.header.setSpaceBelowTitle(canvasSpaceBelowTitle);
+    headerBox->addWidget(&context.header);
+    context.header.show();
+    column->addLayout(headerBox);
+}
 
 PageBody *makePageBody(kivora::PageType type, const PageBodyContext &context, QWidget *parent)
 {

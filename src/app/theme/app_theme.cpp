@@ -61,6 +61,11 @@ constexpr std::array colorMembers{
     &AppColors::snackbarText,     &AppColors::slashMenuShadow,
     &AppColors::slashMenuText,    &AppColors::slashMenuMutedText,
     &AppColors::slashTileBg,      &AppColors::slashTileIcon,
+    &AppColors::boardColumnBg,    &AppColors::boardColumnBorder,
+    &AppColors::boardDropFrame,   &AppColors::boardCardBg,
+    &AppColors::boardCardBorder,  &AppColors::boardCardShadow,
+    &AppColors::boardPlaceholderBg, &AppColors::boardPlaceholderBorder,
+    &AppColors::boardInputBorder,
 };
 static_assert(colorMembers.size() * sizeof(QColor) == sizeof(AppColors),
               "a colour of AppColors is missing from colorMembers");
@@ -162,6 +167,15 @@ const AppColors &colorsOf(Look look)
         .slashMenuMutedText = QColor(0xFF9B9B97),
         .slashTileBg = QColor(0xFFF1F1EF),
         .slashTileIcon = QColor(0xFF37352F),
+        .boardColumnBg = QColor(0xFFF7F7F5),
+        .boardColumnBorder = QColor(0xFFE5E5E2),
+        .boardDropFrame = withAlpha(QColor(0xFF2F80ED), 0.5),
+        .boardCardBg = QColor(0xFFFFFFFF),
+        .boardCardBorder = QColor(0xFFEBEBE8),
+        .boardCardShadow = withAlpha(QColor(0xFF000000), 0.08),
+        .boardPlaceholderBg = QColor(0xFFEDEDEB),
+        .boardPlaceholderBorder = QColor(0xFFDDDDD9),
+        .boardInputBorder = QColor(0xFFE5E5E2),
     };
     static const AppColors dark{
         .accent = QColor(0xFF2F80ED),
@@ -243,6 +257,15 @@ const AppColors &colorsOf(Look look)
         .slashMenuMutedText = QColor(0xFF9CA3AF),
         .slashTileBg = QColor(0xFF2D2D2D),
         .slashTileIcon = QColor(0xFFCECECE),
+        .boardColumnBg = QColor(0xFF232323),
+        .boardColumnBorder = QColor(0xFF333333),
+        .boardDropFrame = withAlpha(QColor(0xFF2F80ED), 0.5),
+        .boardCardBg = QColor(0xFF2D2D2D),
+        .boardCardBorder = QColor(0xFF383838),
+        .boardCardShadow = withAlpha(QColor(0xFF000000), 0.30),
+        .boardPlaceholderBg = QColor(0xFF2A2A2A),
+        .boardPlaceholderBorder = QColor(0xFF3A3A3A),
+        .boardInputBorder = QColor(0xFF3A3A3A),
     };
     return look == Look::dark ? dark : light;
 }
@@ -253,6 +276,17 @@ AppColors blend(const AppColors &from, const AppColors &to, qreal t)
     for (QColor AppColors::*member : colorMembers)
         result.*member = mixColor(from.*member, to.*member, t);
     return result;
+}
+
+QPalette titleFieldPalette(QPalette palette, const AppColors &colors)
+{
+    palette.setColor(QPalette::Text, colors.primaryText);
+    palette.setColor(QPalette::PlaceholderText, colors.titleHint);
+    palette.setColor(QPalette::Base, Qt::transparent);
+    palette.setColor(QPalette::Window, Qt::transparent);
+    palette.setColor(QPalette::Highlight, colors.accent);
+    palette.setColor(QPalette::HighlightedText, colors.onAccent);
+    return palette;
 }
 
 QPalette themedPalette(QPalette palette, const AppColors &colors, const QColor &background)
@@ -316,6 +350,9 @@ constexpr RoleSize roleSizes[] = {
     {TextRole::optionTitle, 14, 600},
     {TextRole::dialogButton, 14, 600},
     {TextRole::toastTitle, 14, 700},
+    {TextRole::boardColumnTitle, 13, 600},
+    {TextRole::boardCardTitle, 13, 500},
+    {TextRole::boardCount, 11, 400},
     {TextRole::loaderLogoLetter, 30, 700},
     {TextRole::welcomeLogoLetter, 36, 700},
     {TextRole::headerLogoLetter, 14, 700},

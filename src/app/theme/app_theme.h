@@ -120,6 +120,18 @@ struct AppColors {
     QColor slashMenuMutedText;
     QColor slashTileBg;
     QColor slashTileIcon;
+    // Boards: a column's panel and outline, its frame while a dragged card is over it, the card
+    // tiles with their outline and shadow, the empty tile that keeps a dragged card's place, and
+    // the frame of the new-card field.
+    QColor boardColumnBg;
+    QColor boardColumnBorder;
+    QColor boardDropFrame;
+    QColor boardCardBg;
+    QColor boardCardBorder;
+    QColor boardCardShadow;
+    QColor boardPlaceholderBg;
+    QColor boardPlaceholderBorder;
+    QColor boardInputBorder;
 };
 
 const AppColors &colorsOf(Look look);
@@ -129,6 +141,10 @@ QColor mixColor(const QColor &a, const QColor &b, qreal t);
 
 // Every colour of `from` moved the fraction `t` (0..1) towards `to`, for the change of look.
 AppColors blend(const AppColors &from, const AppColors &to, qreal t);
+
+// The palette of a page's big title field (the page header's, the card window's): the primary
+// text on nothing, the title's hint, the accent's selection.
+QPalette titleFieldPalette(QPalette palette, const AppColors &colors);
 
 // The application's palette for standard controls (fields, menus, scroll bars, tooltips) in the
 // look `colors`, on the background `background`, starting from `palette`.
@@ -158,6 +174,9 @@ enum class TextRole {
     optionTitle,   // a kind's title in the page type dialog
     dialogButton,  // the text buttons of a dialog
     toastTitle,
+    boardColumnTitle, // a board column's title field
+    boardCardTitle,   // a card's title on its tile and on the dragged copy
+    boardCount,       // the number of cards beside a column's title
     // The first letter on the logo squares of the start-up screen, the welcome view and the
     // sidebar's header.
     loaderLogoLetter,

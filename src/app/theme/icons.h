@@ -54,6 +54,9 @@ enum class Icon : char16_t {
     formatQuote = 0xe244,
     lightbulbOutline = 0xe90f,
     horizontalRule = 0xf108,
+    // Boards and the card window.
+    addReaction = 0xe1d3,
+    notes = 0xe26c,
 };
 
 // Draws `icon` at `pixelSize`, centred in `box`.

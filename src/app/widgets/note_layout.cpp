@@ -50,6 +50,14 @@ public:
     explicit CentredColumnLayout(QWidget *parent) : QLayout(parent) {}
     ~CentredColumnLayout() override { delete m_item; }
 
+    void setExtraBottom(int extraBottom)
+    {
+        if (extraBottom == m_extraBottom)
+            return;
+        m_extraBottom = extraBottom;
+        invalidate();
+    }
+
     void setMaxWidth(int maxWidth)
     {
         if (maxWidth == m_maxWidth)
@@ -77,7 +85,7 @@ public:
     bool hasHeightForWidth() const override { return m_item && m_item->hasHeightForWidth(); }
     int heightForWidth(int width) const override
     {
-        return m_item->heightForWidth(std::min(width, m_maxWidth)) + scrollExtraBottom;
+        return m_item->heightForWidth(std::min(width, m_maxWidth)) + m_extraBottom;
     }
 
     void setGeometry(const QRect &rect) override
@@ -87,13 +95,14 @@ public:
             return;
         const int width = std::min(rect.width(), m_maxWidth);
         m_item->setGeometry(QRect(rect.x() + (rect.width() - width) / 2, rect.y(), width,
-                                  std::max(0, rect.height() - scrollExtraBottom)));
+                                  std::max(0, rect.height() - m_extraBottom)));
     }
 
 private:
-    static QSize extend(QSize size) { return {size.width(), size.height() + scrollExtraBottom}; }
+    QSize extend(QSize size) const { return {size.width(), size.height() + m_extraBottom}; }
 
     QLayoutItem *m_item = nullptr;
+    int m_extraBottom = scrollExtraBottom;
     int m_maxWidth = NoteLayout::columnMaxWidth;
 };
 
@@ -165,6 +174,12 @@ void NoteLayout::setBody(QWidget *body)
     m_body = body;
     m_column->insertWidget(m_column->indexOf(m_continueArea), body);
     body->show();
+}
+
+void NoteLayout::setInsets(const QMargins &column, int extraBottom)
+{
+    m_column->setContentsMargins(column);
+    m_centring->setExtraBottom(extraBottom);
 }
 
 void NoteLayout::setFullWidth(bool fullWidth)

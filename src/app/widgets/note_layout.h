@@ -6,9 +6,9 @@ class QVBoxLayout;
 class ThemeState;
 class CentredColumnLayout;
 
-// The body of a note page: a vertically scrolling column, centred and at most 720 wide unless
-// the page is full width, holding the page header, the blocks and the "클릭하여 계속 작성..."
-// area under them.
+// The body of a note page, and of a board card's page in the card window: a vertically scrolling
+// column, centred and at most 720 wide unless the page is full width, holding the page header,
+// the blocks and the "클릭하여 계속 작성..." area under them.
 class NoteLayout final : public QScrollArea {
     Q_OBJECT
 public:
@@ -19,6 +19,9 @@ public:
     // Puts the screen's page header at the top of the column.
     void setHeader(QWidget *header);
     void setFullWidth(bool fullWidth);
+    // The space around the column's content and the free space under it; a note page's unless
+    // set (the card window's page keeps its own).
+    void setInsets(const QMargins &column, int extraBottom);
     // Puts the page's blocks under the header; a previous body is dropped.
     void setBody(QWidget *body);
     QWidget *body() const { return m_body; }

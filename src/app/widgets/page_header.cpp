@@ -106,13 +106,5 @@ void PageHeader::setSpaceBelowTitle(int space)
 
 void PageHeader::applyPalette()
 {
-    const AppColors &colors = m_theme.colors();
-    QPalette palette = m_title->palette();
-    palette.setColor(QPalette::Text, colors.primaryText);
-    palette.setColor(QPalette::PlaceholderText, colors.titleHint);
-    palette.setColor(QPalette::Base, Qt::transparent);
-    palette.setColor(QPalette::Window, Qt::transparent);
-    palette.setColor(QPalette::Highlight, colors.accent);
-    palette.setColor(QPalette::HighlightedText, colors.onAccent);
-    m_title->setPalette(palette);
+    m_title->setPalette(titleFieldPalette(m_title->palette(), m_theme.colors()));
 }

@@ -2,7 +2,7 @@
 
 #include "theme/icons.h"
 #include "theme/theme_state.h"
-#include "widgets/common/painted_button.h"
+#include "widgets/common/text_button.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -30,59 +30,31 @@ QString buttonText()
     return QStringLiteral("새 페이지 만들기");
 }
 
-// The filled accent button: a plus and its label in white on the accent, a touch lighter under
-// the pointer, and a ring when the keyboard has brought the focus here.
-class AccentButton final : public PaintedButton {
-public:
-    AccentButton(const ThemeState &theme, QWidget *parent) : PaintedButton(theme, parent)
-    {
-        setObjectName(QStringLiteral("createPageButton"));
-        setText(buttonText());
-        setFocusPolicy(Qt::StrongFocus);
-        const int textWidth = QFontMetrics(labelFont()).horizontalAdvance(buttonText());
-        const int textHeight = QFontMetrics(labelFont()).height();
-        setFixedSize(2 * buttonPaddingX + buttonIconSize + buttonIconGap + textWidth,
-                     2 * buttonPaddingY + std::max(textHeight, buttonIconSize));
-    }
-
-    static QFont labelFont() { return textFont(TextRole::labelLarge); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const AppColors &colors = theme().colors();
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), buttonRadius, buttonRadius);
-        QColor fill = colors.accent;
-        if (isDown())
-            fill = mixColor(fill, colors.primaryText, 0.12);
-        else if (underMouse())
-            fill = mixColor(fill, colors.onAccent, 0.1);
-        p.fillPath(path, fill);
-        if (showsFocusRing()) {
-            p.setPen(QPen(colors.onAccent, 1.5));
-            QPainterPath ring;
-            ring.addRoundedRect(QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5), buttonRadius - 2,
-                                buttonRadius - 2);
-            p.drawPath(ring);
-        }
-        const QRectF icon(buttonPaddingX, 0, buttonIconSize, height());
-        paintIcon(p, Icon::add, icon, buttonIconSize, colors.onAccent);
-        p.setFont(labelFont());
-        p.setPen(colors.onAccent);
-        p.drawText(QRectF(icon.right() + buttonIconGap, 0, width(), height()),
-                   Qt::AlignLeft | Qt::AlignVCenter, text());
-    }
-};
+// The filled accent button: a plus and its label in white on the accent.
+TextButton *makeCreateButton(const ThemeState &theme, QWidget *parent)
+{
+    TextButton::Style style;
+    style.font = TextRole::labelLarge;
+    style.color = &AppColors::onAccent;
+    style.filled = true;
+    style.icon = Icon::add;
+    style.iconSize = buttonIconSize;
+    style.iconGap = buttonIconGap;
+    style.paddingX = buttonPaddingX;
+    style.height =
+        2 * buttonPaddingY + std::max(QFontMetrics(textFont(style.font)).height(), buttonIconSize);
+    style.radius = buttonRadius;
+    auto *button = new TextButton(buttonText(), style, theme, parent);
+    button->setObjectName(QStringLiteral("createPageButton"));
+    return button;
+}
 
 } // namespace
 
 WelcomeView::WelcomeView(const ThemeState &theme, QWidget *parent) : QWidget(parent), m_theme(theme)
 {
     setObjectName(QStringLiteral("welcomeView"));
-    m_createButton = new AccentButton(theme, this);
+    m_createButton = makeCreateButton(theme, this);
     connect(m_createButton, &QAbstractButton::clicked, this, &WelcomeView::createPageRequested);
     connect(&m_theme, &ThemeState::changed, this, qOverload<>(&QWidget::update));
 }

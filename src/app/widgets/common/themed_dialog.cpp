@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int windowMargin = 24;
 constexpr SoftShadow dialogShadow{8, 24};
 
 } // namespace
@@ -92,9 +91,17 @@ void ThemedDialog::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
 }
 
+void ThemedDialog::setWindowMargins(int horizontal, int vertical)
+{
+    m_marginX = horizontal;
+    m_marginY = vertical;
+    if (isVisible())
+        m_layer->relayout();
+}
+
 QRect ThemedDialog::placeIn(const QRect &window) const
 {
-    const QSize room = window.size() - QSize(2 * windowMargin, 2 * windowMargin);
+    const QSize room = window.size() - QSize(2 * m_marginX, 2 * m_marginY);
     const QSize size =
         sizeHint().boundedTo(maximumSize()).boundedTo(room).expandedTo(minimumSize());
     return QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, window);

@@ -33,6 +33,9 @@ public:
     // The widget the keyboard starts on; without one, the first that Tab reaches. The start is
     // quiet: focus rings show once the keyboard moves.
     void setInitialFocus(QWidget *widget) { m_initialFocus = widget; }
+    // How far the dialog keeps from the window's left and right, and top and bottom edges, as
+    // far as it can shrink; 24 on every side unless set.
+    void setWindowMargins(int horizontal, int vertical);
 
     void setVisible(bool visible) override;
     void done(int result) override;
@@ -51,5 +54,7 @@ private:
     const ThemeState &m_theme;
     OverlayLayer *m_layer = nullptr;
     QPointer<QWidget> m_initialFocus;
+    int m_marginX = 24;
+    int m_marginY = 24;
     bool m_done = false;
 };

@@ -9,16 +9,20 @@ namespace {
 
 void applyThumb(QScrollBar *bar, const QColor &thumb, int endMargin)
 {
+    // One sheet for both directions: across the bar it is 8 wide with 2 clear at the outer side.
+    const bool vertical = bar->orientation() == Qt::Vertical;
     const QString sheet =
-        QStringLiteral("QScrollBar:vertical { background: transparent; width: 8px; margin: %1px "
-                       "2px %1px 0; }"
-                       "QScrollBar::handle:vertical { background: %2; border-radius: 3px; "
-                       "min-height: 24px; }"
-                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: "
+        QStringLiteral("QScrollBar:%1 { background: transparent; %2: 8px; margin: %3; }"
+                       "QScrollBar::handle:%1 { background: %4; border-radius: 3px; "
+                       "min-%5: 24px; }"
+                       "QScrollBar::add-line:%1, QScrollBar::sub-line:%1 { %5: 0; }"
+                       "QScrollBar::add-page:%1, QScrollBar::sub-page:%1 { background: "
                        "none; }")
-            .arg(endMargin)
-            .arg(thumb.name());
+            .arg(vertical ? QStringLiteral("vertical") : QStringLiteral("horizontal"),
+                 vertical ? QStringLiteral("width") : QStringLiteral("height"),
+                 vertical ? QStringLiteral("%1px 2px %1px 0").arg(endMargin)
+                          : QStringLiteral("0 %1px 2px %1px").arg(endMargin),
+                 thumb.name(), vertical ? QStringLiteral("height") : QStringLiteral("width"));
     // Setting a style sheet polishes the bar again; a step of the change of look that leaves
     // the thumb's colour as it was costs nothing.
     if (bar->styleSheet() != sheet)
@@ -28,9 +32,10 @@ void applyThumb(QScrollBar *bar, const QColor &thumb, int endMargin)
 } // namespace
 
 void useThinScrollBar(QScrollArea *area, const ThemeState &theme, QColor AppColors::*thumb,
-                      int endMargin)
+                      int endMargin, Qt::Orientation orientation)
 {
-    QScrollBar *bar = area->verticalScrollBar();
+    QScrollBar *bar =
+        orientation == Qt::Vertical ? area->verticalScrollBar() : area->horizontalScrollBar();
     applyThumb(bar, theme.colors().*thumb, endMargin);
     QObject::connect(&theme, &ThemeState::changed, bar, [bar, &theme, thumb, endMargin] {
         applyThumb(bar, theme.colors().*thumb, endMargin);

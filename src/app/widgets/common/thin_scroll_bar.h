@@ -5,8 +5,8 @@
 class QScrollArea;
 class ThemeState;
 
-// Gives `area` the thin vertical scroll bar of the panels and menus: a rounded thumb in the
-// colour `thumb` on the area's own background, no trough and no arrows, `endMargin` pixels clear
-// of the area's top and bottom. The thumb follows every change of look.
+// Gives `area` the thin scroll bar of the panels and menus, vertical unless told: a rounded thumb
+// in the colour `thumb` on the area's own background, no trough and no arrows, `endMargin`
+// pixels clear of the area's ends. The thumb follows every change of look.
 void useThinScrollBar(QScrollArea *area, const ThemeState &theme, QColor AppColors::*thumb,
-                      int endMargin);
+                      int endMargin, Qt::Orientation orientation = Qt::Vertical);
