@@ -2,7 +2,7 @@
 
 #include "theme/theme_state.h"
 
-#include <QScrollArea>
+#include <QAbstractScrollArea>
 #include <QScrollBar>
 
 namespace {
@@ -27,7 +27,7 @@ void applyThumb(QScrollBar *bar, const QColor &thumb, int endMargin)
 
 } // namespace
 
-void useThinScrollBar(QScrollArea *area, const ThemeState &theme, QColor AppColors::*thumb,
+void useThinScrollBar(QAbstractScrollArea *area, const ThemeState &theme, QColor AppColors::*thumb,
                       int endMargin)
 {
     QScrollBar *bar = area->verticalScrollBar();
