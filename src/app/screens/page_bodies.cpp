@@ -7,6 +7,7 @@
 #include "utils/text.h"
 #include "utils/toast.h"
 #include "widgets/editor/block_editor_widget.h"
+#include "widgets/erd/erd_body.h"
 #include "widgets/note_layout.h"
 #include "widgets/page_header.h"
 
@@ -89,15 +90,8 @@ public:
         m_column->setContentsMargins(0, 0, 0, 0);
         m_column->setSpacing(0);
         // A design page shows neither its icon nor a title field: the canvas alone.
-        if (canvas != Canvas::design) {
-            auto *headerBox = new QVBoxLayout;
-            headerBox->setContentsMargins(headerMarginX, headerMarginTop, headerMarginX,
-                                          headerMarginBottom);
-            context.header.setSpaceBelowTitle(canvasSpaceBelowTitle);
-            headerBox->addWidget(&context.header);
-            context.header.show();
-            m_column->addLayout(headerBox);
-        }
+        if (canvas != Canvas::design)
+            addCanvasHeader(m_column, context);
     }
 
     void showPage(const kivora::PageRecord &page) override
@@ -143,11 +137,22 @@ using PageBodyMaker = PageBody *(*)(const PageBodyContext &, QWidget *);
 constexpr std::array<PageBodyMaker, 4> pageBodyMakers{
     makeNoteBody,                               // note
     makeCanvasBody<CanvasBody::Canvas::board>,  // board
-    makeCanvasBody<CanvasBody::Canvas::erd>,    // erd
+    makeErdBody,                                // erd
     makeCanvasBody<CanvasBody::Canvas::design>, // design
 };
 
 } // namespace
+
+void addCanvasHeader(QVBoxLayout *column, const PageBodyContext &context)
+{
+    auto *headerBox = new QVBoxLayout;
+    headerBox->setContentsMargins(headerMarginX, headerMarginTop, headerMarginX,
+                                  headerMarginBottom);
+    context.header.setSpaceBelowTitle(canvasSpaceBelowTitle);
+    headerBox->addWidget(&context.header);
+    context.header.show();
+    column->addLayout(headerBox);
+}
 
 PageBody *makePageBody(kivora::PageType type, const PageBodyContext &context, QWidget *parent)
 {

@@ -6,6 +6,7 @@
 
 class ControllerBridge;
 class PageHeader;
+class QVBoxLayout;
 class ThemeState;
 
 namespace kivora {
@@ -35,6 +36,10 @@ struct PageBodyContext {
     // body goes.
     PageHeader &header;
 };
+
+// Puts the screen's page header at the top of `column`, as board and diagram pages show it, and
+// shows it.
+void addCanvasHeader(QVBoxLayout *column, const PageBodyContext &context);
 
 // The body for pages of `type`; every kind has one.
 PageBody *makePageBody(kivora::PageType type, const PageBodyContext &context, QWidget *parent);
