@@ -156,6 +156,8 @@ int sql(const std::vector<std::string> &args, const kivora::Clock &clock)
             writeOutput(kivora::generateSqlFromErdText(readInput(args[3]), dialect));
         } catch (const kivora::json::FormatError &e) {
             throw CliError{1, e.what()};
+        } catch (const kivora::SqlRefusedError &e) {
+            throw CliError{1, e.what()};
         }
         return 0;
     }
@@ -174,6 +176,9 @@ int sql(const std::vector<std::string> &args, const kivora::Clock &clock)
             writeOutput(kivora::generateSqlFromErdText(canvas->text, dialect));
         } catch (const kivora::json::FormatError &e) {
             throw CliError{1, "the diagram of " + wanted + " cannot be read: " + e.what()};
+        } catch (const kivora::SqlRefusedError &e) {
+            // The app's SQL dialog says the same.
+            throw CliError{1, e.what()};
         }
         return 0;
     }

@@ -1,6 +1,7 @@
 #include "controller_bridge.h"
 #include "platform/clipboard.h"
 #include "screens/editor_screen.h"
+#include "support/fake_clipboard.h"
 #include "support/test_workspace.h"
 #include "theme/theme_state.h"
 #include "utils/snackbar.h"
@@ -28,12 +29,6 @@
 using kivora::BlockType;
 
 namespace {
-
-class FakeClipboard final : public kivora::Clipboard {
-public:
-    void setText(std::string_view text) override { this->text = std::string(text); }
-    std::string text;
-};
 
 struct BlockSpec {
     BlockType type;

@@ -60,6 +60,14 @@ check "sql finds the page by title and by id, and reads a bare diagram" \
     bash -c "cmp -s '$work/by-title.sql' '$work/by-id.sql' && cmp -s '$work/by-id.sql' '$work/bare.sql'"
 check "a backtick in a MySQL name is doubled" grep -q 'CREATE TABLE `us``ers`' "$work/bare.sql"
 check "a comment stays on its line" grep -qx -- '-- 회원 DROP TABLE x;' "$work/bare.sql"
+# A column type that would end its definition: no SQL at all, and the app's sentence.
+printf '%s' '{"entities":[{"id":"e1","name":"users","fields":[{"id":"f1","name":"id","type":"INT); DROP TABLE t; --"}]}]}' \
+    > "$work/smuggle.json"
+"$cli" sql --erd "$work/smuggle.json" --dialect postgresql > "$work/smuggle.sql" 2> "$work/smuggle.err"
+check "a type that could end its column is exit 1" test $? -eq 1
+check "a refused diagram writes no SQL" test ! -s "$work/smuggle.sql"
+check "the refusal names the table and the column" grep -qx \
+    '테이블 "users", 컬럼 "id"의 타입을 고쳐 주세요: 세미콜론(;)이 들어 있습니다.' "$work/smuggle.err"
 "$cli" sql "$work/erd.json" 없음 --dialect mysql > /dev/null 2>&1
 check "sql for an unknown page is exit 1" test $? -eq 1
 "$cli" sql "$work/erd.json" page_e --dialect db2 > /dev/null 2>&1

@@ -301,6 +301,32 @@ TEST_F(ErdProviderFixture, UpdatingTheDiagramStoresTheTextAndSavesLaterWithoutNo
     EXPECT_NE(prefs.value("kivora_workspace")->find(R"(\"relations\":[])"), std::string::npos);
 }
 
+// Only a hand-made document has a diagram page without its block; its edits are kept all the
+// same.
+TEST_F(ErdProviderFixture, TheFirstWriteToADiagramPageWithoutItsBlockMakesTheBlock)
+{
+    const std::string page = provider.createPage(PageType::erd).id;
+    provider.deleteBlock(provider.getErdCanvasBlock(page)->id);
+    ASSERT_FALSE(provider.getErdCanvasBlock(page));
+    const int seen = notifications;
+
+    provider.updateErdCanvasData(page, R"({"entities":[],"relations":[]})");
+    const auto made = provider.getErdCanvasBlock(page);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->text, R"({"entities":[],"relations":[]})");
+    EXPECT_EQ(made->pageId, page);
+    EXPECT_EQ(provider.store().pages.find(page)->blockIds, (std::vector<std::string>{made->id}));
+    EXPECT_EQ(notifications, seen + 1); // the page's block list changed
+
+    provider.updateErdCanvasData(page, "{}");
+    EXPECT_EQ(provider.getErdCanvasBlock(page)->id, made->id);
+    EXPECT_EQ(provider.store().pages.find(page)->blockIds.size(), 1u);
+    EXPECT_EQ(notifications, seen + 1);
+    scheduler.advance(1s);
+    scheduler.runPosted();
+    EXPECT_NE(prefs.value("kivora_workspace")->find(made->id), std::string::npos);
+}
+
 TEST_F(ErdProviderFixture, WritingToAPageWithoutADiagramChangesNothing)
 {
     const std::string page = provider.createPage(PageType::note).id;

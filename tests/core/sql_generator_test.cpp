@@ -338,6 +338,92 @@ TEST(SqlGenerator, NamesAndCommentsCannotEscapeTheirQuotesOrLines)
     }
 }
 
+// Types are free text copied as typed, so a type that could end its column definition or the
+// statement would write SQL of its own into the text the user copies and runs.
+TEST(SqlGenerator, ATypeThatCouldEndItsDefinitionIsRefused)
+{
+    using R = SqlRefusalReason;
+    const std::pair<std::string, std::optional<R>> cases[] = {
+        {"VARCHAR(255)", {}},
+        {"DECIMAL(10,2)", {}},
+        {"ENUM('a','b')", {}},
+        {"ENUM('it''s','b')", {}},
+        {"TIMESTAMP WITH TIME ZONE", {}},
+        {"INT[]", {}},
+        {"NUMERIC(5, 2)[][]", {}},
+        {"", {}},
+        {"INT); DROP TABLE t; --", R::semicolon},
+        {"INT;", R::semicolon},
+        {"ENUM('a;b')", R::semicolon},
+        {"INT\nNOT NULL", R::lineBreak},
+        {"INT\r", R::lineBreak},
+        {"INT\u2028", R::lineBreak},
+        {"INT\u0085", R::lineBreak},
+        {std::string("INT\0", 4), R::nul},
+        {"INT -- note", R::commentOpener},
+        {"INT /* note */", R::commentOpener},
+        {"INT # note", R::commentOpener},
+        {"INT)", R::unbalancedBrackets},
+        {"VARCHAR(10", R::unbalancedBrackets},
+        {"INT[)", R::unbalancedBrackets},
+        {"INT]", R::unbalancedBrackets},
+        {"ENUM('a)", R::unclosedQuote},
+        {"INT \"x", R::unclosedQuote},
+        {"INT `x", R::unclosedQuote},
+        // Closed for the standard, open for MySQL, which reads the backslash as an escape.
+        {"ENUM('a\\')", R::unclosedQuote},
+        {"INT, evil INT", R::topLevelComma},
+    };
+    for (const auto &[type, reason] : cases)
+        EXPECT_EQ(unsafeColumnType(type), reason) << type;
+
+    ErdCanvasData d;
+    d.entities = {entity("e1", "users", {column("id", "INT", true), column("note", "TEXT")})};
+    d.entities[0].fields[1].type = "ENUM('a','b')";
+    EXPECT_NE(_generateSqlFromErd(d, SqlDbType::mysql).find("  `note` ENUM('a','b'),\n"),
+              std::string::npos);
+    d.entities[0].fields[1].type = "INT); DROP TABLE t; --";
+    for (SqlDbType type : allSqlDbTypes)
+        EXPECT_THROW(_generateSqlFromErd(d, type), SqlRefusedError) << sqlDbTypeName(type);
+    EXPECT_THROW(generateSqlFromErdText(d.toJsonString(), SqlDbType::mysql), SqlRefusedError);
+}
+
+TEST(SqlGenerator, ARefusalNamesTheFirstPlaceToFixAndCountsTheOthers)
+{
+    ErdCanvasData d;
+    d.entities = {entity("e1", "users", {column("id", "INT", true)}),
+                  entity("e2", "orders",
+                         {column("id", "INT", true), column("status", "TEXT;"),
+                          column(std::string("no\0te", 5), "TEXT"), column("x", "INT)")}),
+                  entity("e3", std::string("a\0b", 3), {})};
+    const auto refusal = findSqlRefusal(d);
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(*refusal, (SqlRefusal{SqlRefusal::Place::columnType, SqlRefusalReason::semicolon, 1,
+                                    1, "orders", "status", 3}));
+    EXPECT_EQ(sqlRefusalMessage(*refusal),
+              "테이블 \"orders\", 컬럼 \"status\"의 타입을 고쳐 주세요: 세미콜론(;)이 들어 "
+              "있습니다. 이 밖에도 고칠 곳이 3곳 있습니다.");
+    try {
+        _generateSqlFromErd(d, SqlDbType::sqlite);
+        ADD_FAILURE() << "no refusal";
+    } catch (const SqlRefusedError &e) {
+        EXPECT_EQ(e.what(), sqlRefusalMessage(*refusal));
+        EXPECT_EQ(e.refusal(), *refusal);
+    }
+
+    // A NUL in a name shows as the symbol for one, and a line break as a space.
+    d.entities[1].fields = {column(std::string("no\0te", 5), "TEXT")};
+    d.entities[1].name = "or\nders";
+    EXPECT_EQ(sqlRefusalMessage(*findSqlRefusal(d)),
+              "테이블 \"or ders\", 컬럼 \"no\u2400te\"의 이름을 고쳐 주세요: NUL 문자가 들어 "
+              "있습니다. 이 밖에도 고칠 곳이 1곳 있습니다.");
+    d.entities.erase(d.entities.begin() + 1);
+    EXPECT_EQ(sqlRefusalMessage(*findSqlRefusal(d)),
+              "테이블 \"a\u2400b\"의 이름을 고쳐 주세요: NUL 문자가 들어 있습니다.");
+    d.entities.pop_back();
+    EXPECT_FALSE(findSqlRefusal(d));
+}
+
 TEST(SqlGenerator, CaseMappingCoversMoreThanAscii)
 {
     ErdCanvasData d;

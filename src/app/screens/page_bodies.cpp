@@ -8,6 +8,7 @@
 #include "utils/toast.h"
 #include "widgets/board/board_body.h"
 #include "widgets/editor/block_editor_widget.h"
+#include "widgets/erd/erd_body.h"
 #include "widgets/note_layout.h"
 #include "widgets/page_header.h"
 
@@ -145,7 +146,7 @@ using PageBodyMaker = PageBody *(*)(const PageBodyContext &, QWidget *);
 constexpr std::array<PageBodyMaker, 4> pageBodyMakers{
     makeNoteBody,                               // note
     makeBoardBody,                              // board
-    makeCanvasBody<CanvasBody::Canvas::erd>,    // erd
+    makeErdBody,                                // erd
     makeCanvasBody<CanvasBody::Canvas::design>, // design
 };
 

@@ -66,6 +66,19 @@ constexpr std::array colorMembers{
     &AppColors::boardCardBorder,  &AppColors::boardCardShadow,
     &AppColors::boardPlaceholderBg, &AppColors::boardPlaceholderBorder,
     &AppColors::boardInputBorder,
+    &AppColors::erdCanvasBg,      &AppColors::erdOutsideBg,
+    &AppColors::erdGridDot,       &AppColors::erdRelationLine,
+    &AppColors::erdRelationTarget, &AppColors::erdBadgeBg,
+    &AppColors::erdBadgeBorder,   &AppColors::erdBadgeText,
+    &AppColors::erdShadow,        &AppColors::erdCardBg,
+    &AppColors::erdCardBorder,    &AppColors::erdCardDivider,
+    &AppColors::erdHeaderText,    &AppColors::erdFieldText,
+    &AppColors::erdMutedText,     &AppColors::erdNotNull,
+    &AppColors::erdRowHoverBg,    &AppColors::erdToolbarBg,
+    &AppColors::erdToolbarBorder, &AppColors::erdAccentTint,
+    &AppColors::erdBannerBg,      &AppColors::erdBannerText,
+    &AppColors::erdSwatchRing,    &AppColors::sqlCodeText,
+    &AppColors::sqlCodeBg,
 };
 static_assert(colorMembers.size() * sizeof(QColor) == sizeof(AppColors),
               "a colour of AppColors is missing from colorMembers");
@@ -176,6 +189,31 @@ const AppColors &colorsOf(Look look)
         .boardPlaceholderBg = QColor(0xFFEDEDEB),
         .boardPlaceholderBorder = QColor(0xFFDDDDD9),
         .boardInputBorder = QColor(0xFFE5E5E2),
+        .erdCanvasBg = QColor(0xFFFFFFFF),
+        .erdOutsideBg = QColor(0xFFF4F4F2),
+        .erdGridDot = QColor(0xFFE8E8E6),
+        .erdRelationLine = withAlpha(QColor(0xFF7C60A8), 0.85),
+        .erdRelationTarget = withAlpha(QColor(0xFF2F80ED), 0.40),
+        .erdBadgeBg = QColor(0xFFFFFFFF),
+        .erdBadgeBorder = QColor(0xFFD6CCE6),
+        .erdBadgeText = QColor(0xFF5B3F8C),
+        .erdShadow = withAlpha(QColor(0xFF000000), 0.10),
+        .erdCardBg = QColor(0xFFFFFFFF),
+        .erdCardBorder = QColor(0xFFDDDDDA),
+        .erdCardDivider = QColor(0xFFEEEEEA),
+        .erdHeaderText = QColor(0xFFFFFFFF),
+        .erdFieldText = QColor(0xFF1A1A1A),
+        .erdMutedText = QColor(0xFF9B9B97),
+        .erdNotNull = QColor(0xFFDC2626),
+        .erdRowHoverBg = QColor(0xFFF7F7F5),
+        .erdToolbarBg = QColor(0xFFFFFFFF),
+        .erdToolbarBorder = QColor(0xFFE5E5E2),
+        .erdAccentTint = withAlpha(QColor(0xFF2F80ED), 0.15),
+        .erdBannerBg = QColor(0xFF2F80ED),
+        .erdBannerText = QColor(0xFFFFFFFF),
+        .erdSwatchRing = QColor(0xFFFFFFFF),
+        .sqlCodeText = QColor(0xFF37352F),
+        .sqlCodeBg = QColor(0xFFF7F7F5),
     };
     static const AppColors dark{
         .accent = QColor(0xFF2F80ED),
@@ -266,8 +304,42 @@ const AppColors &colorsOf(Look look)
         .boardPlaceholderBg = QColor(0xFF2A2A2A),
         .boardPlaceholderBorder = QColor(0xFF3A3A3A),
         .boardInputBorder = QColor(0xFF3A3A3A),
+        .erdCanvasBg = QColor(0xFF1E1E1E),
+        .erdOutsideBg = QColor(0xFF181818),
+        .erdGridDot = QColor(0xFF333333),
+        .erdRelationLine = withAlpha(QColor(0xFF9664B8), 0.85),
+        .erdRelationTarget = withAlpha(QColor(0xFF2F80ED), 0.40),
+        .erdBadgeBg = QColor(0xFF2A2A2A),
+        .erdBadgeBorder = QColor(0xFF4A3A5C),
+        .erdBadgeText = QColor(0xFFC7A8E0),
+        .erdShadow = withAlpha(QColor(0xFF000000), 0.40),
+        .erdCardBg = QColor(0xFF262626),
+        .erdCardBorder = QColor(0xFF3A3A3A),
+        .erdCardDivider = QColor(0xFF333333),
+        .erdHeaderText = QColor(0xFFFFFFFF),
+        .erdFieldText = QColor(0xFFE5E7EB),
+        .erdMutedText = QColor(0xFF9CA3AF),
+        .erdNotNull = QColor(0xFFEF4444),
+        .erdRowHoverBg = QColor(0xFF2D2D2D),
+        .erdToolbarBg = QColor(0xFF252525),
+        .erdToolbarBorder = QColor(0xFF3A3A3A),
+        .erdAccentTint = withAlpha(QColor(0xFF2F80ED), 0.15),
+        .erdBannerBg = QColor(0xFF2F80ED),
+        .erdBannerText = QColor(0xFFFFFFFF),
+        .erdSwatchRing = QColor(0xFFFFFFFF),
+        .sqlCodeText = QColor(0xFFE5E7EB),
+        .sqlCodeBg = QColor(0xFF1B1B1B),
     };
     return look == Look::dark ? dark : light;
+}
+
+QColor erdHeaderColor(std::size_t index)
+{
+    static const std::array<QColor, 8> palette{
+        QColor(0xFFDC3C3C), QColor(0xFF4050C8), QColor(0xFF3CB44B), QColor(0xFFC864C8),
+        QColor(0xFFFF8C00), QColor(0xFF20B2AA), QColor(0xFF6474A8), QColor(0xFFB47850),
+    };
+    return palette[index % palette.size()];
 }
 
 AppColors blend(const AppColors &from, const AppColors &to, qreal t)
@@ -356,6 +428,15 @@ constexpr RoleSize roleSizes[] = {
     {TextRole::loaderLogoLetter, 30, 700},
     {TextRole::welcomeLogoLetter, 36, 700},
     {TextRole::headerLogoLetter, 14, 700},
+    {TextRole::erdEntityName, 13, 700},
+    {TextRole::erdFieldName, 12, 400},
+    {TextRole::erdKeyFieldName, 12, 600},
+    {TextRole::erdFieldType, 10, 400},
+    {TextRole::erdKeyMark, 12, 400},
+    {TextRole::erdNullMark, 9, 600},
+    {TextRole::erdAddField, 11, 400},
+    {TextRole::erdBadge, 7, 700},
+    {TextRole::sqlCode, 13, 400},
 };
 constexpr std::size_t roleCount = std::size(roleSizes);
 
@@ -366,12 +447,12 @@ constexpr bool rolesInOrder()
             return false;
     return true;
 }
-static_assert(rolesInOrder() && roleCount == std::size_t(TextRole::headerLogoLetter) + 1,
+static_assert(rolesInOrder() && roleCount == std::size_t(TextRole::sqlCode) + 1,
               "roleSizes must list every text role once, in the enumeration's order");
 
 QFont makeRoleFont(const RoleSize &role)
 {
-    if (role.role != TextRole::keyCap)
+    if (role.role != TextRole::keyCap && role.role != TextRole::sqlCode)
         return appFont(role.size, role.weight);
     QFont font(QStringLiteral("monospace"));
     font.setStyleHint(QFont::Monospace);

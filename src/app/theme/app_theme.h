@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QPalette>
 
+#include <cstddef>
+
 #include <string_view>
 
 // The two looks of the application. Every colour the screens use lives here, once per look,
@@ -132,7 +134,44 @@ struct AppColors {
     QColor boardPlaceholderBg;
     QColor boardPlaceholderBorder;
     QColor boardInputBorder;
+    // The diagram canvas: the 4000 × 4000 area and the room around it, its dots, the relation
+    // lines (at 85 %), the source's highlight and the other cards' outline in relation mode
+    // (the accent at 40 %), and the cardinality badges.
+    QColor erdCanvasBg;
+    QColor erdOutsideBg;
+    QColor erdGridDot;
+    QColor erdRelationLine;
+    QColor erdRelationTarget;
+    QColor erdBadgeBg;
+    QColor erdBadgeBorder;
+    QColor erdBadgeText;
+    QColor erdShadow;
+    // Entity cards: surface, 1 px outline, the lines between rows, the header's texts and icons,
+    // the column names, the muted marks and types, "NN" and the add row under the pointer.
+    QColor erdCardBg;
+    QColor erdCardBorder;
+    QColor erdCardDivider;
+    QColor erdHeaderText;
+    QColor erdFieldText;
+    QColor erdMutedText;
+    QColor erdNotNull;
+    QColor erdRowHoverBg;
+    // The floating toolbar, its active button (the accent on a 15 % tint of it), and the
+    // relation-mode banner.
+    QColor erdToolbarBg;
+    QColor erdToolbarBorder;
+    QColor erdAccentTint;
+    QColor erdBannerBg;
+    QColor erdBannerText;
+    // The colour picker's ring around the header colour in use.
+    QColor erdSwatchRing;
+    // The SQL result's text and the code background under it.
+    QColor sqlCodeText;
+    QColor sqlCodeBg;
 };
+
+// The eight header colours of entity cards, the same in both looks; `index` is taken modulo 8.
+QColor erdHeaderColor(std::size_t index);
 
 const AppColors &colorsOf(Look look);
 
@@ -182,6 +221,19 @@ enum class TextRole {
     loaderLogoLetter,
     welcomeLogoLetter,
     headerLogoLetter,
+    // Entity cards on the diagram canvas, at scale 1: the table name, a column's name (a key
+    // column's in semibold), its type, the key and nullability marks, "컬럼 추가", and the
+    // cardinality badge.
+    erdEntityName,
+    erdFieldName,
+    erdKeyFieldName,
+    erdFieldType,
+    erdKeyMark,
+    erdNullMark,
+    erdAddField,
+    erdBadge,
+    // The SQL result's monospaced text.
+    sqlCode,
 };
 
 // The font of `role`: "Inter" falling back to the Hangul and emoji faces (the key caps:

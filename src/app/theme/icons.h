@@ -57,6 +57,13 @@ enum class Icon : char16_t {
     // Boards and the card window.
     addReaction = 0xe1d3,
     notes = 0xe26c,
+    // The diagram canvas: its toolbar and menus, the relation banner, a card's column marks and
+    // the SQL result's copy button.
+    addBox = 0xe146,
+    link = 0xe157,
+    centerFocus = 0xe3b4,
+    removeCircle = 0xe15d,
+    check = 0xe5ca,
 };
 
 // Draws `icon` at `pixelSize`, centred in `box`.

@@ -69,30 +69,131 @@ void appendDelimited(std::string &out, std::string_view s, char open, char close
     out += close;
 }
 
-// Appends text that goes into a "--" comment with every line break turned into a space: a
-// break would end the comment and make the rest of the text SQL. CR LF counts as one break;
+// The length in bytes of the line break that starts at `s[i]`, or 0. CR LF counts as one break;
 // VT, FF, NEL and the Unicode line and paragraph separators are breaks too.
+std::size_t lineBreakAt(std::string_view s, std::size_t i)
+{
+    switch (s[i]) {
+    case '\r':
+        return i + 1 < s.size() && s[i + 1] == '\n' ? 2 : 1;
+    case '\n':
+    case '\v':
+    case '\f':
+        return 1;
+    case '\xC2':
+        return i + 1 < s.size() && s[i + 1] == '\x85' ? 2 : 0;
+    case '\xE2':
+        return i + 2 < s.size() && s[i + 1] == '\x80' && (s[i + 2] == '\xA8' || s[i + 2] == '\xA9')
+                   ? 3
+                   : 0;
+    default:
+        return 0;
+    }
+}
+
+// Appends text that goes into a "--" comment with every line break turned into a space: a
+// break would end the comment and make the rest of the text SQL.
 void appendCommentText(std::string &out, std::string_view s)
 {
     for (std::size_t i = 0; i < s.size(); ++i) {
-        const char c = s[i];
-        if (c == '\r') {
-            if (i + 1 < s.size() && s[i + 1] == '\n')
-                ++i;
-            out += ' ';
-        } else if (c == '\n' || c == '\v' || c == '\f') {
-            out += ' ';
-        } else if (c == '\xC2' && i + 1 < s.size() && s[i + 1] == '\x85') {
-            ++i;
-            out += ' ';
-        } else if (c == '\xE2' && i + 2 < s.size() && s[i + 1] == '\x80' &&
-                   (s[i + 2] == '\xA8' || s[i + 2] == '\xA9')) {
-            i += 2;
+        if (const std::size_t length = lineBreakAt(s, i)) {
+            i += length - 1;
             out += ' ';
         } else {
-            out += c;
+            out += s[i];
         }
     }
+}
+
+bool hasLineBreak(std::string_view s)
+{
+    for (std::size_t i = 0; i < s.size(); ++i)
+        if (lineBreakAt(s, i))
+            return true;
+    return false;
+}
+
+// Whether the brackets and quotes of `type` pair up and no comma stands outside brackets. MySQL
+// reads a backslash in a quoted text as an escape and the standard does not, so the type is read
+// both ways and must pass both: 'a\' is closed for one and open for the other.
+std::optional<SqlRefusalReason> bracketsAndQuotes(std::string_view type, bool backslashEscapes)
+{
+    std::string open;
+    char quote = 0;
+    for (std::size_t i = 0; i < type.size(); ++i) {
+        const char c = type[i];
+        if (quote) {
+            if (backslashEscapes && c == '\\')
+                ++i;
+            else if (c == quote)
+                quote = 0;
+            continue;
+        }
+        switch (c) {
+        case '\'':
+        case '"':
+        case '`':
+            quote = c;
+            break;
+        case '(':
+        case '[':
+            open += c;
+            break;
+        case ')':
+        case ']':
+            if (open.empty() || open.back() != (c == ')' ? '(' : '['))
+                return SqlRefusalReason::unbalancedBrackets;
+            open.pop_back();
+            break;
+        case ',':
+            if (open.empty())
+                return SqlRefusalReason::topLevelComma;
+            break;
+        default:
+            break;
+        }
+    }
+    if (quote)
+        return SqlRefusalReason::unclosedQuote;
+    if (!open.empty())
+        return SqlRefusalReason::unbalancedBrackets;
+    return std::nullopt;
+}
+
+std::string_view reasonText(SqlRefusalReason reason)
+{
+    switch (reason) {
+    case SqlRefusalReason::semicolon:
+        return "세미콜론(;)이 들어 있습니다";
+    case SqlRefusalReason::lineBreak:
+        return "줄바꿈이 들어 있습니다";
+    case SqlRefusalReason::nul:
+        return "NUL 문자가 들어 있습니다";
+    case SqlRefusalReason::commentOpener:
+        return "주석 기호(--, /*, #)가 들어 있습니다";
+    case SqlRefusalReason::unbalancedBrackets:
+        return "괄호의 짝이 맞지 않습니다";
+    case SqlRefusalReason::unclosedQuote:
+        return "따옴표가 닫히지 않았습니다";
+    case SqlRefusalReason::topLevelComma:
+        return "괄호 밖에 쉼표가 있습니다";
+    }
+    return {};
+}
+
+// A name as a message quotes it: on one line, with a NUL shown as the symbol for one.
+std::string shownName(std::string_view name)
+{
+    std::string out;
+    std::string oneLine;
+    appendCommentText(oneLine, name);
+    for (char c : oneLine) {
+        if (c == '\0')
+            out += "\u2400";
+        else
+            out += c;
+    }
+    return out;
 }
 
 class SqlWriter {
@@ -335,8 +436,75 @@ std::optional<SqlDbType> sqlDbTypeFromName(std::string_view name)
     return std::nullopt;
 }
 
+std::optional<SqlRefusalReason> unsafeColumnType(std::string_view type)
+{
+    if (type.find('\0') != std::string_view::npos)
+        return SqlRefusalReason::nul;
+    if (type.find(';') != std::string_view::npos)
+        return SqlRefusalReason::semicolon;
+    if (hasLineBreak(type))
+        return SqlRefusalReason::lineBreak;
+    if (type.find("--") != std::string_view::npos || type.find("/*") != std::string_view::npos ||
+        type.find('#') != std::string_view::npos)
+        return SqlRefusalReason::commentOpener;
+    if (const auto reason = bracketsAndQuotes(type, false))
+        return reason;
+    return bracketsAndQuotes(type, true);
+}
+
+std::optional<SqlRefusal> findSqlRefusal(const ErdCanvasData &data)
+{
+    std::optional<SqlRefusal> first;
+    auto refuse = [&](SqlRefusal::Place place, SqlRefusalReason reason, std::size_t entity,
+                      std::size_t field) {
+        if (first) {
+            ++first->morePlaces;
+            return;
+        }
+        const ErdEntity &e = data.entities[entity];
+        first = SqlRefusal{
+            place, reason, entity,
+            field, e.name, place == SqlRefusal::Place::tableName ? "" : e.fields[field].name,
+            0};
+    };
+    const auto hasNul = [](std::string_view s) { return s.find('\0') != std::string_view::npos; };
+    for (std::size_t i = 0; i < data.entities.size(); ++i) {
+        const ErdEntity &e = data.entities[i];
+        if (hasNul(e.name))
+            refuse(SqlRefusal::Place::tableName, SqlRefusalReason::nul, i, 0);
+        for (std::size_t j = 0; j < e.fields.size(); ++j) {
+            if (hasNul(e.fields[j].name))
+                refuse(SqlRefusal::Place::columnName, SqlRefusalReason::nul, i, j);
+            if (const auto reason = unsafeColumnType(e.fields[j].type))
+                refuse(SqlRefusal::Place::columnType, *reason, i, j);
+        }
+    }
+    return first;
+}
+
+std::string sqlRefusalMessage(const SqlRefusal &refusal)
+{
+    std::string out = "테이블 \"" + shownName(refusal.table) + "\"";
+    if (refusal.place != SqlRefusal::Place::tableName)
+        out += ", 컬럼 \"" + shownName(refusal.column) + "\"";
+    out += refusal.place == SqlRefusal::Place::columnType ? "의 타입을 고쳐 주세요: "
+                                                          : "의 이름을 고쳐 주세요: ";
+    out += reasonText(refusal.reason);
+    out += '.';
+    if (refusal.morePlaces > 0)
+        out += " 이 밖에도 고칠 곳이 " + std::to_string(refusal.morePlaces) + "곳 있습니다.";
+    return out;
+}
+
+SqlRefusedError::SqlRefusedError(SqlRefusal refusal)
+    : std::runtime_error(sqlRefusalMessage(refusal)), m_refusal(std::move(refusal))
+{
+}
+
 std::string _generateSqlFromErd(const ErdCanvasData &data, SqlDbType type)
 {
+    if (auto refusal = findSqlRefusal(data))
+        throw SqlRefusedError(std::move(*refusal));
     return SqlWriter(type).generate(data);
 }
 

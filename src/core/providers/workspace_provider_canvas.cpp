@@ -2,6 +2,8 @@
 
 #include "providers/workspace_provider.h"
 
+#include "platform/clock.h"
+
 namespace kivora {
 
 std::optional<BlockModel> WorkspaceProvider::getErdCanvasBlock(std::string_view pageId) const
@@ -11,6 +13,20 @@ std::optional<BlockModel> WorkspaceProvider::getErdCanvasBlock(std::string_view 
 
 void WorkspaceProvider::updateErdCanvasData(std::string_view pageId, std::string text)
 {
+    // Only a hand-made document has a diagram page without its diagram block. Dropping every
+    // edit there would lose the user's work without a word, so the first save makes the block.
+    PageRecord *page = m_store.pages.find(pageId);
+    if (page && page->pageType == PageType::erd &&
+        !m_store.firstBlockOfType(pageId, BlockType::erdCanvas)) {
+        BlockModel block = BlockModel::create(page->id, BlockType::erdCanvas, m_clock);
+        block.text = std::move(text);
+        page->blockIds.push_back(block.id);
+        _putBlock(block);
+        _touchBlockList(pageId);
+        _scheduleAutoSave();
+        notifyListeners(WorkspaceChanges::blocks);
+        return;
+    }
     _updateCanvasText(pageId, BlockType::erdCanvas, std::move(text));
 }
 

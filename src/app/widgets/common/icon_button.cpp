@@ -3,6 +3,7 @@
 #include "theme/theme_state.h"
 
 #include <QPainter>
+#include <QPainterPath>
 
 IconButton::IconButton(Icon icon, Style style, const ThemeState &theme, QWidget *parent)
     : PaintedButton(theme, parent), m_icon(icon), m_style(style)
@@ -19,12 +20,25 @@ void IconButton::setIcon(Icon icon, QColor AppColors::*color)
     update();
 }
 
+void IconButton::setHighlight(QColor AppColors::*fill)
+{
+    if (fill == m_highlight)
+        return;
+    m_highlight = fill;
+    update();
+}
+
 void IconButton::paintEvent(QPaintEvent *)
 {
     const AppColors &colors = theme().colors();
     const bool lit = underMouse() || isDown();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    if (m_highlight) {
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), m_style.backdropRadius, m_style.backdropRadius);
+        p.fillPath(path, colors.*m_highlight);
+    }
     if (m_style.backdropRadius > 0)
         paintBackdrop(p, m_style.backdropRadius, lit);
     const QColor AppColors::*color = lit && m_style.hoverColor ? m_style.hoverColor : m_style.color;

@@ -24,6 +24,8 @@ public:
 
     // Another glyph, or the same in another colour (the favourite star turns amber).
     void setIcon(Icon icon, QColor AppColors::*color);
+    // A backdrop that stays, in `fill`, for a button that shows a mode is on; none takes it off.
+    void setHighlight(QColor AppColors::*fill);
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -31,4 +33,5 @@ protected:
 private:
     Icon m_icon;
     Style m_style;
+    QColor AppColors::*m_highlight = nullptr;
 };

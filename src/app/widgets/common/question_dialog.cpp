@@ -1,12 +1,11 @@
 #include "widgets/common/question_dialog.h"
 
 #include "theme/theme_state.h"
-#include "widgets/common/painted_button.h"
+#include "widgets/common/text_button.h"
 #include "widgets/common/themed_dialog.h"
 #include "widgets/common/themed_label.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
@@ -16,40 +15,8 @@ constexpr int bottomPadding = 16;
 constexpr int titleGap = 16;
 constexpr int textGap = 24;
 constexpr int buttonGap = 8;
-constexpr int buttonHeight = 36;
-constexpr int buttonTextMargin = 16;
-constexpr int buttonRadius = 8;
 constexpr int textMinimumWidth = 300;
 constexpr int textMaximumWidth = 420;
-
-// A dialog button that is only its text.
-class DialogTextButton final : public PaintedButton {
-public:
-    DialogTextButton(const QString &text, bool accent, const ThemeState &theme, QWidget *parent)
-        : PaintedButton(theme, parent), m_accent(accent)
-    {
-        setText(text);
-        setFocusPolicy(Qt::StrongFocus);
-        setFont(textFont(TextRole::dialogButton));
-        setFixedSize(QFontMetrics(font()).horizontalAdvance(text) + 2 * buttonTextMargin,
-                     buttonHeight);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const AppColors &colors = theme().colors();
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        paintBackdrop(p, buttonRadius, underMouse() || isDown());
-        p.setFont(font());
-        p.setPen(m_accent ? colors.accent : colors.secondaryText);
-        p.drawText(rect(), Qt::AlignCenter, text());
-    }
-
-private:
-    bool m_accent;
-};
 
 } // namespace
 
@@ -82,10 +49,13 @@ ThemedDialog *askQuestion(QWidget *over, const ThemeState &theme, Question quest
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(buttonGap);
     buttons->addStretch();
-    std::vector<DialogTextButton *> made;
+    std::vector<TextButton *> made;
     for (std::size_t i = 0; i < question.answers.size(); ++i) {
         const Question::Answer &answer = question.answers[i];
-        auto *button = new DialogTextButton(answer.text, answer.accent, theme, dialog);
+        TextButton::Style style;
+        if (answer.accent)
+            style.color = &AppColors::accent;
+        auto *button = new TextButton(answer.text, style, theme, dialog);
         button->setObjectName(QString::fromLatin1(answer.objectName));
         buttons->addWidget(button);
         // done() gives the answer's place plus one: zero stays "dismissed".

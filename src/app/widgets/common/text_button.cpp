@@ -15,6 +15,15 @@ TextButton::TextButton(const QString &text, Style style, const ThemeState &theme
     setFixedSize(contentWidth() + 2 * style.paddingX, style.height);
 }
 
+void TextButton::setContent(const QString &text, std::optional<Icon> icon)
+{
+    setText(text);
+    setAccessibleName(text);
+    m_style.icon = icon;
+    setFixedSize(contentWidth() + 2 * m_style.paddingX, m_style.height);
+    update();
+}
+
 int TextButton::contentWidth() const
 {
     const int icon = m_style.icon ? m_style.iconSize + m_style.iconGap : 0;

@@ -31,6 +31,9 @@ public:
 
     TextButton(const QString &text, Style style, const ThemeState &theme, QWidget *parent);
 
+    // Another text and icon (a copy button that says it has copied), the width following them.
+    void setContent(const QString &text, std::optional<Icon> icon);
+
 protected:
     void paintEvent(QPaintEvent *) override;
 

@@ -2,7 +2,7 @@
 
 #include "theme/theme_state.h"
 
-#include <QScrollArea>
+#include <QAbstractScrollArea>
 #include <QScrollBar>
 
 namespace {
@@ -31,8 +31,8 @@ void applyThumb(QScrollBar *bar, const QColor &thumb, int endMargin)
 
 } // namespace
 
-void useThinScrollBar(QScrollArea *area, const ThemeState &theme, QColor AppColors::*thumb,
-                      int endMargin, Qt::Orientation orientation)
+void useThinScrollBar(QAbstractScrollArea *area, const ThemeState &theme,
+                      QColor AppColors::*thumb, int endMargin, Qt::Orientation orientation)
 {
     QScrollBar *bar =
         orientation == Qt::Vertical ? area->verticalScrollBar() : area->horizontalScrollBar();

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "widgets/common/painted_button.h"
+
+#include <QWidget>
+
+class IconButton;
+class TextButton;
+class ThemeState;
+
+// What floats over the diagram canvas, outside its zoom: the toolbar at the bottom right, the
+// relation-mode banner at the top, and the notice over a stored diagram that cannot be read.
+
+// Three square buttons on a small panel: add an entity, connect two (shown active while
+// relation mode is on), reset the view.
+class ErdToolbar final : public QWidget {
+public:
+    // Around the panel inside the widget, for its shadow.
+    static constexpr int shadowRoom = 12;
+
+    explicit ErdToolbar(const ThemeState &theme, QWidget *parent);
+
+    IconButton *addButton() const { return m_add; }
+    IconButton *connectButton() const { return m_connect; }
+    IconButton *resetButton() const { return m_reset; }
+    void setRelationMode(bool on);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    const ThemeState &m_theme;
+    IconButton *m_add = nullptr;
+    IconButton *m_connect = nullptr;
+    IconButton *m_reset = nullptr;
+};
+
+// The accent pill that says which entity to click next; a click on it leaves relation mode.
+class RelationBanner final : public PaintedButton {
+public:
+    RelationBanner(const ThemeState &theme, QWidget *parent);
+
+    void setSourceChosen(bool chosen);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+};
+
+// Said over an empty canvas when the stored diagram cannot be read: nothing is saved over it
+// until the user starts a new diagram with the button.
+class ErdNotice final : public QWidget {
+public:
+    ErdNotice(const ThemeState &theme, const QString &reason, QWidget *parent);
+
+    TextButton *startButton() const { return m_start; }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    const ThemeState &m_theme;
+    TextButton *m_start = nullptr;
+};
