@@ -40,7 +40,7 @@ void askToLoad(QWidget *window, const ThemeState &theme, std::function<void()> o
                  QStringLiteral("데이터 불러오기"),
                  QStringLiteral("현재 워크스페이스의 모든 데이터가 대체됩니다.\n계속하시겠습니까?"),
                  {{QStringLiteral("취소"), "loadConfirmCancel"},
-                  {QStringLiteral("불러오기"), "loadConfirmAccept", true}},
+                  {QStringLiteral("불러오기"), "loadConfirmAccept", &AppColors::accent}},
                  0},
                 [onYes = std::move(onYes)](int answer) {
                     if (answer == 1)
@@ -61,7 +61,7 @@ void offerRecoveryCopy(QWidget *window, ControllerBridge &bridge, const ThemeSta
                                 "%1\n\n불러오면 지금의 워크스페이스가 그 내용으로 바뀝니다.")
                      .arg(toQString(path)),
                  {{QStringLiteral("나중에"), "recoveryOfferLater"},
-                  {QStringLiteral("불러오기"), "recoveryOfferLoad", true}},
+                  {QStringLiteral("불러오기"), "recoveryOfferLoad", &AppColors::accent}},
                  0},
                 [guard, &bridge, &theme, path](int answer) {
                     if (answer == 1 && guard)
@@ -189,7 +189,7 @@ void closeWhenSafe(QWidget *window, ControllerBridge &bridge, const ThemeState &
                      QStringLiteral("\n\n저장하지 않고 종료하면 마지막 변경 내용이 사라집니다."),
                  {{QStringLiteral("저장하지 않고 종료"), "quitWithoutSaving"},
                   {QStringLiteral("다른 곳에 저장…"), "quitSaveElsewhere"},
-                  {QStringLiteral("다시 시도"), "quitTryAgain", true}},
+                  {QStringLiteral("다시 시도"), "quitTryAgain", &AppColors::accent}},
                  tryAgain},
                 [guard, &bridge, &theme, closeNow](int answer) {
                     if (!guard)

@@ -14,7 +14,7 @@
 #include "widgets/board/card_list_view.h"
 #include "widgets/board/card_modal.h"
 #include "widgets/board/new_card_input.h"
-#include "widgets/common/confirm_dialog.h"
+#include "widgets/common/question_dialog.h"
 #include "widgets/common/text_button.h"
 #include "widgets/common/thin_scroll_bar.h"
 
@@ -242,17 +242,21 @@ void BoardBody::addColumn()
 void BoardBody::confirmDeleteColumn(const std::string &columnId)
 {
     const QPointer<BoardBody> guard(this);
-    askToConfirm(this, m_theme,
-                 {QStringLiteral("deleteColumnConfirm"), QStringLiteral("컬럼 삭제"),
-                  QStringLiteral("이 컬럼과 모든 카드를 삭제하시겠습니까?"), QStringLiteral("삭제"),
-                  &AppColors::destructive},
-                 [guard, columnId] {
-                     if (guard)
-                         guard->perform(QStringLiteral("컬럼 삭제 실패"),
-                                        [&columnId](kivora::WorkspaceProvider &provider) {
-                                            provider.deleteBoardColumn(columnId);
-                                        });
-                 });
+    // Deleting the column takes its cards with it: the keyboard starts on "취소".
+    askQuestion(this, m_theme,
+                {"deleteColumnConfirm",
+                 QStringLiteral("컬럼 삭제"),
+                 QStringLiteral("이 컬럼과 모든 카드를 삭제하시겠습니까?"),
+                 {{QStringLiteral("취소"), "deleteColumnConfirmCancel"},
+                  {QStringLiteral("삭제"), "deleteColumnConfirmAccept", &AppColors::destructive}},
+                 0},
+                [guard, columnId](int answer) {
+                    if (answer == 1 && guard)
+                        guard->perform(QStringLiteral("컬럼 삭제 실패"),
+                                       [&columnId](kivora::WorkspaceProvider &provider) {
+                                           provider.deleteBoardColumn(columnId);
+                                       });
+                });
 }
 
 // --- the new-card input

@@ -53,8 +53,7 @@ ThemedDialog *askQuestion(QWidget *over, const ThemeState &theme, Question quest
     for (std::size_t i = 0; i < question.answers.size(); ++i) {
         const Question::Answer &answer = question.answers[i];
         TextButton::Style style;
-        if (answer.accent)
-            style.color = &AppColors::accent;
+        style.color = answer.color;
         auto *button = new TextButton(answer.text, style, theme, dialog);
         button->setObjectName(QString::fromLatin1(answer.objectName));
         buttons->addWidget(button);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "theme/app_theme.h"
+
 #include <QString>
 
 #include <functional>
@@ -10,12 +12,13 @@ class ThemeState;
 class ThemedDialog;
 
 // A question with a few answers, asked in the app's own dialog: a title, a sentence, and text
-// buttons along the bottom, left to right; the accent marks the one that goes ahead.
+// buttons along the bottom, left to right; the answer that goes ahead is coloured (the accent, or
+// the destructive red when it deletes).
 struct Question {
     struct Answer {
         QString text;
         const char *objectName;
-        bool accent = false;
+        QColor AppColors::*color = &AppColors::secondaryText;
     };
     // The dialog is named name + "Dialog", its title name + "Title", its sentence name + "Text".
     const char *name;

@@ -141,7 +141,7 @@ void ErdContentWidget::_showSqlConvertFlow()
                         {"sqlRefused",
                          QStringLiteral("SQL로 변환할 수 없습니다"),
                          QString::fromUtf8(e.what()),
-                         {{QStringLiteral("확인"), "sqlRefusedOk", true}}},
+                         {{QStringLiteral("확인"), "sqlRefusedOk", &AppColors::accent}}},
                         [](int) {});
         }
     });

@@ -128,7 +128,7 @@ void ErdContentWidget::startNewDiagram()
                       QStringLiteral("읽을 수 없는 원래 내용은 지워지고 빈 다이어그램이 "
                                      "저장됩니다."),
                       {{QStringLiteral("취소"), "erdStartNewCancel"},
-                       {QStringLiteral("새로 시작"), "erdStartNewAccept", true}}};
+                       {QStringLiteral("새로 시작"), "erdStartNewAccept", &AppColors::accent}}};
     askQuestion(this, m_theme, std::move(question), [self = QPointer(this)](int answer) {
         if (answer != 1 || !self)
             return;
