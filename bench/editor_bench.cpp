@@ -1,7 +1,8 @@
 // The note editor over pages of 1,000 and 10,000 blocks: opening the page up to its first
 // painted screenful, typing a character, Enter (a new block with the caret in it), a block
 // changed from outside the list, and a jump to a far part of the page (the rows there made and
-// painted).
+// painted). Then pages with one very long text, a block or the title, of 1, 20 and 50 MB without
+// a space (the worst case for line breaking): opening them and typing in them.
 // Runs on the offscreen platform: QT_QPA_PLATFORM=offscreen kivora_editor_bench
 
 #include "gui_frame.h"
@@ -30,17 +31,64 @@ namespace {
 using namespace kivora;
 using namespace kivora::bench;
 
-// The editor screen as the window shows it beside the sidebar, and a note page of `blocks`
-// blocks of every kind with texts of mixed length, Hangul and English.
-struct LongNote : LiveController {
+// The editor screen as the window shows it beside the sidebar, over the default workspace.
+struct NoteScreen : LiveController {
     EditorScreen screen{bridge, theme};
     std::string shortPage;
+
+    NoteScreen()
+    {
+        provider.initialize();
+        shortPage = provider.currentPageId().value_or("");
+        screen.resize(1040, 800);
+        screen.show();
+    }
+    void open(const std::string &pageId)
+    {
+        provider.navigateToPage(pageId);
+        frame();
+    }
+    BlockEditorWidget *editor() const
+    {
+        return screen.findChild<BlockEditorWidget *>("blockEditor");
+    }
+    void paint(QImage &image) { screen.render(&image); }
+};
+
+// Opens `page` after `other` and paints it, per round.
+void openAndPaint(benchmark::State &state, NoteScreen &note, const std::string &other,
+                  const std::string &page)
+{
+    QImage image(note.screen.size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        state.PauseTiming();
+        note.open(other);
+        state.ResumeTiming();
+        note.open(page);
+        note.paint(image);
+    }
+}
+
+// A character and the Backspace that takes it away again in `field`, each with its frame: per
+// key.
+void typeIn(benchmark::State &state, QWidget *field)
+{
+    field->setFocus();
+    for (auto _ : state) {
+        press(field, Qt::Key_A, QStringLiteral("가"));
+        frame();
+        press(field, Qt::Key_Backspace);
+        frame();
+    }
+    state.SetItemsProcessed(2 * state.iterations());
+}
+
+// A note page of `blocks` blocks of every kind with texts of mixed length, Hangul and English.
+struct LongNote : NoteScreen {
     std::string longPage;
 
     explicit LongNote(int blocks)
     {
-        provider.initialize();
-        shortPage = provider.currentPageId().value_or("");
         longPage = provider.createPage(PageType::note).id;
         static const std::array kinds{BlockType::text,     BlockType::text,    BlockType::text,
                                       BlockType::heading2, BlockType::todo,    BlockType::bullet,
@@ -60,20 +108,9 @@ struct LongNote : LiveController {
                 text += std::string(" ") + random.pick(sentences);
             provider.updateBlockText(id, text);
         }
-        screen.resize(1040, 800);
-        screen.show();
         frame();
     }
 
-    void open(const std::string &pageId)
-    {
-        provider.navigateToPage(pageId);
-        frame();
-    }
-    BlockEditorWidget *editor() const
-    {
-        return screen.findChild<BlockEditorWidget *>("blockEditor");
-    }
     // The first block shown at the top whose Enter makes a new block (not code, not divider).
     int firstTextRow() const
     {
@@ -88,39 +125,43 @@ struct LongNote : LiveController {
     {
         return screen.findChild<QScrollArea *>("noteLayout")->verticalScrollBar();
     }
-    void paint(QImage &image) { screen.render(&image); }
 };
 
 void openPage(benchmark::State &state, LongNote &note)
 {
-    QImage image(note.screen.size(), QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        state.PauseTiming();
-        note.open(note.shortPage);
-        state.ResumeTiming();
-        note.open(note.longPage);
-        note.paint(image);
-    }
+    openAndPaint(state, note, note.shortPage, note.longPage);
     state.counters["blocks"] = note.editor()->blockCount();
     state.counters["rows_made"] = note.editor()->madeRowCount();
 }
 
-// A character and the Backspace that takes it away again, each with its frame: per key.
 void typeCharacter(benchmark::State &state, LongNote &note)
 {
     note.open(note.longPage);
     BlockEditorWidget *editor = note.editor();
     const int row = note.firstTextRow();
     editor->focusBlock(editor->blockIdAt(row));
-    QWidget *field = editor->itemAt(row)->field();
-    for (auto _ : state) {
-        press(field, Qt::Key_A, QStringLiteral("가"));
-        frame();
-        press(field, Qt::Key_Backspace);
+    typeIn(state, editor->itemAt(row)->field());
+}
+
+// Two pages of twenty short blocks, one whose second block, the other whose title, is `bytes`
+// letters without a space; with 0, an ordinary page to compare with.
+struct LongText : NoteScreen {
+    std::string blockPage;
+    std::string titlePage;
+
+    explicit LongText(std::size_t bytes)
+    {
+        const std::string text = bytes > 0 ? std::string(bytes, 'k') : std::string("짧은 글");
+        for (std::string *page : {&blockPage, &titlePage}) {
+            *page = provider.createPage(PageType::note).id;
+            for (int i = 0; i < 20; ++i)
+                provider.updateBlockText(provider.createBlock(*page).id,
+                                         i == 1 && page == &blockPage ? text : "짧은 블록");
+        }
+        provider.updatePageTitle(titlePage, text);
         frame();
     }
-    state.SetItemsProcessed(2 * state.iterations());
-}
+};
 
 void enterKey(benchmark::State &state, LongNote &note)
 {
@@ -176,6 +217,7 @@ int main(int argc, char **argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     std::vector<std::unique_ptr<LongNote>> notes;
+    std::vector<std::unique_ptr<LongText>> longTexts;
     for (int blocks : {1000, 10000}) {
         LongNote &note = *notes.emplace_back(std::make_unique<LongNote>(blocks));
         const std::string size = std::to_string(blocks);
@@ -196,6 +238,37 @@ int main(int argc, char **argv)
                                                                          benchmark::State &state) {
             jumpFar(state, note);
         })->Unit(benchmark::kMillisecond);
+    }
+    for (std::size_t megabytes : {0, 1, 20, 50}) {
+        LongText &note = *longTexts.emplace_back(std::make_unique<LongText>(megabytes << 20));
+        const std::string size = std::to_string(megabytes) + "MB";
+        benchmark::RegisterBenchmark(("BM_OpenPageWithLongBlock/" + size).c_str(),
+                                     [&note](benchmark::State &state) {
+                                         openAndPaint(state, note, note.shortPage, note.blockPage);
+                                     })
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BM_OpenPageWithLongTitle/" + size).c_str(),
+                                     [&note](benchmark::State &state) {
+                                         openAndPaint(state, note, note.shortPage, note.titlePage);
+                                     })
+            ->Unit(benchmark::kMillisecond);
+        if (megabytes != 1)
+            continue;
+        benchmark::RegisterBenchmark(("BM_TypeInLongBlock/" + size).c_str(),
+                                     [&note](benchmark::State &state) {
+                                         note.open(note.blockPage);
+                                         BlockEditorWidget *editor = note.editor();
+                                         editor->focusBlock(editor->blockIdAt(1));
+                                         typeIn(state, editor->itemAt(1)->field());
+                                     })
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("BM_TypeInLongTitle/" + size).c_str(),
+                                     [&note](benchmark::State &state) {
+                                         note.open(note.titlePage);
+                                         typeIn(state,
+                                                note.screen.findChild<QWidget *>("pageTitleField"));
+                                     })
+            ->Unit(benchmark::kMicrosecond);
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

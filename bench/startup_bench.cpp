@@ -2,6 +2,8 @@
 // before the program is spawned and the program prints the same clock after its first frame.
 // Runs under an X server (scripts/bench uses xvfb-run).
 // Usage: kivora_startup_bench PROBE [RUNS] [bare|default|medium|large ...], bare first.
+// Then, for each stored workspace, the program's resident memory after a save and a few idle
+// seconds, against the size of the document.
 
 #include "bench_support.h"
 #include "services/sqlite_preferences_store.h"
@@ -33,8 +35,9 @@ long long monotonicNs()
     return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
-// One start of the probe with HOME in `home`; the milliseconds to its first frame.
-double startOnce(const std::string &probe, const fs::path &home, bool bare)
+// One run of the probe with HOME in `home` and its option `mode` (none when empty); what it
+// printed.
+std::string runProbe(const std::string &probe, const fs::path &home, const std::string &mode)
 {
     const fs::path runtime = home / "runtime";
     fs::create_directories(runtime);
@@ -60,14 +63,13 @@ double startOnce(const std::string &probe, const fs::path &home, bool bare)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::string bareArg = "--bare";
+    std::string option = mode;
     std::vector<char *> argv{const_cast<char *>(probe.c_str())};
-    if (bare)
-        argv.push_back(bareArg.data());
+    if (!option.empty())
+        argv.push_back(option.data());
     argv.push_back(nullptr);
 
     pid_t pid = 0;
-    const long long started = monotonicNs();
     if (posix_spawn(&pid, probe.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
         throw std::runtime_error("cannot start " + probe);
     posix_spawn_file_actions_destroy(&actions);
@@ -81,7 +83,15 @@ double startOnce(const std::string &probe, const fs::path &home, bool bare)
     waitpid(pid, &status, 0);
     if (text.empty() || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         throw std::runtime_error("the probe failed");
-    return double(std::stoll(text) - started) / 1e6;
+    return text;
+}
+
+// One start of the probe; the milliseconds to its first frame.
+double startOnce(const std::string &probe, const fs::path &home, bool bare)
+{
+    const long long started = monotonicNs();
+    const std::string printed = runProbe(probe, home, bare ? "--bare" : "");
+    return double(std::stoll(printed) - started) / 1e6;
 }
 
 struct Figures {
@@ -93,6 +103,7 @@ struct Scenario {
     fs::path home;
     bool bare;
     std::vector<double> ms;
+    std::size_t documentBytes = 0; // of a stored generated workspace
 };
 
 // The scenarios take turns, run after run, so a slow spell of the machine falls on all of them
@@ -121,13 +132,26 @@ void report(const char *name, const Figures &f, double bare)
 // A HOME whose data folder holds the generated workspace of `size`, closed as a previous run of
 // the program leaves it: an open connection would keep the document in the write-ahead log,
 // where every start would read it from, which no real start does.
-void storeWorkspace(const fs::path &home, bench::WorkspaceSize size)
+// Returns the document's size.
+std::size_t storeWorkspace(const fs::path &home, bench::WorkspaceSize size)
 {
     const fs::path data = home / ".local/share/Kivora";
     fs::create_directories(data);
     SqlitePreferencesStore store(data / "kivora.sqlite3");
     store.open();
-    store.write("kivora_workspace", bench::generateWorkspace(size));
+    const std::string document = bench::generateWorkspace(size);
+    store.write("kivora_workspace", document);
+    return document.size();
+}
+
+// The program's resident memory after reading a stored workspace, saving it once and idling,
+// against the document's size.
+void reportResident(const std::string &probe, const Scenario &s)
+{
+    const double mb = double(std::stoll(runProbe(probe, s.home, "--resident-after-save"))) / 1024;
+    const double fileMb = double(s.documentBytes) / (1024 * 1024);
+    std::printf("%-34s resident %.0f MB after a save and idling, %.2fx the %.0f MB document\n",
+                s.name, mb, mb / fileMb, fileMb);
 }
 
 } // namespace
@@ -152,13 +176,19 @@ int main(int argc, char **argv)
             } else if (name == "default") {
                 scenarios.push_back({"start, default workspace", defaultHome.path(), false, {}});
             } else if (name == "medium") {
-                storeWorkspace(mediumHome.path(), bench::WorkspaceSize::medium);
                 scenarios.push_back(
-                    {"start, medium workspace (33 MB)", mediumHome.path(), false, {}});
+                    {"start, medium workspace (33 MB)",
+                     mediumHome.path(),
+                     false,
+                     {},
+                     storeWorkspace(mediumHome.path(), bench::WorkspaceSize::medium)});
             } else if (name == "large") {
-                storeWorkspace(largeHome.path(), bench::WorkspaceSize::large);
                 scenarios.push_back(
-                    {"start, large workspace (163 MB)", largeHome.path(), false, {}});
+                    {"start, large workspace (163 MB)",
+                     largeHome.path(),
+                     false,
+                     {},
+                     storeWorkspace(largeHome.path(), bench::WorkspaceSize::large)});
             } else {
                 std::fprintf(stderr, "unknown scenario: %s\n", name.c_str());
                 return 2;
@@ -172,6 +202,9 @@ int main(int argc, char **argv)
         const double bare = figuresOf(scenarios[0].ms).median;
         for (const Scenario &s : scenarios)
             report(s.name, figuresOf(s.ms), bare);
+        for (const Scenario &s : scenarios)
+            if (s.documentBytes > 0)
+                reportResident(probe, s);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "startup bench: %s\n", e.what());
         return 1;

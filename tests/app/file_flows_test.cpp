@@ -84,16 +84,20 @@ struct FlowFixture {
     {
         return window.findChild<QDialog *>(QStringLiteral("loadConfirmDialog"));
     }
-    // Starts the import and answers its question with the named button.
-    void importAnswering(const char *button)
+    // Starts the import and answers its question with the named button; false when the
+    // question or the button is missing.
+    [[nodiscard]] bool importAnswering(const char *button)
     {
         importWorkspace(&window, bridge, theme);
         QDialog *dialog = confirmDialog();
-        QVERIFY(dialog && dialog->isVisible());
+        if (!dialog || !dialog->isVisible())
+            return false;
         auto *target = dialog->findChild<QAbstractButton *>(QString::fromLatin1(button));
-        QVERIFY(target);
+        if (!target)
+            return false;
         QTest::mouseClick(target, Qt::LeftButton);
         finishReading();
+        return true;
     }
     // The file is read on another thread; its outcome arrives on a later turn.
     void finishReading()
@@ -123,11 +127,10 @@ QString readFile(const std::string &path)
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-void writeFile(const std::string &path, const QByteArray &bytes)
+[[nodiscard]] bool writeFile(const std::string &path, const QByteArray &bytes)
 {
     QFile file(QString::fromStdString(path));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 } // namespace
@@ -160,7 +163,7 @@ private slots:
         QVERIFY(f.content() != before);
 
         f.dialogs.answers = {path};
-        f.importAnswering("loadConfirmAccept");
+        QVERIFY(f.importAnswering("loadConfirmAccept"));
         QCOMPARE(f.dialogs.openCalls, 1);
         QCOMPARE(f.content(), before);
         QVERIFY(!f.provider.currentPageId());
@@ -197,14 +200,14 @@ private slots:
             exportWorkspace(&f.window, f.bridge, f.theme);
             QCOMPARE(f.dialogs.saveCalls, 1);
         } else if (path == "cancel") {
-            f.importAnswering("loadConfirmCancel");
+            QVERIFY(f.importAnswering("loadConfirmCancel"));
         } else if (path == "escape") {
             importWorkspace(&f.window, f.bridge, f.theme);
             QVERIFY(f.confirmDialog());
             QTest::keyClick(f.confirmDialog(), Qt::Key_Escape);
             nextTurn();
         } else {
-            f.importAnswering("loadConfirmAccept");
+            QVERIFY(f.importAnswering("loadConfirmAccept"));
             QCOMPARE(f.dialogs.openCalls, 1);
         }
         if (path == "cancel" || path == "escape")
@@ -240,10 +243,10 @@ private slots:
         const std::string before = f.content();
         const std::string path = f.filePath(QStringLiteral("in.json"));
         if (!bytes.isEmpty())
-            writeFile(path, bytes);
+            QVERIFY(writeFile(path, bytes));
         f.dialogs.answers = {path};
 
-        f.importAnswering("loadConfirmAccept");
+        QVERIFY(f.importAnswering("loadConfirmAccept"));
         TopRightToast *toast = TopRightToast::current();
         QVERIFY(toast);
         QCOMPARE(toast->type(), ToastType::error);

@@ -29,7 +29,9 @@ struct ShownApp {
         app.start();
         nextTurn();
         app.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&app));
+        // A constructor cannot fail the test function, and every test needs the keyboard.
+        if (!QTest::qWaitForWindowActive(&app))
+            qFatal("the window never became active");
     }
     kivora::WorkspaceProvider &provider() { return workspace.provider; }
     MainScreen &screen() { return *app.mainScreen(); }
@@ -57,12 +59,13 @@ QDialog *openDialog(const QWidget &window, const char *name)
     return found;
 }
 
-void pick(QDialog *dialog, const char *option)
+// Clicks the option of that name in `dialog`; false when there is no dialog or no such option.
+[[nodiscard]] bool pick(QDialog *dialog, const char *option)
 {
-    QVERIFY(dialog);
-    QWidget *row = dialog->findChild<QWidget *>(QString::fromLatin1(option));
-    QVERIFY(row);
-    QTest::mouseClick(row, Qt::LeftButton);
+    QWidget *row = dialog ? dialog->findChild<QWidget *>(QString::fromLatin1(option)) : nullptr;
+    if (row)
+        QTest::mouseClick(row, Qt::LeftButton);
+    return row != nullptr;
 }
 
 } // namespace
@@ -123,7 +126,7 @@ private slots:
             }
             const std::size_t roots = shown.provider().rootPages().size();
             shown.press(Qt::Key_N);
-            pick(openDialog(shown.app, "pageTypeDialog"), c.option);
+            QVERIFY(pick(openDialog(shown.app, "pageTypeDialog"), c.option));
             nextTurn();
             const kivora::PageRecord *page = shown.provider().currentPage();
             QVERIFY(page);

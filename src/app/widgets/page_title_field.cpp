@@ -30,20 +30,12 @@ PageTitleField::PageTitleField(QWidget *parent)
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    connect(this, &QTextEdit::textChanged, this, [this] {
-        QString text = toPlainText();
-        if (text == m_reported)
-            return; // a composition being drawn, or a refill
-        m_reported = text;
-        emit textEdited(m_reported);
-    });
     connect(this, &WrappingTextField::textHeightChanged, this, &QWidget::updateGeometry);
 }
 
 void PageTitleField::setText(const QString &text)
 {
-    m_reported = text;
-    replaceDocumentText(*document(), text);
+    replaceText(text);
     moveCursor(QTextCursor::End);
     updateGeometry(); // the layout asks again how tall the new text is
 }
@@ -56,7 +48,10 @@ int PageTitleField::heightForWidth(int width) const
 
 QSize PageTitleField::sizeHint() const
 {
-    return {QTextEdit::sizeHint().width(), heightForWidth(std::max(1, width()))};
+    // As wide as the field is: a layout asks the height for the width of the hint, and any
+    // other width than the one the text is wrapped at lays all of it out again.
+    const int hintWidth = width() > 0 ? width() : QTextEdit::sizeHint().width();
+    return {hintWidth, heightForWidth(hintWidth)};
 }
 
 QSize PageTitleField::minimumSizeHint() const

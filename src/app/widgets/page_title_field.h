@@ -11,7 +11,7 @@ class PageTitleField final : public WrappingTextField {
 public:
     explicit PageTitleField(QWidget *parent = nullptr);
 
-    QString text() const { return toPlainText(); }
+    QString text() const { return documentText(*document()); }
     // Replaces the text, with the caret at its end and a fresh undo history; reports nothing.
     void setText(const QString &text);
 
@@ -20,13 +20,7 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-signals:
-    void textEdited(const QString &text);
-
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     QString insertableText(const QString &given) const override;
-
-private:
-    QString m_reported;
 };

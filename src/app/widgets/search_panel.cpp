@@ -149,11 +149,11 @@ void SearchWidget::setQuery(const QString &query)
                                          : toQString(result.snippet.value_or(std::string()));
                 // The excerpt shows on one line; its line breaks read as spaces there.
                 secondLine.replace(QLatin1Char('\n'), QLatin1Char(' '));
-                entries.push_back(
-                    {toQString(result.pageId),
-                     result.icon ? toQString(*result.icon) : QStringLiteral("📄"),
-                     result.title.empty() ? QStringLiteral("제목 없음") : toQString(result.title),
-                     secondLine});
+                entries.push_back({toQString(result.pageId),
+                                   result.icon ? toQString(*result.icon) : QStringLiteral("📄"),
+                                   result.title.empty() ? QStringLiteral("제목 없음")
+                                                        : toShownTitle(result.title),
+                                   secondLine});
             }
         }
         emptyText = QLatin1Char('"') + query + QStringLiteral("\" 검색 결과 없음");

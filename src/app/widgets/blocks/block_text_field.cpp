@@ -9,9 +9,10 @@ BlockTextField::BlockTextField(QTextDocument *document, const QFont &font, int w
       m_handlesKeys(handlesKeys)
 {
     setTabChangesFocus(handlesKeys);
-    m_reportedText = document->toPlainText();
-
-    connect(this, &QTextEdit::textChanged, this, &BlockTextField::reportText);
+    connect(this, &WrappingTextField::textEdited, this, [this](const QString &text) {
+        if (m_actions.textChanged)
+            m_actions.textChanged(text);
+    });
     connect(this, &QTextEdit::cursorPositionChanged, this, [this] {
         if (hasFocus() && m_actions.caretMoved)
             m_actions.caretMoved(this);
@@ -49,7 +50,8 @@ void BlockTextField::keyPressEvent(QKeyEvent *event)
         }
     }
     if (upOrDown && modifiers == Qt::NoModifier && !isComposing() &&
-        (direction < 0 ? caretOnFirstLine() : caretOnLastLine()) && leaveFor(direction)) {
+        (direction < 0 ? caretOnFirstLine() : caretOnLastLine()) &&
+        ((direction > 0 && showMoreText()) || leaveFor(direction))) {
         event->accept();
         return;
     }
@@ -79,16 +81,6 @@ bool BlockTextField::focusNextPrevChild(bool next)
         return true;
     }
     return leaveFor(next ? 1 : -1) || WrappingTextField::focusNextPrevChild(next);
-}
-
-void BlockTextField::reportText()
-{
-    QString text = toPlainText();
-    if (text == m_reportedText)
-        return; // a layout-only change, such as a composition being drawn
-    m_reportedText = std::move(text);
-    if (m_actions.textChanged)
-        m_actions.textChanged(m_reportedText);
 }
 
 bool BlockTextField::caretOnFirstLine() const

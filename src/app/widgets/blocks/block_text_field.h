@@ -45,12 +45,10 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    void reportText();
     bool caretOnFirstLine() const;
     bool caretOnLastLine() const;
 
     BlockActions m_actions;
     QWidget *m_previousStop = nullptr;
     bool m_handlesKeys = false;
-    QString m_reportedText;
 };

@@ -304,7 +304,7 @@ int estimatedBlockHeight(BlockType type, std::string_view text, int width)
     // emoji) takes about an em, anything shorter a little over half of one.
     int lines = 1;
     qreal line = 0;
-    for (const char byte : text) {
+    for (const char byte : text.substr(0, shownTextBytes(text.size()))) {
         const auto c = static_cast<unsigned char>(byte);
         if (c == '\n') {
             ++lines;
@@ -456,7 +456,7 @@ void CodeBlockWidget::setBlock(const kivora::BlockModel &block)
 void CodeBlockWidget::copyCode()
 {
     // What the field holds now: the stored text trails typing until the next save.
-    const QString code = field()->toPlainText();
+    const QString code = documentText(*field()->document());
     if (!context().clipboard) {
         showTopRightToast(window(), theme(), ToastType::error, QStringLiteral("복사 실패"),
                           QStringLiteral("클립보드를 사용할 수 없습니다"));

@@ -50,7 +50,7 @@ void BoardCard::read(const kivora::BlockModel &block, const kivora::WorkspaceSto
 {
     loaded = true;
     contentPageId = block.linkedPageId.value_or(std::string());
-    QString text = toQString(block.text);
+    QString text = toShownTitle(block.text);
     if (text != title) {
         title = std::move(text);
         titleLayout.reset();

@@ -122,7 +122,7 @@ void CardHeader::setEmoji(const QString &emoji)
 
 void CardHeader::setTitle(const QString &title)
 {
-    m_document->setPlainText(title);
+    replaceDocumentText(*m_document, title);
     formatTitle();
     m_document->clearUndoRedoStacks();
     QTextCursor cursor = m_title->textCursor();

@@ -3,15 +3,117 @@
 #include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>
 #include <QInputMethod>
+#include <QKeyEvent>
+#include <QLocale>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
+
+namespace {
+
+// A line longer than this many letters goes into a document in pieces of at most this many:
+// typing in a piece lays out only the piece.
+constexpr qsizetype pieceLength = 2000;
+// How far back from a piece's end a space is looked for, so that a piece ends where a line
+// could wrap anyway.
+constexpr qsizetype spaceReach = 200;
+// How many letters of a text a document takes at first (about 40 ms to lay out), and how many
+// more each showMoreText() adds.
+constexpr qsizetype shownAtFirst = 100'000;
+constexpr qsizetype shownMore = 200'000;
+// A letter is at most four UTF-8 bytes.
+constexpr std::size_t bytesPerLetter = 4;
+// Set on a paragraph that continues the line of the one before it.
+constexpr int continuesLine = QTextFormat::UserProperty + 1;
+// The part of the text not in the document yet, kept with the document.
+constexpr char hiddenTextName[] = "hiddenText";
+// QTextBoundaryFinder reads the whole of its string first: it is given this much around a cut.
+constexpr qsizetype boundaryWindow = 32;
+
+// `at`, or the closest place before it that does not split a letter (a surrogate pair, a
+// syllable of combining jamo, an emoji sequence); `from` when there is none after it.
+qsizetype letterStartAtOrBefore(QStringView text, qsizetype from, qsizetype at)
+{
+    if (at >= text.size())
+        return text.size();
+    const qsizetype start = std::max(from, at - boundaryWindow);
+    const QStringView window =
+        text.sliced(start, std::min(text.size(), at + boundaryWindow) - start);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, window);
+    finder.setPosition(at - start);
+    if (finder.isAtBoundary())
+        return at;
+    const qsizetype before = finder.toPreviousBoundary();
+    return before > 0 ? start + before : from;
+}
+
+// Where the piece of `line` from `from` ends: after the last space near its longest end, else
+// at the start of the letter there.
+qsizetype pieceEnd(QStringView line, qsizetype from)
+{
+    const qsizetype end = from + pieceLength;
+    if (end >= line.size())
+        return line.size();
+    for (qsizetype i = end; i > end - spaceReach; --i)
+        if (line[i - 1] == u' ')
+            return i;
+    const qsizetype cut = letterStartAtOrBefore(line, from, end);
+    return cut > from ? cut : end;
+}
+
+// Inserts `text` at `cursor`: its lines as paragraphs of the format of the one the cursor is in,
+// a long line as pieces that continue it. With `newPiece`, the text continues the cursor's line
+// in a piece of its own instead of in the cursor's paragraph.
+void insertLines(QTextCursor &cursor, QStringView given, bool newPiece)
+{
+    // Every line break QTextCursor::insertText() knows, as one line feed.
+    QString normalised;
+    if (given.contains(u'\r') || given.contains(QChar::ParagraphSeparator)) {
+        normalised = given.toString();
+        normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        normalised.replace(u'\r', u'\n');
+        normalised.replace(QChar::ParagraphSeparator, u'\n');
+        given = normalised;
+    }
+    const QStringView text = given;
+    QTextBlockFormat lineStart = cursor.blockFormat();
+    lineStart.clearProperty(continuesLine);
+    QTextBlockFormat continuing = lineStart;
+    continuing.setProperty(continuesLine, true);
+    bool firstLine = true;
+    for (const QStringView line : QStringTokenizer(text, u'\n')) {
+        if (!firstLine)
+            cursor.insertBlock(lineStart);
+        else if (newPiece && !line.isEmpty())
+            cursor.insertBlock(continuing);
+        firstLine = false;
+        for (qsizetype from = 0; from < line.size();) {
+            if (from > 0)
+                cursor.insertBlock(continuing);
+            const qsizetype end = pieceEnd(line, from);
+            cursor.insertText(line.sliced(from, end - from).toString());
+            from = end;
+        }
+    }
+}
+
+QString hiddenTextOf(const QTextDocument &document)
+{
+    return document.property(hiddenTextName).toString();
+}
+
+} // namespace
 
 WrappingTextField::WrappingTextField(QTextDocument *document, const QFont &font, int wrapWidth,
                                      QWidget *parent)
@@ -28,6 +130,16 @@ WrappingTextField::WrappingTextField(QTextDocument *document, const QFont &font,
     setAutoFillBackground(false);
     setFont(font);
     setDocument(document);
+    m_shownText = document->toPlainText();
+
+    connect(this, &QTextEdit::textChanged, this, [this] {
+        QString shown = toPlainText();
+        if (shown == m_shownText)
+            return; // a layout-only change, such as a composition being drawn
+        m_shownText = std::move(shown);
+        if (!m_quiet)
+            emit textEdited(documentText(*this->document()));
+    });
 
     connect(document->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             [this](const QSizeF &size) {
@@ -46,7 +158,38 @@ int WrappingTextField::textHeight(int width)
 {
     if (lineWrapColumnOrWidth() != width)
         setLineWrapColumnOrWidth(width);
-    return int(std::ceil(document()->size().height()));
+    return int(std::ceil(document()->size().height())) + moreTextLine().height();
+}
+
+QRect WrappingTextField::moreTextLine() const
+{
+    if (hiddenTextLength(*document()) == 0)
+        return {};
+    const int top = int(std::ceil(document()->size().height()));
+    return {0, top, viewport()->width(), fontMetrics().lineSpacing() * 3 / 2};
+}
+
+bool WrappingTextField::showMoreText()
+{
+    QTextDocument &text = *document();
+    const QString hidden = hiddenTextOf(text);
+    if (hidden.isEmpty())
+        return false;
+    const qsizetype shown = letterStartAtOrBefore(hidden, 0, shownMore);
+    text.setProperty(hiddenTextName,
+                     shown < hidden.size() ? QVariant(hidden.sliced(shown)) : QVariant());
+    const QScopedValueRollback quiet(m_quiet, true);
+    // Not a change the user can undo: the history starts afresh, as when the text was opened.
+    const bool undo = text.isUndoRedoEnabled();
+    text.setUndoRedoEnabled(false);
+    QTextCursor end(&text);
+    end.movePosition(QTextCursor::End);
+    end.beginEditBlock();
+    insertLines(end, QStringView(hidden).first(shown), true);
+    end.endEditBlock();
+    text.setUndoRedoEnabled(undo);
+    viewport()->update();
+    return true;
 }
 
 void WrappingTextField::setPlaceholder(const QString &placeholder)
@@ -78,6 +221,40 @@ void WrappingTextField::inputMethodEvent(QInputMethodEvent *event)
     m_preedit = event->preeditString();
 }
 
+void WrappingTextField::replaceText(const QString &text)
+{
+    const QScopedValueRollback quiet(m_quiet, true);
+    replaceDocumentText(*document(), text);
+}
+
+void WrappingTextField::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::InsertParagraphSeparator) && !isReadOnly()) {
+        // QTextEdit's new paragraph would copy the mark of a piece that continues a line; a
+        // line break typed there starts a line.
+        event->accept();
+        QTextCursor cursor = textCursor();
+        cursor.beginEditBlock();
+        cursor.removeSelectedText();
+        insertLines(cursor, u"\n", false);
+        cursor.endEditBlock();
+        setTextCursor(cursor);
+        ensureCursorVisible();
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
+}
+
+void WrappingTextField::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && moreTextLine().contains(event->position().toPoint())) {
+        event->accept();
+        showMoreText();
+        return;
+    }
+    QTextEdit::mousePressEvent(event);
+}
+
 void WrappingTextField::insertFromMimeData(const QMimeData *source)
 {
     if (!source || !source->hasText())
@@ -85,7 +262,10 @@ void WrappingTextField::insertFromMimeData(const QMimeData *source)
     // Through a cursor, whose new paragraphs take the format of the one they split; QTextEdit
     // would insert a fragment whose paragraphs have the default format.
     QTextCursor cursor = textCursor();
-    cursor.insertText(insertableText(source->text()));
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    insertLines(cursor, insertableText(source->text()), false);
+    cursor.endEditBlock();
     setTextCursor(cursor);
     ensureCursorVisible();
 }
@@ -105,6 +285,14 @@ void WrappingTextField::resizeEvent(QResizeEvent *)
 void WrappingTextField::paintEvent(QPaintEvent *event)
 {
     QTextEdit::paintEvent(event);
+    if (const QRect more = moreTextLine(); !more.isEmpty()) {
+        QPainter p(viewport());
+        p.setPen(palette().color(QPalette::PlaceholderText));
+        p.drawText(more.translated(0, -verticalScrollBar()->value()),
+                   Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("… 나머지 %1자 더 보기")
+                       .arg(QLocale(QLocale::Korean).toString(hiddenTextLength(*document()))));
+    }
     if (m_placeholder.isEmpty() || !document()->isEmpty() || isComposing())
         return;
     const QTextBlock first = document()->firstBlock();
@@ -146,10 +334,48 @@ void prepareTextDocument(QTextDocument &document, const QFont &font, qreal lineH
 
 void replaceDocumentText(QTextDocument &document, const QString &text)
 {
+    const qsizetype shown = letterStartAtOrBefore(text, 0, shownAtFirst);
+    document.setProperty(hiddenTextName,
+                         shown < text.size() ? QVariant(text.sliced(shown)) : QVariant());
     const bool undo = document.isUndoRedoEnabled();
     document.setUndoRedoEnabled(false); // drops the history, which belonged to the old text
     QTextCursor cursor(&document);
+    // One edit: the document tells of its change once, not once for every piece.
+    cursor.beginEditBlock();
     cursor.select(QTextCursor::Document);
-    cursor.insertText(text);
+    cursor.removeSelectedText();
+    insertLines(cursor, QStringView(text).first(shown), false);
+    cursor.endEditBlock();
     document.setUndoRedoEnabled(undo);
+}
+
+QString documentText(const QTextDocument &document)
+{
+    // toPlainText() puts a line feed between every two paragraphs; those before a paragraph
+    // that continues a line are dropped. The first paragraph continues nothing.
+    QString text = document.toPlainText();
+    std::vector<qsizetype> joins;
+    for (QTextBlock block = document.begin().next(); block.isValid(); block = block.next())
+        if (block.blockFormat().boolProperty(continuesLine))
+            joins.push_back(block.position() - 1);
+    if (!joins.empty()) {
+        QChar *out = text.data() + joins.front();
+        for (std::size_t i = 0; i < joins.size(); ++i) {
+            const qsizetype from = joins[i] + 1;
+            const qsizetype to = i + 1 < joins.size() ? joins[i + 1] : text.size();
+            out = std::copy(text.constData() + from, text.constData() + to, out);
+        }
+        text.truncate(out - text.constData());
+    }
+    return text + hiddenTextOf(document);
+}
+
+qsizetype hiddenTextLength(const QTextDocument &document)
+{
+    return hiddenTextOf(document).size();
+}
+
+std::size_t shownTextBytes(std::size_t bytes)
+{
+    return std::min(bytes, std::size_t(shownAtFirst) * bytesPerLetter);
 }

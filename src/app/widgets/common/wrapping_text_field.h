@@ -2,6 +2,8 @@
 
 #include <QTextEdit>
 
+#include <cstddef>
+
 class QTextDocument;
 
 // A borderless text field of several lines that grows with its text instead of scrolling: the
@@ -13,7 +15,10 @@ class QTextDocument;
 //   paragraphs of the format of the one they are inserted in, spaced exactly as the text is
 //   when it is opened again;
 // - the placeholder stands on the first line's baseline, where typed text will stand (QTextEdit
-//   draws it at the top, above the extra space of a tall line height).
+//   draws it at the top, above the extra space of a tall line height);
+// - a text of any length opens and types at once: see replaceDocumentText(). Of a text longer
+//   than the document holds, a line under it tells how much more there is and shows the next
+//   part on a click.
 class WrappingTextField : public QTextEdit {
     Q_OBJECT
 public:
@@ -34,13 +39,23 @@ public:
     // The text with a composition in progress taken as written; the document holds it only
     // once committed.
     void commitComposition();
+    // Puts the next part of a text too long to show at once into the document; false when all of
+    // it is shown already.
+    bool showMoreText();
+    // Replaces the whole text (see replaceDocumentText()) without reporting it as an edit.
+    void replaceText(const QString &text);
 
 signals:
     // The text's height changed, by typing or by a change of font.
     void textHeightChanged();
+    // The text was changed, with all of it: by the user or by the document's owner, but not by
+    // a composition being drawn, replaceText() or showMoreText().
+    void textEdited(const QString &text);
 
 protected:
     void inputMethodEvent(QInputMethodEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -48,6 +63,14 @@ protected:
     virtual QString insertableText(const QString &given) const { return given; }
 
 private:
+    // Where the line that offers the rest of a long text is, below the text; empty when all of
+    // the text is shown.
+    QRect moreTextLine() const;
+
+    // The document's own text when last reported: compared instead of the whole text, which can
+    // be many megabytes.
+    QString m_shownText;
+    bool m_quiet = false; // replacing or showing more: not an edit
     QString m_preedit;
     QString m_placeholder;
     int m_lastHeight = -1;
@@ -61,4 +84,19 @@ void prepareTextDocument(QTextDocument &document, const QFont &font, qreal lineH
 
 // Replaces the document's whole text, keeping its paragraphs' format (QTextDocument's own
 // setPlainText() would drop the line height), and starts its undo history afresh.
+// Qt lays out a whole paragraph again on every key, and one without spaces in quadratic time
+// (a megabyte takes 45 s): so a line longer than a few thousand letters goes into the document
+// as several paragraphs, each marked as continuing the line before it, and of a text beyond a
+// hundred thousand letters only the start goes in; the rest waits for showMoreText().
 void replaceDocumentText(QTextDocument &document, const QString &text);
+
+// The document's text as written: the paragraphs that continue a line joined without a break,
+// and the part not shown yet after them. Use it instead of toPlainText().
+QString documentText(const QTextDocument &document);
+
+// How many letters of the document's text are not in it yet.
+qsizetype hiddenTextLength(const QTextDocument &document);
+
+// Of a text of `bytes` UTF-8 bytes, how many a field shows at first: what a guess of its height
+// should measure.
+std::size_t shownTextBytes(std::size_t bytes);

@@ -231,7 +231,7 @@ QTextDocument *BlockEditorWidget::documentFor(const Row &row)
     auto *document = new QTextDocument(this);
     // No layout until a field gives the document its width: an empty page size lays out nothing.
     document->setPageSize(QSizeF(0, 0));
-    document->setPlainText(toQString(row.block.text));
+    replaceDocumentText(*document, toQString(row.block.text));
     prepareBlockDocument(*document, row.block.type);
     m_documents.emplace(row.id, document);
     return document;
