@@ -4,6 +4,7 @@
 // painted).
 // Runs on the offscreen platform: QT_QPA_PLATFORM=offscreen kivora_editor_bench
 
+#include "gui_frame.h"
 #include "live_controller.h"
 #include "sample_text.h"
 #include "screens/editor_screen.h"
@@ -13,7 +14,6 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QKeyEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -29,22 +29,6 @@ namespace {
 
 using namespace kivora;
 using namespace kivora::bench;
-
-// What a frame would run: layouts, the controller's coalesced notification, the repaint.
-void frame()
-{
-    for (int level = 0; level < 4; ++level)
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    QCoreApplication::sendPostedEvents();
-}
-
-void press(QWidget *widget, Qt::Key key, const QString &text = {})
-{
-    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QCoreApplication::sendEvent(widget, &down);
-    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QCoreApplication::sendEvent(widget, &up);
-}
 
 // The editor screen as the window shows it beside the sidebar, and a note page of `blocks`
 // blocks of every kind with texts of mixed length, Hangul and English.

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QString>
+#include <QWidget>
+
+namespace kivora::bench {
+
+// What a frame would run: layouts, the controller's coalesced notification, the repaint.
+inline void frame()
+{
+    for (int level = 0; level < 4; ++level)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::sendPostedEvents();
+}
+
+// A key pressed and released on `widget`, typing `text` if it has any.
+inline void press(QWidget *widget, Qt::Key key, const QString &text = {})
+{
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(widget, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(widget, &up);
+}
+
+} // namespace kivora::bench
