@@ -215,15 +215,8 @@ private:
         const QPoint at = canvas->cardPartRect(1, kivora::erd::CardPart::header).center().toPoint();
         view->_showEntityContextMenu(1, canvas->mapToGlobal(at));
         settle();
-        if (QMenu *menu = view->openMenu()) {
-            QPixmap shot = m_app.grab();
-            QPainter p(&shot);
-            p.drawPixmap(m_app.mapFromGlobal(menu->pos()), menu->grab());
-            p.end();
-            save("erd-entity-menu", shot);
-            menu->close();
-            settle();
-        }
+        if (QMenu *menu = view->openMenu())
+            saveWithMenu("erd-entity-menu", menu);
 
         view->_showSqlConvertFlow();
         settle(200);
@@ -349,15 +342,8 @@ private:
         QCoreApplication::sendEvent(tree, &event);
         settle();
         QMenu *menu = tree->contextMenu();
-        if (!menu)
-            return;
-        QPixmap shot = m_app.grab();
-        QPainter p(&shot);
-        p.drawPixmap(m_app.mapFromGlobal(menu->pos()), menu->grab());
-        p.end();
-        save("context-menu", shot);
-        menu->close();
-        settle();
+        if (menu)
+            saveWithMenu("context-menu", menu);
     }
 
     // The panel over the window: the recent pages, then results, then a query without any.
@@ -451,6 +437,18 @@ private:
     void save(const char *name, const QPixmap &picture)
     {
         save(QString::fromLatin1(name), picture);
+    }
+    // A popup menu is a window of its own, which grabbing the main window leaves out: it is drawn
+    // in where it stands, then closed.
+    void saveWithMenu(const char *name, QMenu *menu)
+    {
+        QPixmap shot = m_app.grab();
+        QPainter p(&shot);
+        p.drawPixmap(m_app.mapFromGlobal(menu->pos()), menu->grab());
+        p.end();
+        save(name, shot);
+        menu->close();
+        settle();
     }
 
     QString m_outDir;
