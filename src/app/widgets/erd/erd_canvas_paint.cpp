@@ -76,6 +76,29 @@ double greekWidth(const QString &text, double pixelSize)
     return ems * pixelSize;
 }
 
+// Corners rounded by less than this many pixels are square to the eye; a zoomed-out diagram
+// shows hundreds of cards, and a square costs a fraction of a rounded outline.
+constexpr double smallestRoundedCorner = 2;
+
+void fillRounded(QPainter &p, const QRectF &box, double radius, const QColor &color)
+{
+    if (radius < smallestRoundedCorner) {
+        p.fillRect(box, color);
+        return;
+    }
+    QPainterPath path;
+    path.addRoundedRect(box, radius, radius);
+    p.fillPath(path, color);
+}
+
+void strokeRounded(QPainter &p, const QRectF &box, double radius)
+{
+    if (radius < smallestRoundedCorner)
+        p.drawRect(box);
+    else
+        p.drawRoundedRect(box, radius, radius);
+}
+
 } // namespace
 
 const QStaticText &ErdCanvas::laidOutText(const QString &text, TextRole role, const QFont &font,
@@ -353,27 +376,22 @@ void ErdCanvas::paintCard(QPainter &p, std::size_t index)
 
     if (s >= shadowScale)
         paintCardShadow(p, box);
-    // Corners rounded by less than a couple of pixels are not worth smoothing.
-    p.setRenderHint(QPainter::Antialiasing, radius >= 2);
-    QPainterPath outline;
-    outline.addRoundedRect(box, radius, radius);
-    p.fillPath(outline, colors.erdCardBg);
+    // Square corners need no smoothing.
+    const bool rounded = radius >= smallestRoundedCorner;
+    p.setRenderHint(QPainter::Antialiasing, rounded);
+    fillRounded(p, box, radius, colors.erdCardBg);
 
     // The header: rounded at the top, square where the rows begin.
     const QRectF header = toWidget(c.header);
     const QColor headerColor =
         erdHeaderColor(kivora::erd::headerPaletteIndex(entity.headerColorIndex));
-    QPainterPath headerPath;
-    headerPath.addRoundedRect(header, radius, radius);
-    p.fillPath(headerPath, headerColor);
+    fillRounded(p, header, radius, headerColor);
     p.fillRect(header.adjusted(0, header.height() / 2, 0, 0), headerColor);
 
     const bool hovered = m_hover.kind == Hit::Kind::card && m_hover.index == index;
     if (hovered && m_hover.card.part == CardPart::addField && m_editable && !m_relationMode) {
         const QRectF row = toWidget(c.addField);
-        QPainterPath add;
-        add.addRoundedRect(row, radius, radius);
-        p.fillPath(add, colors.erdRowHoverBg);
+        fillRounded(p, row, radius, colors.erdRowHoverBg);
         p.fillRect(row.adjusted(0, 0, 0, -row.height() / 2), colors.erdRowHoverBg);
     }
     const QRectF addRow = toWidget(c.addField);
@@ -381,19 +399,19 @@ void ErdCanvas::paintCard(QPainter &p, std::size_t index)
                colors.erdCardDivider);
 
     paintCardTexts(p, index);
-    p.setRenderHint(QPainter::Antialiasing, radius >= 2);
+    p.setRenderHint(QPainter::Antialiasing, rounded);
 
     p.setBrush(Qt::NoBrush);
     if (isSource) {
         p.setPen(QPen(colors.accent, 2));
-        p.drawRoundedRect(box.adjusted(1, 1, -1, -1), radius, radius);
+        strokeRounded(p, box.adjusted(1, 1, -1, -1), radius);
     } else {
         p.setPen(QPen(colors.erdCardBorder, 1));
-        p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+        strokeRounded(p, box.adjusted(0.5, 0.5, -0.5, -0.5), radius);
         // In relation mode every other card wears the accent's faint outline: it can be clicked.
         if (m_relationMode) {
             p.setPen(QPen(colors.erdRelationTarget, 2));
-            p.drawRoundedRect(box.adjusted(1, 1, -1, -1), radius, radius);
+            strokeRounded(p, box.adjusted(1, 1, -1, -1), radius);
         }
     }
     if (m_keyEntity == index && m_keyboardActive && hasFocus()) {
