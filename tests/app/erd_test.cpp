@@ -3,6 +3,7 @@
 #include "support/animation_clock.h"
 #include "support/fake_clipboard.h"
 #include "support/test_workspace.h"
+#include "theme/app_theme.h"
 #include "theme/theme_state.h"
 #include "utils/text.h"
 #include "widgets/common/composing_line_edit.h"
@@ -341,6 +342,43 @@ private slots:
         d.press("erdResetView");
         QCOMPARE(d.canvas()->view(), kivora::erd::ViewTransform{});
         QCOMPARE(d.storedText(), moved);
+    }
+
+    // Painted texts are laid out once and drawn from the cache at every frame; they must come
+    // out in their own role's font at the zoom, not in whatever font the painter was left with.
+    void aTableNameIsPaintedInItsFontAtTheZoom_data()
+    {
+        QTest::addColumn<double>("scale");
+        QTest::newRow("100 %") << 1.0;
+        QTest::newRow("200 %") << 2.0;
+        QTest::newRow("70 %") << 0.7;
+    }
+    void aTableNameIsPaintedInItsFontAtTheZoom()
+    {
+        QFETCH(double, scale);
+        Diagram d(threeTables().toJsonString());
+        d.canvas()->setView({scale, 0, 0});
+        const QImage shot = d.canvas()->grab().toImage();
+        // A pixel in from every side: the rounded-out edge may touch the white card body.
+        const QRect name =
+            d.canvas()->cardPartRect(0, CardPart::name).toAlignedRect().adjusted(1, 1, -1, -1);
+        // White letters on the red header: the header's green is low, the letters' high.
+        int left = name.right();
+        int right = name.left();
+        for (int y = name.top(); y <= name.bottom(); ++y) {
+            for (int x = name.left(); x <= name.right(); ++x) {
+                if (QColor(shot.pixel(x, y)).green() > 160) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        }
+        QFont font = textFont(TextRole::erdEntityName);
+        font.setPixelSize(int(std::lround(font.pixelSize() * scale)));
+        const double expected = QFontMetricsF(font).boundingRect(QStringLiteral("alpha")).width();
+        const double painted = right - left + 1;
+        QVERIFY2(std::abs(painted - expected) <= 0.2 * expected,
+                 qPrintable(QStringLiteral("%1 px wide, %2 expected").arg(painted).arg(expected)));
     }
 
     void keyAndNullabilityMarksAndColumnsChangeTheStoredTable()

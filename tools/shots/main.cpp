@@ -21,6 +21,8 @@
 #include "widgets/editor/block_item.h"
 #include "widgets/editor/slash_menu_widget.h"
 #include "widgets/emoji_picker.h"
+#include "widgets/erd/erd_canvas.h"
+#include "widgets/erd/erd_content_widget.h"
 #include "widgets/loader_view.h"
 #include "widgets/page_type_dialog.h"
 #include "widgets/sidebar/page_tree_view.h"
@@ -127,6 +129,7 @@ private:
                      QString::fromUtf8(kind.data(), qsizetype(kind.size()))),
                  m_app.grab());
         }
+        diagram();
         notePage();
         m_provider.navigateToPage(m_longTitlePage);
         settle();
@@ -316,6 +319,107 @@ private:
         settle();
     }
 
+    // A shop's schema on the diagram page: five tables in several colours, one with many
+    // columns, joined by relations of all four kinds, each pair side by side so that every line
+    // runs between the cards it joins; then relation mode, a card's menu and the
+    // two SQL dialogs. The page is left empty again for the next look.
+    void diagram()
+    {
+        const std::string page = pageOfType(kivora::PageType::erd);
+        m_provider.navigateToPage(m_notePage);
+        m_provider.updateErdCanvasData(page, shopDiagram());
+        m_provider.navigateToPage(page);
+        settle();
+        save("erd", m_app.grab());
+
+        auto *view = m_app.findChild<ErdContentWidget *>();
+        if (!view)
+            return;
+        view->setRelationMode(true, "e_users");
+        settle();
+        save("erd-relation-mode", m_app.grab());
+        view->setRelationMode(false);
+
+        ErdCanvas *canvas = view->canvas();
+        const QPoint at = canvas->cardPartRect(1, kivora::erd::CardPart::header).center().toPoint();
+        view->_showEntityContextMenu(1, canvas->mapToGlobal(at));
+        settle();
+        if (QMenu *menu = view->openMenu())
+            saveWithMenu("erd-entity-menu", menu);
+
+        view->_showSqlConvertFlow();
+        settle(200);
+        save("erd-sql-select", m_app.grab());
+        if (auto *mysql = m_app.findChild<QAbstractButton *>(QStringLiteral("sqlDialect_mysql")))
+            mysql->click();
+        settle(200);
+        save("erd-sql-result", m_app.grab());
+        for (QDialog *d : m_app.findChildren<QDialog *>())
+            if (d->isVisible())
+                d->reject();
+        settle();
+
+        m_provider.navigateToPage(m_notePage);
+        m_provider.updateErdCanvasData(page, "");
+        settle();
+    }
+
+    static std::string shopDiagram()
+    {
+        auto column = [](const char *id, const char *name, const char *type, bool key = false,
+                         bool nullable = true, bool foreign = false) {
+            return kivora::ErdField{id, name, type, key, foreign, nullable, ""};
+        };
+        auto table = [](const char *id, const char *name, double x, double y, int colour,
+                        std::vector<kivora::ErdField> fields) {
+            kivora::ErdEntity e;
+            e.id = id;
+            e.name = name;
+            e.x = x;
+            e.y = y;
+            e.headerColorIndex = colour;
+            e.fields = std::move(fields);
+            return e;
+        };
+        kivora::ErdCanvasData d;
+        d.entities = {
+            table("e_users", "users", 30, 20, 1,
+                  {column("f1", "id", "BIGINT", true, false),
+                   column("f2", "email", "VARCHAR(255)", false, false),
+                   column("f3", "password_hash", "CHAR(60)", false, false),
+                   column("f4", "display_name", "VARCHAR(50)"),
+                   column("f5", "phone", "VARCHAR(20)"), column("f6", "birth_date", "DATE"),
+                   column("f7", "grade", "ENUM('basic','vip')", false, false),
+                   column("f8", "is_active", "BOOLEAN", false, false),
+                   column("f9", "created_at", "TIMESTAMP", false, false),
+                   column("f10", "updated_at", "TIMESTAMP")}),
+            table("e_profiles", "user_profiles", 350, 250, 5,
+                  {column("f11", "user_id", "BIGINT", true, false),
+                   column("f12", "nickname", "VARCHAR(30)"), column("f13", "bio", "TEXT")}),
+            table("e_orders", "orders", 350, 20, 0,
+                  {column("f14", "id", "BIGINT", true, false),
+                   column("f15", "user_id", "BIGINT", false, false, true),
+                   column("f16", "total", "DECIMAL(10,2)", false, false),
+                   column("f17", "ordered_at", "TIMESTAMP", false, false)}),
+            table("e_products", "products", 680, 20, 2,
+                  {column("f18", "id", "BIGINT", true, false),
+                   column("f19", "category_id", "INT", false, false, true),
+                   column("f20", "name", "VARCHAR(100)", false, false),
+                   column("f21", "price", "DECIMAL(10,2)", false, false),
+                   column("f22", "stock", "INT")}),
+            table("e_categories", "카테고리", 350, 440, 4,
+                  {column("f23", "id", "INT", true, false),
+                   column("f24", "이름", "VARCHAR(50)", false, false)}),
+        };
+        d.relations = {
+            {"r1", "e_users", "e_profiles", kivora::ErdRelationType::oneToOne},
+            {"r2", "e_users", "e_orders", kivora::ErdRelationType::oneToMany},
+            {"r3", "e_orders", "e_products", kivora::ErdRelationType::manyToMany},
+            {"r4", "e_products", "e_categories", kivora::ErdRelationType::manyToOne},
+        };
+        return d.toJsonString();
+    }
+
     void type(QWidget *widget, const QString &text)
     {
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
@@ -368,15 +472,8 @@ private:
         QCoreApplication::sendEvent(tree, &event);
         settle();
         QMenu *menu = tree->contextMenu();
-        if (!menu)
-            return;
-        QPixmap shot = m_app.grab();
-        QPainter p(&shot);
-        p.drawPixmap(m_app.mapFromGlobal(menu->pos()), menu->grab());
-        p.end();
-        save("context-menu", shot);
-        menu->close();
-        settle();
+        if (menu)
+            saveWithMenu("context-menu", menu);
     }
 
     // The panel over the window: the recent pages, then results, then a query without any.
@@ -470,6 +567,18 @@ private:
     void save(const char *name, const QPixmap &picture)
     {
         save(QString::fromLatin1(name), picture);
+    }
+    // A popup menu is a window of its own, which grabbing the main window leaves out: it is drawn
+    // in where it stands, then closed.
+    void saveWithMenu(const char *name, QMenu *menu)
+    {
+        QPixmap shot = m_app.grab();
+        QPainter p(&shot);
+        p.drawPixmap(m_app.mapFromGlobal(menu->pos()), menu->grab());
+        p.end();
+        save(name, shot);
+        menu->close();
+        settle();
     }
 
     QString m_outDir;

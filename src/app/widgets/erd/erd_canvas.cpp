@@ -59,7 +59,6 @@ ErdCanvas::ErdCanvas(kivora::ErdCanvasData &data, const ThemeState &theme, QWidg
 void ErdCanvas::relayout()
 {
     m_layout.relayout(m_data);
-    buildRelationPaths();
     if (m_keyEntity && *m_keyEntity >= m_data.entities.size())
         m_keyEntity.reset();
     m_hover = {};
@@ -69,8 +68,7 @@ void ErdCanvas::relayout()
 
 void ErdCanvas::relayoutEntity(std::size_t entity)
 {
-    for (std::size_t line : m_layout.relayoutEntity(m_data, entity))
-        buildRelationPath(line);
+    m_layout.relayoutEntity(m_data, entity);
     placeEditor();
     update();
 }

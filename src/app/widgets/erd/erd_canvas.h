@@ -3,9 +3,11 @@
 #include "erd/erd_canvas_data.h"
 #include "erd/erd_geometry.h"
 #include "erd/erd_layout.h"
+#include "theme/app_theme.h"
 
-#include <QPainterPath>
+#include <QHash>
 #include <QPixmap>
+#include <QStaticText>
 #include <QWidget>
 
 #include <optional>
@@ -126,21 +128,20 @@ private:
     kivora::Rect slotRect(std::size_t entity, kivora::erd::CardTextSlot slot) const;
 
     // Painting (erd_canvas_paint.cpp).
-    void buildRelationPaths();
-    void buildRelationPath(std::size_t line);
     void paintGrid(QPainter &p, const QRectF &exposed);
     void paintRelations(QPainter &p, const QRectF &visible) const;
     void paintBadges(QPainter &p, const QRectF &visible) const;
-    void paintCard(QPainter &p, std::size_t index) const;
+    void paintCard(QPainter &p, std::size_t index);
+    void paintCardShadow(QPainter &p, const QRectF &box);
+    const QPixmap &cardShadowTile();
     void paintCardTexts(QPainter &p, std::size_t index) const;
     const QPixmap &gridTile();
+    const QStaticText &laidOutText(const QString &text, TextRole role, const QFont &font,
+                                   int width) const;
 
     kivora::ErdCanvasData &m_data;
     const ThemeState &m_theme;
     kivora::erd::DiagramLayout m_layout; // filled by relayout(), read by paint and hits
-    // Each relation line's dashes and end marks as one path in canvas units, in the order of
-    // m_layout.relations(); made when the line is laid out, so a frame only strokes them.
-    std::vector<QPainterPath> m_relationPaths;
     kivora::erd::ViewTransform m_view;
     kivora::ErdIdSource m_ids;
     bool m_editable = true;
@@ -161,5 +162,22 @@ private:
     QPixmap m_gridTile;
     double m_gridTileScale = 0;
     QColor m_gridTileColor;
-    double m_gridTilePeriod = 0; // canvas units the tile covers
+    QColor m_gridTileBackground;
+    struct TextKey {
+        QString text;
+        int role = 0;
+        int pixelSize = 0;
+        int width = 0;
+        friend bool operator==(const TextKey &, const TextKey &) = default;
+        friend std::size_t qHash(const TextKey &k, std::size_t seed = 0)
+        {
+            return qHashMulti(seed, k.text, k.role, k.pixelSize, k.width);
+        }
+    };
+    mutable QHash<TextKey, QStaticText> m_texts;
+    // A card's shadow at the current scale and look, drawn in nine pieces around every card.
+    QPixmap m_shadowTile;
+    double m_shadowTileScale = 0;
+    QColor m_shadowTileColor;
+    int m_shadowTileMargin = 0;
 };

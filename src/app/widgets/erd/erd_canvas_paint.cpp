@@ -17,6 +17,8 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPainterPath>
+#include <QStaticText>
 
 #include <algorithm>
 #include <cmath>
@@ -31,6 +33,10 @@ using Hit = kivora::erd::DiagramLayout::Hit;
 namespace {
 
 constexpr double lineWidth = 1.5;
+constexpr double markerReach = 14; // how far an end mark stands out from its line's ends
+constexpr double smallestDash = 3; // pixels
+constexpr int hairlineSteps = 16;
+constexpr qsizetype textCacheLimit = 8192;
 constexpr double highlightRadius = 10;
 constexpr double highlightWidth = 2;
 constexpr double gridDotSize = 1.5;
@@ -70,63 +76,89 @@ double greekWidth(const QString &text, double pixelSize)
     return ems * pixelSize;
 }
 
-} // namespace
+// Corners rounded by less than this many pixels are square to the eye; a zoomed-out diagram
+// shows hundreds of cards, and a square costs a fraction of a rounded outline.
+constexpr double smallestRoundedCorner = 2;
 
-void ErdCanvas::buildRelationPaths()
+void fillRounded(QPainter &p, const QRectF &box, double radius, const QColor &color)
 {
-    m_relationPaths.assign(m_layout.relations().size(), {});
-    for (std::size_t i = 0; i < m_relationPaths.size(); ++i)
-        buildRelationPath(i);
+    if (radius < smallestRoundedCorner) {
+        p.fillRect(box, color);
+        return;
+    }
+    QPainterPath path;
+    path.addRoundedRect(box, radius, radius);
+    p.fillPath(path, color);
 }
 
-void ErdCanvas::buildRelationPath(std::size_t line)
+void strokeRounded(QPainter &p, const QRectF &box, double radius)
 {
-    if (line >= m_relationPaths.size())
-        return;
-    const kivora::erd::RelationLayout &r = m_layout.relations()[line];
-    QPainterPath path;
-    for (const kivora::erd::Polyline &dash : r.dashes) {
-        path.moveTo(dash.front().x, dash.front().y);
-        for (std::size_t i = 1; i < dash.size(); ++i)
-            path.lineTo(dash[i].x, dash[i].y);
-    }
-    for (const kivora::erd::Segment &s : r.markers) {
-        path.moveTo(s.from.x, s.from.y);
-        path.lineTo(s.to.x, s.to.y);
-    }
-    m_relationPaths[line] = std::move(path);
+    if (radius < smallestRoundedCorner)
+        p.drawRect(box);
+    else
+        p.drawRoundedRect(box, radius, radius);
+}
+
+} // namespace
+
+const QStaticText &ErdCanvas::laidOutText(const QString &text, TextRole role, const QFont &font,
+                                          int width) const
+{
+    // Every text of the cards in view, at the size they are shown: a frame draws laid-out
+    // glyphs instead of shaping each text again. Zooming makes new sizes, so the cache starts
+    // afresh once it has grown large.
+    const TextKey key{text, int(role), font.pixelSize(), width};
+    if (const auto it = m_texts.constFind(key); it != m_texts.constEnd())
+        return *it;
+    if (m_texts.size() >= textCacheLimit)
+        m_texts.clear();
+    QStaticText laidOut(QFontMetrics(font).elidedText(text, Qt::ElideRight, width));
+    laidOut.setTextFormat(Qt::PlainText);
+    laidOut.setPerformanceHint(QStaticText::AggressiveCaching);
+    laidOut.prepare(QTransform(), font);
+    return *m_texts.insert(key, laidOut);
 }
 
 const QPixmap &ErdCanvas::gridTile()
 {
     const AppColors &colors = m_theme.colors();
     const double scale = m_view.scale;
-    if (m_gridTileScale == scale && m_gridTileColor == colors.erdGridDot && !m_gridTile.isNull())
+    if (m_gridTileScale == scale && m_gridTileColor == colors.erdGridDot &&
+        m_gridTileBackground == colors.erdCanvasBg && !m_gridTile.isNull())
         return m_gridTile;
     const qreal ratio = devicePixelRatioF();
     const double step = kivora::erd::gridSpacing * scale * ratio;
     const int dots = std::max(1, int(std::ceil(gridTileMinimum / step)));
     const int side = std::max(1, int(std::lround(step * dots)));
     QImage tile(side, side, QImage::Format_ARGB32_Premultiplied);
-    tile.fill(Qt::transparent);
+    tile.fill(colors.erdCanvasBg);
     {
         QPainter p(&tile);
-        p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(colors.erdGridDot);
-        // Kept at least a pixel across, or a zoomed-out grid would vanish.
+        // Kept at least a pixel across, or a zoomed-out grid would vanish; a dot of a pixel or
+        // two is a square to the eye, and thousands of them are far quicker drawn as squares.
         const double radius = std::max(0.5 * ratio, gridDotSize * scale * ratio / 2);
+        const bool round = radius >= 1;
+        p.setRenderHint(QPainter::Antialiasing, round);
         const double cell = double(side) / dots;
         // Each dot sits in the middle of its cell, whole inside the tile.
-        for (int i = 0; i < dots; ++i)
-            for (int j = 0; j < dots; ++j)
-                p.drawEllipse(QPointF((i + 0.5) * cell, (j + 0.5) * cell), radius, radius);
+        for (int i = 0; i < dots; ++i) {
+            for (int j = 0; j < dots; ++j) {
+                const QPointF centre((i + 0.5) * cell, (j + 0.5) * cell);
+                if (round)
+                    p.drawEllipse(centre, radius, radius);
+                else
+                    p.drawRect(
+                        QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius));
+            }
+        }
     }
     m_gridTile = QPixmap::fromImage(tile);
     m_gridTile.setDevicePixelRatio(ratio);
     m_gridTileScale = scale;
     m_gridTileColor = colors.erdGridDot;
-    m_gridTilePeriod = kivora::erd::gridSpacing * dots;
+    m_gridTileBackground = colors.erdCanvasBg;
     return m_gridTile;
 }
 
@@ -135,29 +167,79 @@ void ErdCanvas::paintGrid(QPainter &p, const QRectF &exposed)
     const AppColors &colors = m_theme.colors();
     const kivora::Rect area{0, 0, kivora::erd::canvasSize, kivora::erd::canvasSize};
     const QRectF shown = toWidget(area).intersected(exposed);
+    // Each pixel is filled once: the room around the area, then the area with its dots (the
+    // tile carries the background). Large fills are what a frame costs most.
+    const QRegion outside = QRegion(exposed.toAlignedRect()) - QRegion(shown.toRect());
+    for (const QRect &r : outside)
+        p.fillRect(r, colors.erdOutsideBg);
     if (shown.isEmpty())
         return;
-    p.fillRect(shown, colors.erdCanvasBg);
-    const QPixmap &tile = gridTile();
     // The dots stand at multiples of the spacing from the area's corner, each in the middle of
     // a cell of the tile: the tile starts half a spacing before the corner.
     const double half = kivora::erd::gridSpacing / 2;
-    const int lastDot = int(std::ceil(kivora::erd::canvasSize / kivora::erd::gridSpacing)) - 1;
-    const QRectF dotted =
-        toWidget(kivora::Rect{-half, -half, kivora::erd::gridSpacing * (lastDot + 1),
-                              kivora::erd::gridSpacing * (lastDot + 1)})
-            .intersected(shown);
     p.setBrushOrigin(toWidget(Point{-half, -half}));
-    p.fillRect(dotted, QBrush(tile));
+    p.fillRect(shown, QBrush(gridTile()));
     p.setBrushOrigin(0, 0);
+}
+
+const QPixmap &ErdCanvas::cardShadowTile()
+{
+    const AppColors &colors = m_theme.colors();
+    const double s = m_view.scale;
+    if (m_shadowTileScale == s && m_shadowTileColor == colors.erdShadow && !m_shadowTile.isNull())
+        return m_shadowTile;
+    // The shadow of a card whose straight edges are one pixel long: every card's is this one
+    // with its middle row and column stretched.
+    const double radius = kivora::erd::cardCornerRadius * s;
+    const SoftShadow shadow{cardShadow.offset * s, cardShadow.blur * s};
+    const int margin = int(std::ceil(shadow.blur + shadow.offset));
+    const int corner = int(std::ceil(radius));
+    const int side = 2 * (margin + corner) + 1;
+    const qreal ratio = devicePixelRatioF();
+    QImage tile(QSize(side, side) * ratio, QImage::Format_ARGB32_Premultiplied);
+    tile.setDevicePixelRatio(ratio);
+    tile.fill(Qt::transparent);
+    {
+        QPainter tp(&tile);
+        paintSoftShadow(tp, QRectF(margin, margin, 2 * corner + 1, 2 * corner + 1), radius,
+                        colors.erdShadow, shadow);
+    }
+    m_shadowTile = QPixmap::fromImage(tile);
+    m_shadowTileScale = s;
+    m_shadowTileColor = colors.erdShadow;
+    m_shadowTileMargin = margin;
+    return m_shadowTile;
+}
+
+void ErdCanvas::paintCardShadow(QPainter &p, const QRectF &box)
+{
+    const QPixmap &tile = cardShadowTile();
+    const qreal ratio = tile.devicePixelRatio();
+    const double side = tile.width() / ratio;
+    const double edge = (side - 1) / 2; // the margin and the corner
+    const double margin = m_shadowTileMargin;
+    const QRectF outer = box.adjusted(-margin, -margin, margin, margin);
+    // Eight pieces around the card; the middle lies under the card and is not drawn.
+    const double xs[] = {outer.left(), outer.left() + edge, outer.right() - edge, outer.right()};
+    const double ys[] = {outer.top(), outer.top() + edge, outer.bottom() - edge, outer.bottom()};
+    const double sx[] = {0, edge, edge + 1, side};
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            if (row == 1 && col == 1)
+                continue;
+            const QRectF target(QPointF(xs[col], ys[row]), QPointF(xs[col + 1], ys[row + 1]));
+            const QRectF source(QPointF(sx[col], sx[row]) * ratio,
+                                QPointF(sx[col + 1], sx[row + 1]) * ratio);
+            if (target.width() > 0 && target.height() > 0)
+                p.drawPixmap(target, tile, source);
+        }
+    }
 }
 
 void ErdCanvas::paintEvent(QPaintEvent *event)
 {
-    const AppColors &colors = m_theme.colors();
     QPainter p(this);
     const QRectF exposed = event->rect();
-    p.fillRect(exposed, colors.erdOutsideBg);
     paintGrid(p, exposed);
 
     const Point topLeft = toCanvas(exposed.topLeft());
@@ -177,16 +259,69 @@ void ErdCanvas::paintEvent(QPaintEvent *event)
 void ErdCanvas::paintRelations(QPainter &p, const QRectF &visible) const
 {
     const AppColors &colors = m_theme.colors();
-    p.save();
-    p.setTransform(QTransform(m_view.scale, 0, 0, m_view.scale, m_view.tx, m_view.ty));
-    QPen pen(colors.erdRelationLine, lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
-    for (std::size_t i = 0; i < m_relationPaths.size(); ++i) {
-        const QPainterPath &path = m_relationPaths[i];
-        if (path.controlPointRect().adjusted(-2, -2, 2, 2).intersects(visible))
-            p.drawPath(path);
+    const double s = m_view.scale;
+    // Dashes shorter than a few pixels read as a haze: a zoomed-out line is drawn whole, as
+    // faint as its dashes would be on average.
+    const bool dashed = kivora::erd::dashOn * s >= smallestDash;
+    std::vector<QLineF> dashes;
+    std::vector<QLineF> curves;
+    std::vector<QLineF> marks;
+    const QTransform toScreen(s, 0, 0, s, m_view.tx, m_view.ty);
+    for (const kivora::erd::RelationLayout &line : m_layout.relations()) {
+        const kivora::erd::Cubic &c = line.geometry.curve;
+        const auto [left, right] = std::minmax({c.p0.x, c.c1.x, c.c2.x, c.p3.x});
+        const auto [top, bottom] = std::minmax({c.p0.y, c.c1.y, c.c2.y, c.p3.y});
+        if (!QRectF(QPointF(left, top), QPointF(right, bottom))
+                 .adjusted(-markerReach, -markerReach, markerReach, markerReach)
+                 .intersects(visible))
+            continue;
+        if (dashed) {
+            // Only the dashes in sight: a long line crosses the view with most of it outside. A
+            // dash is eight units of a gentle curve, straight to the eye.
+            for (const kivora::erd::Polyline &dash : line.dashes) {
+                const QLineF piece(dash.front().x, dash.front().y, dash.back().x, dash.back().y);
+                if (QRectF(piece.p1(), piece.p2())
+                        .normalized()
+                        .adjusted(-1, -1, 1, 1)
+                        .intersects(visible))
+                    dashes.push_back(piece);
+            }
+        } else {
+            // A few pixels a step on the screen are smooth enough for a line this thin.
+            QPointF from = toScreen.map(QPointF(c.p0.x, c.p0.y));
+            for (int i = 1; i <= hairlineSteps; ++i) {
+                const Point at = c.at(double(i) / hairlineSteps);
+                const QPointF to = toScreen.map(QPointF(at.x, at.y));
+                curves.emplace_back(from, to);
+                from = to;
+            }
+        }
+        for (const kivora::erd::Segment &m : line.markers)
+            marks.emplace_back(m.from.x, m.from.y, m.to.x, m.to.y);
     }
+    p.save();
+    p.setBrush(Qt::NoBrush);
+    if (!dashed) {
+        // Thinner than a pixel: a one-pixel line as faint as the line's share of a pixel and its
+        // dashes' share of its length, which Qt draws far faster than a stroked outline.
+        QColor faint = colors.erdRelationLine;
+        faint.setAlphaF(float(faint.alphaF() * std::min(1.0, lineWidth * s) * kivora::erd::dashOn /
+                              (kivora::erd::dashOn + kivora::erd::dashOff)));
+        QPen hairline(faint, 0);
+        hairline.setCosmetic(true);
+        p.setPen(hairline);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.drawLines(curves.data(), int(curves.size()));
+        p.setRenderHint(QPainter::Antialiasing, true);
+    }
+    p.setTransform(toScreen);
+    // Flat ends: the round ones of a line a pixel and a half wide are not to be seen, and cost
+    // the most of the stroke.
+    const QPen pen(colors.erdRelationLine, lineWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    p.setPen(pen);
+    if (dashed)
+        p.drawLines(dashes.data(), int(dashes.size()));
+    p.drawLines(marks.data(), int(marks.size()));
     if (m_sourceId) {
         for (std::size_t i = 0; i < m_data.entities.size(); ++i) {
             if (m_data.entities[i].id != *m_sourceId)
@@ -229,7 +364,7 @@ void ErdCanvas::paintBadges(QPainter &p, const QRectF &visible) const
     }
 }
 
-void ErdCanvas::paintCard(QPainter &p, std::size_t index) const
+void ErdCanvas::paintCard(QPainter &p, std::size_t index)
 {
     const AppColors &colors = m_theme.colors();
     const CardLayout &c = m_layout.cards()[index];
@@ -240,27 +375,23 @@ void ErdCanvas::paintCard(QPainter &p, std::size_t index) const
     const bool isSource = m_relationMode && m_sourceId && *m_sourceId == entity.id;
 
     if (s >= shadowScale)
-        paintSoftShadow(p, box, radius, colors.erdShadow,
-                        {cardShadow.offset * s, cardShadow.blur * s});
-    QPainterPath outline;
-    outline.addRoundedRect(box, radius, radius);
-    p.fillPath(outline, colors.erdCardBg);
+        paintCardShadow(p, box);
+    // Square corners need no smoothing.
+    const bool rounded = radius >= smallestRoundedCorner;
+    p.setRenderHint(QPainter::Antialiasing, rounded);
+    fillRounded(p, box, radius, colors.erdCardBg);
 
     // The header: rounded at the top, square where the rows begin.
     const QRectF header = toWidget(c.header);
     const QColor headerColor =
         erdHeaderColor(kivora::erd::headerPaletteIndex(entity.headerColorIndex));
-    QPainterPath headerPath;
-    headerPath.addRoundedRect(header, radius, radius);
-    p.fillPath(headerPath, headerColor);
+    fillRounded(p, header, radius, headerColor);
     p.fillRect(header.adjusted(0, header.height() / 2, 0, 0), headerColor);
 
     const bool hovered = m_hover.kind == Hit::Kind::card && m_hover.index == index;
     if (hovered && m_hover.card.part == CardPart::addField && m_editable && !m_relationMode) {
         const QRectF row = toWidget(c.addField);
-        QPainterPath add;
-        add.addRoundedRect(row, radius, radius);
-        p.fillPath(add, colors.erdRowHoverBg);
+        fillRounded(p, row, radius, colors.erdRowHoverBg);
         p.fillRect(row.adjusted(0, 0, 0, -row.height() / 2), colors.erdRowHoverBg);
     }
     const QRectF addRow = toWidget(c.addField);
@@ -268,18 +399,19 @@ void ErdCanvas::paintCard(QPainter &p, std::size_t index) const
                colors.erdCardDivider);
 
     paintCardTexts(p, index);
+    p.setRenderHint(QPainter::Antialiasing, rounded);
 
     p.setBrush(Qt::NoBrush);
     if (isSource) {
         p.setPen(QPen(colors.accent, 2));
-        p.drawRoundedRect(box.adjusted(1, 1, -1, -1), radius, radius);
+        strokeRounded(p, box.adjusted(1, 1, -1, -1), radius);
     } else {
         p.setPen(QPen(colors.erdCardBorder, 1));
-        p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+        strokeRounded(p, box.adjusted(0.5, 0.5, -0.5, -0.5), radius);
         // In relation mode every other card wears the accent's faint outline: it can be clicked.
         if (m_relationMode) {
             p.setPen(QPen(colors.erdRelationTarget, 2));
-            p.drawRoundedRect(box.adjusted(1, 1, -1, -1), radius, radius);
+            strokeRounded(p, box.adjusted(1, 1, -1, -1), radius);
         }
     }
     if (m_keyEntity == index && m_keyboardActive && hasFocus()) {
@@ -287,6 +419,7 @@ void ErdCanvas::paintCard(QPainter &p, std::size_t index) const
         p.drawRoundedRect(box.adjusted(-focusRingGap, -focusRingGap, focusRingGap, focusRingGap),
                           radius + focusRingGap, radius + focusRingGap);
     }
+    p.setRenderHint(QPainter::Antialiasing);
 }
 
 void ErdCanvas::paintCardTexts(QPainter &p, std::size_t index) const
@@ -299,6 +432,10 @@ void ErdCanvas::paintCardTexts(QPainter &p, std::size_t index) const
     auto edited = [&](CardTextSlot slot) { return editingHere && m_editing->slot == slot; };
     const int inset = textInset;
 
+    // Bars stand for texts too small to read; squared to the pixel grid they cost a fraction of
+    // smoothed ones, and the eye cannot tell them apart.
+    const bool greeked = textFont(TextRole::erdFieldName).pixelSize() * s < smallestLegibleText;
+    p.setRenderHint(QPainter::Antialiasing, !greeked);
     // One text in its box: elided to fit, or a bar where it would be too small to read.
     auto text = [&](const QString &value, const kivora::Rect &area, TextRole role,
                     const QColor &color, Qt::Alignment align) {
@@ -313,10 +450,16 @@ void ErdCanvas::paintCardTexts(QPainter &p, std::size_t index) const
             p.fillRect(QRectF(left, box.center().y() - height / 2, width, height), bar);
             return;
         }
+        const QStaticText &shown = laidOutText(value, role, font, int(box.width()));
+        const QSizeF size = shown.size();
+        const double left = align & Qt::AlignRight     ? box.right() - size.width()
+                            : align & Qt::AlignHCenter ? box.center().x() - size.width() / 2
+                                                       : box.left();
+        // The painter's font must be the one the text was laid out in, or Qt lays it out again,
+        // in the wrong font, on every frame.
         p.setFont(font);
         p.setPen(color);
-        p.drawText(box, align | Qt::AlignVCenter,
-                   QFontMetrics(font).elidedText(value, Qt::ElideRight, int(box.width())));
+        p.drawStaticText(QPointF(left, box.center().y() - size.height() / 2), shown);
     };
     auto icon = [&](Icon glyph, const kivora::Rect &area, int size, const QColor &color) {
         const int pixels = int(std::lround(size * s));
