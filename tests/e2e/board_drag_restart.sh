@@ -3,9 +3,8 @@
 # column with "카드 추가", drags the card with the mouse onto the second column, quits, starts
 # again and quits: in the stored document the card must be listed by the second column only and
 # name it as its column.
-set -euo pipefail
 kivora=$1
-. "$(dirname "${BASH_SOURCE[0]}")/session.sh"
+source "$(dirname "$0")/lib.sh"
 
 # One value of the stored document, by a query over its pages or blocks (SQLite's JSON).
 query() {
