@@ -3,6 +3,7 @@
 #include "erd/erd_canvas_data.h"
 #include "erd/erd_geometry.h"
 #include "erd/erd_layout.h"
+#include "widgets/common/dot_grid.h"
 
 #include <QPainterPath>
 #include <QPixmap>
@@ -133,7 +134,6 @@ private:
     void paintBadges(QPainter &p, const QRectF &visible) const;
     void paintCard(QPainter &p, std::size_t index) const;
     void paintCardTexts(QPainter &p, std::size_t index) const;
-    const QPixmap &gridTile();
 
     kivora::ErdCanvasData &m_data;
     const ThemeState &m_theme;
@@ -157,9 +157,5 @@ private:
     ComposingLineEdit *m_editor = nullptr;
     std::optional<Editing> m_editing;
 
-    // The dot grid's tile at the current scale and look.
-    QPixmap m_gridTile;
-    double m_gridTileScale = 0;
-    QColor m_gridTileColor;
-    double m_gridTilePeriod = 0; // canvas units the tile covers
+    DotGrid m_grid;
 };
