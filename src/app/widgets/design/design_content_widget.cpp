@@ -2,6 +2,7 @@
 
 #include "controller_bridge.h"
 #include "design/canvas_geometry.h"
+#include "platform/clock.h"
 #include "providers/workspace_provider.h"
 #include "theme/theme_state.h"
 #include "utils/error_text.h"
@@ -28,8 +29,6 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include <chrono>
-
 using kivora::DesignElement;
 using kivora::DesignTool;
 
@@ -38,10 +37,10 @@ namespace {
 constexpr int layersWidth = 200;
 constexpr int layersPadding = 12;
 
+// Element ids carry the wall clock's microseconds.
 std::int64_t epochMicros()
 {
-    using namespace std::chrono;
-    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+    return kivora::SystemClock().epochMicros();
 }
 
 // A field the user types into keeps every key, the canvas's shortcuts included.
@@ -152,8 +151,6 @@ DesignContentWidget::DesignContentWidget(ControllerBridge &bridge, const ThemeSt
     connect(&bridge, &ControllerBridge::changed, this, &DesignContentWidget::onChanged);
 
     _loadData();
-    // Keys reach the view through the canvas; it asks for them when it appears.
-    m_canvas->setFocus(Qt::OtherFocusReason);
     setFocusProxy(m_canvas);
 }
 
@@ -404,6 +401,17 @@ void DesignContentWidget::placeNotice()
     m_notice->move(area.center().x() - m_notice->width() / 2,
                    area.center().y() - m_notice->height() / 2);
     m_notice->raise();
+}
+
+void DesignContentWidget::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Keys reach the view through the canvas: it asks for them when it first appears, so the
+    // tools' letters work at once on a page just opened.
+    if (!m_focusAsked) {
+        m_focusAsked = true;
+        m_canvas->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void DesignContentWidget::resizeEvent(QResizeEvent *)

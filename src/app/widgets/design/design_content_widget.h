@@ -58,6 +58,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void _loadData();
@@ -78,6 +79,7 @@ private:
     std::vector<kivora::DesignElement> m_elements;
     kivora::DesignIdGenerator m_ids;
     bool m_unreadable = false;
+    bool m_focusAsked = false;
 
     DesignLayerList *m_layers = nullptr;
     DesignToolbar *m_toolbar = nullptr;

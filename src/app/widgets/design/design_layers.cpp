@@ -6,6 +6,7 @@
 #include "utils/text.h"
 #include "widgets/common/thin_scroll_bar.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -40,7 +41,7 @@ DesignLayerList::DesignLayerList(const std::vector<kivora::DesignElement> &eleme
     setObjectName(QStringLiteral("designLayerList"));
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     viewport()->setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
     useThinScrollBar(this, theme, &AppColors::secondaryText, 2);
@@ -164,6 +165,37 @@ void DesignLayerList::mousePressEvent(QMouseEvent *event)
         emit eyeClicked(*index);
     else
         emit rowClicked(*index);
+}
+
+void DesignLayerList::keyPressEvent(QKeyEvent *event)
+{
+    const bool up = event->key() == Qt::Key_Up;
+    if ((!up && event->key() != Qt::Key_Down) || m_elements.empty()) {
+        // The canvas's keys (the tools, Delete, Escape) work from here too.
+        event->ignore();
+        return;
+    }
+    const std::size_t count = m_elements.size();
+    std::optional<std::size_t> row;
+    for (std::size_t i = 0; m_selectedId && i < count; ++i)
+        if (m_elements[i].id == *m_selectedId)
+            row = kivora::layerRowOf(i, count);
+    const std::size_t next = !row ? 0
+                             : up ? (*row > 0 ? *row - 1 : 0)
+                                  : std::min(*row + 1, count - 1);
+    const std::size_t index = kivora::elementIndexOfRow(next, count);
+    emit rowClicked(index);
+    ensureVisible(index);
+}
+
+void DesignLayerList::ensureVisible(std::size_t index)
+{
+    const QRect row = rowRect(index);
+    QScrollBar *bar = verticalScrollBar();
+    if (row.top() < 0)
+        bar->setValue(bar->value() + row.top());
+    else if (row.bottom() >= viewport()->height())
+        bar->setValue(bar->value() + row.bottom() - viewport()->height() + 1);
 }
 
 void DesignLayerList::mouseMoveEvent(QMouseEvent *event)

@@ -14,7 +14,7 @@ class ThemeState;
 // with the kind's icon, the name cut with an ellipsis and an eye that shows and hides the
 // element; "요소 없음" when the page has none. Only the rows in view are painted, and a change of
 // one element repaints its row alone, so a page of ten thousand elements scrolls and renames
-// as one of ten does.
+// as one of ten does. With the keyboard, the arrows walk the rows and select as they go.
 class DesignLayerList final : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -41,11 +41,13 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *) override;
 
 private:
     void updateRange();
+    void ensureVisible(std::size_t index);
     std::optional<std::size_t> indexAt(QPoint viewportPos) const;
     void setHover(std::optional<std::size_t> index);
 
