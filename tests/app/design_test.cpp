@@ -521,6 +521,12 @@ private slots:
         QVERIFY(!d.view->selectedId());
         QTest::mouseClick(layers->viewport(), Qt::LeftButton, {}, layers->rowRect(1).center());
         QCOMPARE(d.view->selectedId(), std::optional(d.elements()[1].id));
+        // The arrows walk the rows, top-most first.
+        layers->setFocus();
+        QTest::keyClick(layers, Qt::Key_Down);
+        QCOMPARE(d.view->selectedId(), std::optional(d.elements()[0].id));
+        QTest::keyClick(layers, Qt::Key_Up);
+        QCOMPARE(d.view->selectedId(), std::optional(d.elements()[1].id));
 
         // A restart finds both, the ellipse still hidden.
         d.open();

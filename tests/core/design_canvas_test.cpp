@@ -276,6 +276,30 @@ TEST(CanvasCulling, OnlyElementsWhosePaintedBoxMeetsTheViewAreDrawn)
     EXPECT_FALSE(boxesMeet(paintedBounds(above), visible));
 }
 
+TEST(CanvasCulling, ATextsLinesStayWithinTheirBound)
+{
+    struct Case {
+        const char *text;
+        double width;
+        double fontSize;
+        double bound;
+    };
+    const Case cases[] = {
+        {"", 200, 16, 0},
+        {"abcd", 200, 10, 13},            // one line: four ems fit in 200
+        {"가나다라마바", 20, 10, 3 * 13}, // six ems over a width of two
+        {"a\nb", 200, 10, 2 * 13},        // a line of two characters at most, and a break
+        {"abc", 1, 10, 3 * 13},           // narrower than an em: a character a line
+        {"가나", -40, 10, 13},            // a hand-made negative width counts as its size
+    };
+    for (const Case &c : cases) {
+        DesignElement e = box("text", 0, 0, c.width, 40);
+        e.text = c.text;
+        e.fontSize = c.fontSize;
+        EXPECT_NEAR(textHeightBound(e), c.bound, 1e-9) << c.text;
+    }
+}
+
 TEST(CanvasLayers, RowsListTheTopMostElementFirst)
 {
     EXPECT_EQ(layerRowOf(4, 5), 0u);

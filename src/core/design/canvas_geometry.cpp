@@ -190,4 +190,22 @@ Rect paintedBounds(const DesignElement &e)
     return {box.x - grow, box.y - grow, box.width + 2 * grow, box.height + 2 * grow};
 }
 
+double textHeightBound(const DesignElement &e)
+{
+    std::size_t characters = 0;
+    std::size_t breaks = 0;
+    for (unsigned char c : e.text) {
+        // Every byte but UTF-8's continuation bytes starts a character; a line break is none.
+        breaks += c == '\n';
+        characters += (c & 0xC0) != 0x80 && c != '\n';
+    }
+    if (characters + breaks == 0 || e.fontSize <= 0)
+        return 0;
+    const double width = std::max(std::abs(e.width), e.fontSize);
+    const double lines =
+        std::min(double(characters), std::ceil(double(characters) * e.fontSize / width)) +
+        double(breaks);
+    return lines * e.fontSize * 1.3;
+}
+
 } // namespace kivora

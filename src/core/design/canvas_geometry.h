@@ -91,6 +91,12 @@ bool boxesMeet(const Rect &a, const Rect &b);
 // below its box; the caller grows it by what its layout takes.
 Rect paintedBounds(const DesignElement &e);
 
+// How far below its top a text element's lines can reach, in canvas units, without laying it
+// out: every character at most one em wide, wrapped at the box's width (at least an em), each
+// line 1.3 times the font size, each line break starting a line. Culling with it never drops a
+// text that shows, and never has to lay out one that does not.
+double textHeightBound(const DesignElement &e);
+
 // The layers list shows the top-most element first: row 0 is the last element of the list.
 inline std::size_t layerRowOf(std::size_t index, std::size_t count)
 {

@@ -8,6 +8,8 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 
+#include <cmath>
+
 using kivora::DesignTool;
 using kivora::Point;
 
@@ -50,8 +52,16 @@ void DesignCanvas::setView(const kivora::CanvasTransform &view)
 {
     if (view.zoom == m_view.zoom && view.panOffset == m_view.panOffset)
         return;
+    const double dx = view.panOffset.x - m_view.panOffset.x;
+    const double dy = view.panOffset.y - m_view.panOffset.y;
+    const bool shifted = view.zoom == m_view.zoom && dx == std::round(dx) && dy == std::round(dy);
     m_view = view;
-    update();
+    // A pan by whole pixels moves what is painted already and paints only the strip it uncovers:
+    // a frame of a large drawing then costs what that strip holds.
+    if (shifted && std::abs(dx) < width() && std::abs(dy) < height())
+        scroll(int(dx), int(dy));
+    else
+        update();
     emit viewChanged();
 }
 
@@ -86,6 +96,19 @@ QPointF DesignCanvas::toWidget(Point canvas) const
 {
     const Point s = m_view._toScreen(canvas);
     return {s.x, s.y};
+}
+
+QRect DesignCanvas::elementArea(const kivora::DesignElement &e) const
+{
+    kivora::Rect painted = kivora::paintedBounds(e);
+    if (e.type == "text")
+        painted.height = std::max(painted.height, kivora::textHeightBound(e));
+    const Point topLeft = m_view._toScreen({painted.x, painted.y});
+    // Room for the grips and the line ends, which keep their pixel size, and for antialiasing.
+    constexpr int marks = 8;
+    return QRectF(topLeft.x, topLeft.y, painted.width * m_view.zoom, painted.height * m_view.zoom)
+        .toAlignedRect()
+        .adjusted(-marks, -marks, marks, marks);
 }
 
 kivora::DesignElement *DesignCanvas::selectedElement()
@@ -186,20 +209,22 @@ void DesignCanvas::onDragUpdate(QPointF s)
         if (kivora::DesignElement *e = selectedElement()) {
             const kivora::Rect box = kivora::_doResize(
                 m_resizeHandle, m_resizeOrigin, toPoint(m_resizeStart), toPoint(s), m_view.zoom);
+            const QRect before = elementArea(*e);
             e->x = box.x;
             e->y = box.y;
             e->width = box.width;
             e->height = box.height;
-            update();
+            update(before.united(elementArea(*e)));
             emit geometryChanging();
         }
         break;
     case Gesture::move:
         if (kivora::DesignElement *e = selectedElement()) {
             const Point p = m_view._toCanvas(toPoint(s));
+            const QRect before = elementArea(*e);
             e->x = m_moveOrigin.x + (p.x - m_moveStart.x);
             e->y = m_moveOrigin.y + (p.y - m_moveStart.y);
-            update();
+            update(before.united(elementArea(*e)));
             emit geometryChanging();
         }
         break;

@@ -83,12 +83,15 @@ private:
     };
 
     kivora::DesignElement *selectedElement();
+    // Where an element and its selection marks are painted, in this widget.
+    QRect elementArea(const kivora::DesignElement &e) const;
     void onDragStart(QPointF s);
     void onDragUpdate(QPointF s);
     void onDragEnd();
     void updateCursor();
 
     // Painting (design_canvas_paint.cpp).
+    void paintArea(QPainter &p, const QRectF &exposed);
     void paintElement(QPainter &p, const kivora::DesignElement &e);
     void paintText(QPainter &p, const kivora::DesignElement &e, const QColor &color);
     void paintSelection(QPainter &p, const kivora::DesignElement &e) const;

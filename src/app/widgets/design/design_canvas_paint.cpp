@@ -180,9 +180,17 @@ void DesignCanvas::paintSelection(QPainter &p, const DesignElement &e) const
 
 void DesignCanvas::paintEvent(QPaintEvent *event)
 {
-    const AppColors &colors = m_theme.colors();
     QPainter p(this);
-    const QRectF exposed = event->rect();
+    // A diagonal pan uncovers two strips, whose bounding box is the whole canvas: each is
+    // painted on its own, with only the elements that reach into it.
+    for (const QRect &exposed : event->region())
+        paintArea(p, exposed);
+}
+
+void DesignCanvas::paintArea(QPainter &p, const QRectF &exposed)
+{
+    const AppColors &colors = m_theme.colors();
+    p.save();
     p.setClipRect(exposed);
     const Point firstDot = kivora::_gridOrigin(m_view);
     m_grid.paint(p, exposed, {firstDot.x, firstDot.y},
@@ -198,9 +206,9 @@ void DesignCanvas::paintEvent(QPaintEvent *event)
         if (!e.visible)
             continue;
         kivora::Rect painted = kivora::paintedBounds(e);
-        // A text's lines may run below its box.
-        if (e.type == "text" && !e.text.empty())
-            painted.height = std::max(painted.height, textLines(e).height / m_view.zoom);
+        // A text's lines may run below its box; how far, a bound tells without laying it out.
+        if (e.type == "text")
+            painted.height = std::max(painted.height, kivora::textHeightBound(e));
         if (kivora::boxesMeet(painted, visible))
             paintElement(p, e);
     }
@@ -214,4 +222,5 @@ void DesignCanvas::paintEvent(QPaintEvent *event)
             }
         }
     }
+    p.restore();
 }

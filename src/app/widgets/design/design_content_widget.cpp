@@ -271,8 +271,12 @@ void DesignContentWidget::_updateEl(const std::function<void(DesignElement &)> &
     if (!index || m_unreadable)
         return;
     DesignElement &e = m_elements[*index];
+    DesignElement before = e;
     change(e);
-    m_canvas->elementChanged(e.id);
+    before.name = e.name;
+    // The name shows in the lists only: typing it repaints no canvas.
+    if (!(before == e))
+        m_canvas->elementChanged(e.id);
     m_layers->elementChanged(*index);
     m_properties->refresh(e);
     _save();
