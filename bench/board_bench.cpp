@@ -168,13 +168,7 @@ void typeColumnTitle(benchmark::State &state, GeneratedBoard &board)
     QLineEdit *title = board.body().column(2)->titleField();
     title->setFocus();
     title->end(false);
-    for (auto _ : state) {
-        press(title, Qt::Key_A, QStringLiteral("가"));
-        frame();
-        press(title, Qt::Key_Backspace);
-        frame();
-    }
-    state.SetItemsProcessed(2 * state.iterations());
+    typeAndErase(state, title);
 }
 
 } // namespace

@@ -207,13 +207,7 @@ void typeName(benchmark::State &state, GeneratedDesign &design)
     ComposingLineEdit *name = view.properties()->nameField();
     name->setFocus();
     name->end(false);
-    for (auto _ : state) {
-        press(name, Qt::Key_A, QStringLiteral("가"));
-        frame();
-        press(name, Qt::Key_Backspace);
-        frame();
-    }
-    state.SetItemsProcessed(2 * state.iterations());
+    typeAndErase(state, name);
 }
 
 } // namespace

@@ -112,14 +112,7 @@ void typeCharacter(benchmark::State &state, LongNote &note)
     BlockEditorWidget *editor = note.editor();
     const int row = note.firstTextRow();
     editor->focusBlock(editor->blockIdAt(row));
-    QWidget *field = editor->itemAt(row)->field();
-    for (auto _ : state) {
-        press(field, Qt::Key_A, QStringLiteral("가"));
-        frame();
-        press(field, Qt::Key_Backspace);
-        frame();
-    }
-    state.SetItemsProcessed(2 * state.iterations());
+    typeAndErase(state, editor->itemAt(row)->field());
 }
 
 void enterKey(benchmark::State &state, LongNote &note)

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <benchmark/benchmark.h>
+
 namespace kivora::bench {
 
 // What a frame would run: layouts, the controller's coalesced notification, the repaint.
@@ -24,6 +26,19 @@ inline void press(QWidget *widget, Qt::Key key, const QString &text = {})
     QCoreApplication::sendEvent(widget, &down);
     QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
     QCoreApplication::sendEvent(widget, &up);
+}
+
+// A character typed into `field` and the Backspace that takes it away, each with its frame, for
+// as long as the benchmark runs; reported per key.
+inline void typeAndErase(benchmark::State &state, QWidget *field)
+{
+    for (auto _ : state) {
+        press(field, Qt::Key_A, QStringLiteral("가"));
+        frame();
+        press(field, Qt::Key_Backspace);
+        frame();
+    }
+    state.SetItemsProcessed(2 * state.iterations());
 }
 
 // A mouse event of the primary button on `widget` at `at`: a press, a move with `buttons` held,

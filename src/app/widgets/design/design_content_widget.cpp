@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -339,20 +340,19 @@ void DesignContentWidget::addElement(DesignElement element)
 
 void DesignContentWidget::_addText(kivora::Point anchor)
 {
-    m_textDialog =
-        askDesignText(this, m_theme, [self = QPointer(this), anchor](std::optional<QString> text) {
-            if (!self)
-                return;
-            self->setTool(DesignTool::select);
-            if (!text || text->isEmpty() || self->m_unreadable)
-                return;
-            std::optional<DesignElement> made = kivora::newDesignElement(
-                DesignTool::text, kivora::textBoxAt(anchor), self->m_elements,
-                self->m_ids.next(epochMicros()), toStdString(*text));
-            if (made)
-                self->addElement(std::move(*made));
-            self->m_canvas->setFocus(Qt::OtherFocusReason);
-        });
+    askDesignText(this, m_theme, [self = QPointer(this), anchor](std::optional<QString> text) {
+        if (!self)
+            return;
+        self->setTool(DesignTool::select);
+        if (!text || text->isEmpty() || self->m_unreadable)
+            return;
+        std::optional<DesignElement> made =
+            kivora::newDesignElement(DesignTool::text, kivora::textBoxAt(anchor), self->m_elements,
+                                     self->m_ids.next(epochMicros()), toStdString(*text));
+        if (made)
+            self->addElement(std::move(*made));
+        self->m_canvas->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 void DesignContentWidget::keyPressEvent(QKeyEvent *event)

@@ -2,7 +2,6 @@
 
 #include "design/design_element.h"
 
-#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -16,7 +15,6 @@ class DesignLayerList;
 class DesignPropertiesPanel;
 class DesignToolbar;
 class ThemeState;
-class ThemedDialog;
 class UnreadableNotice;
 
 namespace kivora {
@@ -86,5 +84,4 @@ private:
     DesignCanvas *m_canvas = nullptr;
     DesignPropertiesPanel *m_properties = nullptr;
     UnreadableNotice *m_notice = nullptr;
-    QPointer<ThemedDialog> m_textDialog;
 };
