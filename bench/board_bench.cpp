@@ -15,7 +15,6 @@
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QWindow>
 
 #include <benchmark/benchmark.h>
@@ -29,14 +28,6 @@ namespace {
 
 using namespace kivora;
 using namespace kivora::bench;
-
-void mouse(QWidget *widget, QEvent::Type type, QPoint at, Qt::MouseButtons buttons)
-{
-    QMouseEvent event(type, at, widget->mapToGlobal(at),
-                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
-                      Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &event);
-}
 
 // The editor screen as the window shows it beside the sidebar, over a board of `columns` ×
 // `cardsPerColumn` cards whose titles mix Hangul, English and emoji.
@@ -177,13 +168,7 @@ void typeColumnTitle(benchmark::State &state, GeneratedBoard &board)
     QLineEdit *title = board.body().column(2)->titleField();
     title->setFocus();
     title->end(false);
-    for (auto _ : state) {
-        press(title, Qt::Key_A, QStringLiteral("가"));
-        frame();
-        press(title, Qt::Key_Backspace);
-        frame();
-    }
-    state.SetItemsProcessed(2 * state.iterations());
+    typeAndErase(state, title);
 }
 
 } // namespace

@@ -69,20 +69,6 @@ void openAndPaint(benchmark::State &state, NoteScreen &note, const std::string &
     }
 }
 
-// A character and the Backspace that takes it away again in `field`, each with its frame: per
-// key.
-void typeIn(benchmark::State &state, QWidget *field)
-{
-    field->setFocus();
-    for (auto _ : state) {
-        press(field, Qt::Key_A, QStringLiteral("가"));
-        frame();
-        press(field, Qt::Key_Backspace);
-        frame();
-    }
-    state.SetItemsProcessed(2 * state.iterations());
-}
-
 // A note page of `blocks` blocks of every kind with texts of mixed length, Hangul and English.
 struct LongNote : NoteScreen {
     std::string longPage;
@@ -140,7 +126,7 @@ void typeCharacter(benchmark::State &state, LongNote &note)
     BlockEditorWidget *editor = note.editor();
     const int row = note.firstTextRow();
     editor->focusBlock(editor->blockIdAt(row));
-    typeIn(state, editor->itemAt(row)->field());
+    typeAndErase(state, editor->itemAt(row)->field());
 }
 
 // Two pages of twenty short blocks, one whose second block, the other whose title, is `bytes`
@@ -259,15 +245,15 @@ int main(int argc, char **argv)
                                          note.open(note.blockPage);
                                          BlockEditorWidget *editor = note.editor();
                                          editor->focusBlock(editor->blockIdAt(1));
-                                         typeIn(state, editor->itemAt(1)->field());
+                                         typeAndErase(state, editor->itemAt(1)->field());
                                      })
             ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("BM_TypeInLongTitle/" + size).c_str(),
-                                     [&note](benchmark::State &state) {
-                                         note.open(note.titlePage);
-                                         typeIn(state,
-                                                note.screen.findChild<QWidget *>("pageTitleField"));
-                                     })
+        benchmark::RegisterBenchmark(
+            ("BM_TypeInLongTitle/" + size).c_str(),
+            [&note](benchmark::State &state) {
+                note.open(note.titlePage);
+                typeAndErase(state, note.screen.findChild<QWidget *>("pageTitleField"));
+            })
             ->Unit(benchmark::kMicrosecond);
     }
     benchmark::RunSpecifiedBenchmarks();

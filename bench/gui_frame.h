@@ -3,8 +3,11 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QString>
 #include <QWidget>
+
+#include <benchmark/benchmark.h>
 
 namespace kivora::bench {
 
@@ -23,6 +26,29 @@ inline void press(QWidget *widget, Qt::Key key, const QString &text = {})
     QCoreApplication::sendEvent(widget, &down);
     QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
     QCoreApplication::sendEvent(widget, &up);
+}
+
+// A character typed into `field` and the Backspace that takes it away, each with its frame, for
+// as long as the benchmark runs; reported per key.
+inline void typeAndErase(benchmark::State &state, QWidget *field)
+{
+    for (auto _ : state) {
+        press(field, Qt::Key_A, QStringLiteral("가"));
+        frame();
+        press(field, Qt::Key_Backspace);
+        frame();
+    }
+    state.SetItemsProcessed(2 * state.iterations());
+}
+
+// A mouse event of the primary button on `widget` at `at`: a press, a move with `buttons` held,
+// or a release.
+inline void mouse(QWidget *widget, QEvent::Type type, QPoint at, Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, at, widget->mapToGlobal(at),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &event);
 }
 
 } // namespace kivora::bench

@@ -241,6 +241,73 @@ TEST(CanvasZoom, WheelStepsZoomAboutThePointerWithinTheLimits)
     expectNear(view._toScreen(under), pointer, "at the lower limit");
 }
 
+TEST(CanvasGrid, TheGridStartsInsideTheAreaAndMovesWithTheCanvas)
+{
+    struct Case {
+        CanvasTransform view;
+        Point first;
+    };
+    const Case cases[] = {
+        {{{-30, 50}, 1}, {18, 2}}, {{{0, 0}, 1}, {0, 0}},        {{{24, -24}, 1}, {0, 0}},
+        {{{-1, 49}, 2}, {47, 1}},  {{{5, -5}, 0.1}, {0.2, 2.2}}, // spacing 2.4 at the smallest zoom
+    };
+    for (const Case &c : cases)
+        expectNear(_gridOrigin(c.view), c.first,
+                   "pan " + std::to_string(c.view.panOffset.x) + "," +
+                       std::to_string(c.view.panOffset.y) + " zoom " + std::to_string(c.view.zoom));
+}
+
+TEST(CanvasCulling, OnlyElementsWhosePaintedBoxMeetsTheViewAreDrawn)
+{
+    const CanvasTransform view{{100, -50}, 2};
+    const Rect visible = visibleCanvasRect(view, 800, 600);
+    EXPECT_EQ(visible, (Rect{-50, 25, 400, 300}));
+
+    DesignElement outside = box("rect", 360, 100, 20, 20);
+    EXPECT_FALSE(boxesMeet(paintedBounds(outside), visible));
+    // A thick outline reaches into the view although the box does not.
+    outside.strokeWidth = 22;
+    EXPECT_TRUE(boxesMeet(paintedBounds(outside), visible));
+
+    // A line drawn right to left is culled by the box of its end points.
+    const DesignElement line = box("line", 360, 100, -15, 30);
+    EXPECT_TRUE(boxesMeet(paintedBounds(line), visible));
+    const DesignElement above = box("ellipse", 0, -80, 50, 50);
+    EXPECT_FALSE(boxesMeet(paintedBounds(above), visible));
+}
+
+TEST(CanvasCulling, ATextsLinesStayWithinTheirBound)
+{
+    struct Case {
+        const char *text;
+        double width;
+        double fontSize;
+        double bound;
+    };
+    const Case cases[] = {
+        {"", 200, 16, 0},
+        {"abcd", 200, 10, 13},            // one line: four ems fit in 200
+        {"가나다라마바", 20, 10, 3 * 13}, // six ems over a width of two
+        {"a\nb", 200, 10, 2 * 13},        // a line of two characters at most, and a break
+        {"abc", 1, 10, 3 * 13},           // narrower than an em: a character a line
+        {"가나", -40, 10, 13},            // a hand-made negative width counts as its size
+    };
+    for (const Case &c : cases) {
+        DesignElement e = box("text", 0, 0, c.width, 40);
+        e.text = c.text;
+        e.fontSize = c.fontSize;
+        EXPECT_NEAR(textHeightBound(e), c.bound, 1e-9) << c.text;
+    }
+}
+
+TEST(CanvasLayers, RowsListTheTopMostElementFirst)
+{
+    EXPECT_EQ(layerRowOf(4, 5), 0u);
+    EXPECT_EQ(layerRowOf(0, 5), 4u);
+    for (std::size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(elementIndexOfRow(layerRowOf(i, 5), 5), i);
+}
+
 TEST(PropertyValues, NumberFieldsTakeFiniteDecimalsOnly)
 {
     const struct {

@@ -360,4 +360,29 @@ TEST_F(DesignProviderFixture, APageWithoutADesignCanvasStoresNothingAndSchedules
     EXPECT_EQ(notifications, 0);
 }
 
+// Only a hand-made document has a design page without its canvas block; its drawing is kept
+// all the same, while a page of another kind never gets one.
+TEST_F(DesignProviderFixture, TheFirstWriteToADesignPageWithoutItsBlockMakesTheBlock)
+{
+    const std::string page = provider->createPage(PageType::design).id;
+    provider->deleteBlock(provider->getDesignCanvasBlock(page)->id);
+    const std::string note = provider->createPage(PageType::note).id;
+    const int seen = notifications;
+
+    const std::string doc =
+        writeDesignDocument(std::vector<DesignElement>{box("rect", 1, 2, 3, 4)});
+    provider->updateDesignCanvasData(page, doc);
+    provider->updateDesignCanvasData(note, doc);
+    const auto made = provider->getDesignCanvasBlock(page);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->text, doc);
+    EXPECT_EQ(provider->store().pages.find(page)->blockIds, (std::vector<std::string>{made->id}));
+    EXPECT_FALSE(provider->getDesignCanvasBlock(note));
+    EXPECT_GT(notifications, seen); // the page's block list changed
+
+    provider->updateDesignCanvasData(page, "{}");
+    EXPECT_EQ(provider->getDesignCanvasBlock(page)->id, made->id);
+    EXPECT_EQ(provider->store().pages.find(page)->blockIds.size(), 1u);
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 // and show in its picture; a context menu is a window of its own and is drawn over the picture,
 // where the user sees it.
 
+#include "design/design_element.h"
 #include "kivora_app.h"
 #include "platform/clock.h"
 #include "platform/qt_scheduler.h"
@@ -17,6 +18,8 @@
 #include "widgets/board/card_header.h"
 #include "widgets/board/card_list_view.h"
 #include "widgets/board/card_modal.h"
+#include "widgets/design/design_canvas.h"
+#include "widgets/design/design_content_widget.h"
 #include "widgets/editor/block_editor_widget.h"
 #include "widgets/editor/block_item.h"
 #include "widgets/editor/slash_menu_widget.h"
@@ -120,7 +123,7 @@ private:
         overlay("load-confirmation", [this] { emit m_app.mainScreen()->importRequested(); });
         overlay("settings", [this] { emit m_app.mainScreen()->settingsRequested(); });
         boardPage();
-        for (kivora::PageType type : {kivora::PageType::erd, kivora::PageType::design}) {
+        for (kivora::PageType type : {kivora::PageType::erd}) {
             const std::string id = pageOfType(type);
             m_provider.navigateToPage(id);
             settle();
@@ -130,6 +133,7 @@ private:
                  m_app.grab());
         }
         diagram();
+        designPage();
         notePage();
         m_provider.navigateToPage(m_longTitlePage);
         settle();
@@ -279,6 +283,96 @@ private:
         settle();
         modal->reject();
         settle();
+    }
+
+    // A drawing of every kind of element: a card with rounded corners and a title, shapes, a
+    // line and a hidden element that only the layers list shows.
+    void makeDesign()
+    {
+        const auto element = [](const char *type, const char *name, double x, double y, double w,
+                                double h, std::uint32_t fill, std::uint32_t stroke) {
+            kivora::DesignElement e;
+            e.id = std::string("el_shot_") + name;
+            e.type = type;
+            e.name = name;
+            e.x = x;
+            e.y = y;
+            e.width = w;
+            e.height = h;
+            e.fillColorValue = fill;
+            e.strokeColorValue = stroke;
+            return e;
+        };
+        std::vector<kivora::DesignElement> elements;
+        elements.push_back(element("rect", "카드 배경", 60, 50, 420, 260, 0xFFFFFFFF, 0xFFD1D5DB));
+        elements.back().cornerRadius = 16;
+        elements.push_back(
+            element("rect", "히어로 이미지", 84, 74, 372, 120, 0xFFE3ECFB, 0xFF2F80ED));
+        elements.push_back(element("text", "제목", 84, 210, 360, 40, 0xFF1A1A1A, 0xFF1A1A1A));
+        elements.back().text = "가볍게 시작하는 워크스페이스";
+        elements.back().fontSize = 22;
+        elements.back().strokeWidth = 0;
+        elements.push_back(element("text", "설명", 84, 250, 360, 40, 0xFF6B7280, 0xFF6B7280));
+        elements.back().text = "노트, 보드, 다이어그램과 디자인을 한곳에서. Local-first.";
+        elements.back().fontSize = 14;
+        elements.back().strokeWidth = 0;
+        elements.push_back(element("ellipse", "아바타", 540, 60, 110, 110, 0xFFE3F5E1, 0xFF27AE60));
+        elements.push_back(element("ellipse", "배지", 610, 140, 48, 48, 0xFFF2C94C, 0xFFF2994A));
+        elements.back().opacity = 0.8;
+        elements.push_back(element("line", "연결선", 480, 180, 90, 110, 0, 0xFF2F80ED));
+        elements.back().strokeWidth = 3;
+        elements.push_back(element("rect", "버튼", 540, 300, 160, 44, 0xFF2F80ED, 0xFF2F80ED));
+        elements.back().cornerRadius = 8;
+        elements.push_back(element("text", "버튼 글자", 560, 310, 140, 30, 0xFFFFFFFF, 0xFFFFFFFF));
+        elements.back().text = "지금 시작하기";
+        elements.back().fontSize = 16;
+        elements.back().strokeWidth = 0;
+        elements.push_back(element("rect", "숨긴 메모", 720, 60, 140, 90, 0xFFFCE4EC, 0xFFEB5757));
+        elements.back().visible = false;
+        m_provider.updateDesignCanvasData(pageOfType(kivora::PageType::design),
+                                          kivora::writeDesignDocument(elements));
+    }
+
+    // The drawing; a selected rectangle and a selected line with the properties panel; the text
+    // dialog; the whole drawing at 10 %.
+    void designPage()
+    {
+        m_provider.navigateToPage(pageOfType(kivora::PageType::design));
+        settle();
+        auto *view = m_app.findChild<DesignContentWidget *>(QStringLiteral("designBody"));
+        if (!view)
+            return;
+        view->canvas()->setView({{40, 30}, 1});
+        settle();
+        save("design", m_app.grab());
+        view->select("el_shot_히어로 이미지");
+        settle();
+        save("design-selected", m_app.grab());
+        view->select("el_shot_연결선");
+        settle();
+        save("design-line-selected", m_app.grab());
+        view->select(std::nullopt);
+        view->setTool(kivora::DesignTool::text);
+        DesignCanvas *canvas = view->canvas();
+        const QPoint from = canvas->toWidget({620, 420}).toPoint();
+        mouse(canvas, QEvent::MouseButtonPress, from, Qt::LeftButton);
+        mouse(canvas, QEvent::MouseMove, from + QPoint(30, 20), Qt::LeftButton);
+        mouse(canvas, QEvent::MouseButtonRelease, from + QPoint(30, 20), Qt::NoButton);
+        settle(200);
+        if (auto *field = m_app.findChild<QLineEdit *>(QStringLiteral("designTextInput"))) {
+            QInputMethodEvent commit;
+            commit.setCommitString(QStringLiteral("새 문구"));
+            QCoreApplication::sendEvent(field, &commit);
+        }
+        settle();
+        save("design-text-dialog", m_app.grab());
+        for (QDialog *dialog : m_app.findChildren<QDialog *>(QStringLiteral("designTextDialog")))
+            dialog->reject();
+        settle();
+        canvas->setView({{300, 250}, 0.1});
+        settle();
+        save("design-zoomed-out", m_app.grab());
+        canvas->setView({});
     }
 
     void mouse(QWidget *widget, QEvent::Type type, QPoint at, Qt::MouseButtons buttons)
@@ -455,6 +549,7 @@ private:
         m_provider.archivePage(trashed);
         makeNotePage();
         makeBoard();
+        makeDesign();
         m_provider.navigateToPage(m_provider.rootPages().front()->id);
         settle();
         PageTreeView *tree = m_app.findChild<PageTreeView *>();

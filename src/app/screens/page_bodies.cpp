@@ -7,6 +7,7 @@
 #include "utils/text.h"
 #include "utils/toast.h"
 #include "widgets/board/board_body.h"
+#include "widgets/design/design_body.h"
 #include "widgets/editor/block_editor_widget.h"
 #include "widgets/erd/erd_body.h"
 #include "widgets/note_layout.h"
@@ -80,57 +81,6 @@ private:
     BlockEditorWidget *m_blocks = nullptr; // the blocks of one page
 };
 
-// A diagram or design page: an optional header over the page's canvas. A canvas reads its
-// page's document once when it opens, so another page gets a canvas of its own.
-class CanvasBody final : public PageBody {
-public:
-    enum class Canvas { erd, design };
-
-    CanvasBody(Canvas canvas, const PageBodyContext &context, QWidget *parent)
-        : PageBody(parent), m_canvas(canvas)
-    {
-        static constexpr std::array<const char *, 2> layoutNames{"erdLayout", "designLayout"};
-        setObjectName(QString::fromLatin1(layoutNames[std::size_t(canvas)]));
-        m_column = new QVBoxLayout(this);
-        m_column->setContentsMargins(0, 0, 0, 0);
-        m_column->setSpacing(0);
-        // A design page shows neither its icon nor a title field: the canvas alone.
-        if (canvas != Canvas::design)
-            addCanvasHeader(m_column, context);
-    }
-
-    void showPage(const kivora::PageRecord &page) override
-    {
-        if (m_body && m_pageId == page.id)
-            return;
-        static constexpr std::array<const char *, 2> bodyNames{"erdBody", "designBody"};
-        auto *body = new QWidget(this);
-        body->setObjectName(QString::fromLatin1(bodyNames[std::size_t(m_canvas)]));
-        body->setProperty("pageId", toQString(page.id));
-        if (m_body) {
-            delete m_column->replaceWidget(m_body, body);
-            delete m_body;
-        } else {
-            m_column->addWidget(body, 1);
-        }
-        body->show();
-        m_body = body;
-        m_pageId = page.id;
-    }
-
-private:
-    Canvas m_canvas;
-    QVBoxLayout *m_column = nullptr;
-    QWidget *m_body = nullptr;
-    std::string m_pageId;
-};
-
-template <CanvasBody::Canvas canvas>
-PageBody *makeCanvasBody(const PageBodyContext &context, QWidget *parent)
-{
-    return new CanvasBody(canvas, context, parent);
-}
-
 PageBody *makeNoteBody(const PageBodyContext &context, QWidget *parent)
 {
     return new NoteBody(context, parent);
@@ -144,13 +94,41 @@ PageBody *makeBoardBody(const PageBodyContext &context, QWidget *parent)
 // One entry per page kind, in the order of kivora::PageType.
 using PageBodyMaker = PageBody *(*)(const PageBodyContext &, QWidget *);
 constexpr std::array<PageBodyMaker, 4> pageBodyMakers{
-    makeNoteBody,                               // note
-    makeBoardBody,                              // board
-    makeErdBody,                                // erd
-    makeCanvasBody<CanvasBody::Canvas::design>, // design
+    makeNoteBody,   // note
+    makeBoardBody,  // board
+    makeErdBody,    // erd
+    makeDesignBody, // design
 };
 
 } // namespace
+
+PageViewBody::PageViewBody(const QString &layoutName, bool withHeader,
+                           const PageBodyContext &context, MakeView makeView, QWidget *parent)
+    : PageBody(parent), m_makeView(std::move(makeView))
+{
+    setObjectName(layoutName);
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
+    if (withHeader)
+        addCanvasHeader(m_column, context);
+}
+
+void PageViewBody::showPage(const kivora::PageRecord &page)
+{
+    if (m_view && m_pageId == page.id)
+        return;
+    QWidget *view = m_makeView(page.id, this);
+    if (m_view) {
+        delete m_column->replaceWidget(m_view, view);
+        delete m_view;
+    } else {
+        m_column->addWidget(view, 1);
+    }
+    view->show();
+    m_view = view;
+    m_pageId = page.id;
+}
 
 void addCanvasHeader(QVBoxLayout *column, const PageBodyContext &context)
 {

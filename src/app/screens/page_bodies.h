@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <string>
 
 class ControllerBridge;
@@ -35,6 +36,26 @@ struct PageBodyContext {
     // Owned by the screen: a body only lays it out, and the screen takes it back before the
     // body goes.
     PageHeader &header;
+};
+
+// The body of a canvas page kind: an optional page header over one view made for the current
+// page. A view reads its page's document once when it opens, so another page gets a view of its
+// own instead of the previous one being reused.
+class PageViewBody final : public PageBody {
+public:
+    using MakeView = std::function<QWidget *(const std::string &pageId, QWidget *parent)>;
+
+    // The body is named `layoutName`; `withHeader` shows the page header above the view.
+    PageViewBody(const QString &layoutName, bool withHeader, const PageBodyContext &context,
+                 MakeView makeView, QWidget *parent);
+
+    void showPage(const kivora::PageRecord &page) override;
+
+private:
+    MakeView m_makeView;
+    QVBoxLayout *m_column = nullptr;
+    QWidget *m_view = nullptr;
+    std::string m_pageId;
 };
 
 // Puts the screen's page header at the top of `column`, as board and diagram pages show it, and

@@ -75,10 +75,25 @@ constexpr std::array colorMembers{
     &AppColors::erdHeaderText,    &AppColors::erdFieldText,
     &AppColors::erdMutedText,     &AppColors::erdNotNull,
     &AppColors::erdRowHoverBg,    &AppColors::erdToolbarBg,
-    &AppColors::erdToolbarBorder, &AppColors::erdAccentTint,
+    &AppColors::erdToolbarBorder,
     &AppColors::erdBannerBg,      &AppColors::erdBannerText,
     &AppColors::erdSwatchRing,    &AppColors::sqlCodeText,
-    &AppColors::sqlCodeBg,
+    &AppColors::sqlCodeBg,        &AppColors::toolActiveTint,
+    &AppColors::designCanvasBg,
+    &AppColors::designGridDot,
+    &AppColors::designSelection,
+    &AppColors::designHandleFill,
+    &AppColors::designBarBg,
+    &AppColors::designPanelBg,
+    &AppColors::designPanelBorder,
+    &AppColors::designLayerSelectedBg,
+    &AppColors::designFieldBorder,
+    &AppColors::designFieldBg,
+    &AppColors::designSwatchBorder,
+    &AppColors::designSwatchNoneBg,
+    &AppColors::designSwatchNoneCross,
+    &AppColors::designDeleteText,
+    &AppColors::designDeleteBg,
 };
 static_assert(colorMembers.size() * sizeof(QColor) == sizeof(AppColors),
               "a colour of AppColors is missing from colorMembers");
@@ -208,12 +223,27 @@ const AppColors &colorsOf(Look look)
         .erdRowHoverBg = QColor(0xFFF7F7F5),
         .erdToolbarBg = QColor(0xFFFFFFFF),
         .erdToolbarBorder = QColor(0xFFE5E5E2),
-        .erdAccentTint = withAlpha(QColor(0xFF2F80ED), 0.15),
         .erdBannerBg = QColor(0xFF2F80ED),
         .erdBannerText = QColor(0xFFFFFFFF),
         .erdSwatchRing = QColor(0xFFFFFFFF),
         .sqlCodeText = QColor(0xFF37352F),
         .sqlCodeBg = QColor(0xFFF7F7F5),
+        .toolActiveTint = withAlpha(QColor(0xFF2F80ED), 0.15),
+        .designCanvasBg = QColor(0xFFF0F0F0),
+        .designGridDot = withAlpha(QColor(0xFF000000), 0.07),
+        .designSelection = QColor(0xFF2F80ED),
+        .designHandleFill = QColor(0xFFFFFFFF),
+        .designBarBg = QColor(0xFFFFFFFF),
+        .designPanelBg = QColor(0xFFFBFBFA),
+        .designPanelBorder = QColor(0xFFE5E5E2),
+        .designLayerSelectedBg = withAlpha(QColor(0xFF2F80ED), 0.12),
+        .designFieldBorder = QColor(0xFFE0E0DC),
+        .designFieldBg = QColor(0xFFFFFFFF),
+        .designSwatchBorder = QColor(0xFFD1D5DB),
+        .designSwatchNoneBg = QColor(0xFFFFFFFF),
+        .designSwatchNoneCross = QColor(0xFFEB5757),
+        .designDeleteText = QColor(0xFFEF4444),
+        .designDeleteBg = withAlpha(QColor(0xFFEF4444), 0.08),
     };
     static const AppColors dark{
         .accent = QColor(0xFF2F80ED),
@@ -323,12 +353,27 @@ const AppColors &colorsOf(Look look)
         .erdRowHoverBg = QColor(0xFF2D2D2D),
         .erdToolbarBg = QColor(0xFF252525),
         .erdToolbarBorder = QColor(0xFF3A3A3A),
-        .erdAccentTint = withAlpha(QColor(0xFF2F80ED), 0.15),
         .erdBannerBg = QColor(0xFF2F80ED),
         .erdBannerText = QColor(0xFFFFFFFF),
         .erdSwatchRing = QColor(0xFFFFFFFF),
         .sqlCodeText = QColor(0xFFE5E7EB),
         .sqlCodeBg = QColor(0xFF1B1B1B),
+        .toolActiveTint = withAlpha(QColor(0xFF2F80ED), 0.15),
+        .designCanvasBg = QColor(0xFF141414),
+        .designGridDot = withAlpha(QColor(0xFFFFFFFF), 0.07),
+        .designSelection = QColor(0xFF2F80ED),
+        .designHandleFill = QColor(0xFFFFFFFF),
+        .designBarBg = QColor(0xFF1E1E1E),
+        .designPanelBg = QColor(0xFF1A1A1A),
+        .designPanelBorder = QColor(0xFF2D2D2D),
+        .designLayerSelectedBg = withAlpha(QColor(0xFF2F80ED), 0.12),
+        .designFieldBorder = QColor(0xFF3A3A3A),
+        .designFieldBg = QColor(0xFF252525),
+        .designSwatchBorder = QColor(0xFF4B5563),
+        .designSwatchNoneBg = QColor(0xFFFFFFFF),
+        .designSwatchNoneCross = QColor(0xFFEB5757),
+        .designDeleteText = QColor(0xFFEF4444),
+        .designDeleteBg = withAlpha(QColor(0xFFEF4444), 0.12),
     };
     return look == Look::dark ? dark : light;
 }
@@ -437,6 +482,11 @@ constexpr RoleSize roleSizes[] = {
     {TextRole::erdAddField, 11, 400},
     {TextRole::erdBadge, 7, 700},
     {TextRole::sqlCode, 13, 400},
+    {TextRole::designZoom, 12, 500},
+    {TextRole::designPanelHeading, 13, 600},
+    {TextRole::designPropertyLabel, 11, 500},
+    {TextRole::designField, 12, 400},
+    {TextRole::designLayerName, 13, 400},
 };
 constexpr std::size_t roleCount = std::size(roleSizes);
 
@@ -447,7 +497,7 @@ constexpr bool rolesInOrder()
             return false;
     return true;
 }
-static_assert(rolesInOrder() && roleCount == std::size_t(TextRole::sqlCode) + 1,
+static_assert(rolesInOrder() && roleCount == std::size_t(TextRole::designLayerName) + 1,
               "roleSizes must list every text role once, in the enumeration's order");
 
 QFont makeRoleFont(const RoleSize &role)

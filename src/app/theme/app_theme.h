@@ -156,11 +156,9 @@ struct AppColors {
     QColor erdMutedText;
     QColor erdNotNull;
     QColor erdRowHoverBg;
-    // The floating toolbar, its active button (the accent on a 15 % tint of it), and the
-    // relation-mode banner.
+    // The floating toolbar and the relation-mode banner.
     QColor erdToolbarBg;
     QColor erdToolbarBorder;
-    QColor erdAccentTint;
     QColor erdBannerBg;
     QColor erdBannerText;
     // The colour picker's ring around the header colour in use.
@@ -168,6 +166,27 @@ struct AppColors {
     // The SQL result's text and the code background under it.
     QColor sqlCodeText;
     QColor sqlCodeBg;
+    // A canvas toolbar's active button: the accent on a 15 % tint of it.
+    QColor toolActiveTint;
+    // The design canvas: its background and dots, the selection's outline, grips and line
+    // overlay with the grips' inside; the bar over it and the side panels with their outline;
+    // the selected layer row; the properties' number fields; the colour swatches' thin frame,
+    // the "no colour" swatch and its cross; the delete button.
+    QColor designCanvasBg;
+    QColor designGridDot;
+    QColor designSelection;
+    QColor designHandleFill;
+    QColor designBarBg;
+    QColor designPanelBg;
+    QColor designPanelBorder;
+    QColor designLayerSelectedBg;
+    QColor designFieldBorder;
+    QColor designFieldBg;
+    QColor designSwatchBorder;
+    QColor designSwatchNoneBg;
+    QColor designSwatchNoneCross;
+    QColor designDeleteText;
+    QColor designDeleteBg;
 };
 
 // The eight header colours of entity cards, the same in both looks; `index` is taken modulo 8.
@@ -234,6 +253,13 @@ enum class TextRole {
     erdBadge,
     // The SQL result's monospaced text.
     sqlCode,
+    // The design canvas: the zoom read-out, the side panels' headings, the properties' labels
+    // and fields, a layer's name, the delete button.
+    designZoom,
+    designPanelHeading,
+    designPropertyLabel,
+    designField,
+    designLayerName,
 };
 
 // The font of `role`: "Inter" falling back to the Hangul and emoji faces (the key caps:

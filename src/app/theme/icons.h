@@ -64,6 +64,16 @@ enum class Icon : char16_t {
     centerFocus = 0xe3b4,
     removeCircle = 0xe15d,
     check = 0xe5ca,
+    // The design canvas: its tools, the reset of the view, the layers list's kinds and eyes.
+    nearMe = 0xe569,
+    panTool = 0xe925,
+    cropSquare = 0xe3c6,
+    circleOutline = 0xe836,
+    textFields = 0xe262,
+    fitScreen = 0xea10,
+    layers = 0xe53b,
+    visibility = 0xe8f4,
+    visibilityOff = 0xe8f5,
 };
 
 // Draws `icon` at `pixelSize`, centred in `box`.

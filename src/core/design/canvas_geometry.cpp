@@ -161,4 +161,51 @@ CanvasTransform _zoomAtPointer(const CanvasTransform &view, Point pointer, doubl
     return next;
 }
 
+Point _gridOrigin(const CanvasTransform &view)
+{
+    const double spacing = gridSpacing * view.zoom;
+    auto remainder = [spacing](double offset) {
+        const double r = std::fmod(offset, spacing);
+        return r < 0 ? r + spacing : r;
+    };
+    return {remainder(view.panOffset.x), remainder(view.panOffset.y)};
+}
+
+Rect visibleCanvasRect(const CanvasTransform &view, double width, double height)
+{
+    const Point topLeft = view._toCanvas({0, 0});
+    return {topLeft.x, topLeft.y, width / view.zoom, height / view.zoom};
+}
+
+bool boxesMeet(const Rect &a, const Rect &b)
+{
+    return a.x <= b.x + b.width && b.x <= a.x + a.width && a.y <= b.y + b.height &&
+           b.y <= a.y + a.height;
+}
+
+Rect paintedBounds(const DesignElement &e)
+{
+    const Rect box = e.bounds();
+    const double grow = std::max(0.0, e.strokeWidth) / 2;
+    return {box.x - grow, box.y - grow, box.width + 2 * grow, box.height + 2 * grow};
+}
+
+double textHeightBound(const DesignElement &e)
+{
+    std::size_t characters = 0;
+    std::size_t breaks = 0;
+    for (unsigned char c : e.text) {
+        // Every byte but UTF-8's continuation bytes starts a character; a line break is none.
+        breaks += c == '\n';
+        characters += (c & 0xC0) != 0x80 && c != '\n';
+    }
+    if (characters + breaks == 0 || e.fontSize <= 0)
+        return 0;
+    const double width = std::max(std::abs(e.width), e.fontSize);
+    const double lines =
+        std::min(double(characters), std::ceil(double(characters) * e.fontSize / width)) +
+        double(breaks);
+    return lines * e.fontSize * 1.3;
+}
+
 } // namespace kivora

@@ -74,4 +74,37 @@ Rect textBoxAt(Point anchor);
 // pointer where it was.
 CanvasTransform _zoomAtPointer(const CanvasTransform &view, Point pointer, double scrollDeltaY);
 
+// The dot grid: 24 units apart, so its spacing on the screen follows the zoom. Its first column
+// and row, the non-negative remainders of the pan offset by the spacing, so the grid moves with
+// the canvas and starts inside the area.
+inline constexpr double gridSpacing = 24;
+Point _gridOrigin(const CanvasTransform &view);
+
+// The part of the canvas (canvas units) that an area of `width` × `height` pixels shows.
+Rect visibleCanvasRect(const CanvasTransform &view, double width, double height);
+
+// Whether two boxes overlap or touch; what culling asks of an element's painted box.
+bool boxesMeet(const Rect &a, const Rect &b);
+
+// The box an element paints into, in canvas units: its bounds, normalised, grown by half its
+// stroke all round (a line's round caps reach that far beyond its ends). A text's glyphs may run
+// below its box; the caller grows it by what its layout takes.
+Rect paintedBounds(const DesignElement &e);
+
+// How far below its top a text element's lines can reach, in canvas units, without laying it
+// out: every character at most one em wide, wrapped at the box's width (at least an em), each
+// line 1.3 times the font size, each line break starting a line. Culling with it never drops a
+// text that shows, and never has to lay out one that does not.
+double textHeightBound(const DesignElement &e);
+
+// The layers list shows the top-most element first: row 0 is the last element of the list.
+inline std::size_t layerRowOf(std::size_t index, std::size_t count)
+{
+    return count - 1 - index;
+}
+inline std::size_t elementIndexOfRow(std::size_t row, std::size_t count)
+{
+    return count - 1 - row;
+}
+
 } // namespace kivora

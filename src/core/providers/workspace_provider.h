@@ -210,8 +210,8 @@ private:
     // The page's list of block ids changed; the next notification says so.
     void _touchBlockList(std::string_view pageId);
     // Stores a canvas page's whole document; no notification, the canvas shows it already.
-    void _updateCanvasText(std::string_view pageId, BlockType type, std::string text);
-    void _updateCanvasText(const BlockModel &canvas, std::string text);
+    void _updateCanvasText(std::string_view pageId, PageType pageType, BlockType type,
+                           std::string text);
     void _deleteCardAndContentPage(std::string_view cardId);
     // Replaces the whole store (start-up, import).
     void _replaceStore(WorkspaceStore store);

@@ -44,3 +44,18 @@ void IconButton::paintEvent(QPaintEvent *)
     const QColor AppColors::*color = lit && m_style.hoverColor ? m_style.hoverColor : m_style.color;
     paintIcon(p, m_icon, rect(), m_style.iconSize, colors.*color);
 }
+
+IconButton *makeToolButton(Icon icon, const QString &objectName, const QString &tip,
+                           QWidget *parent, const ThemeState &theme)
+{
+    constexpr int side = 34;
+    constexpr int glyph = 17;
+    constexpr qreal radius = 8;
+    auto *button = new IconButton(
+        icon, {side, glyph, &AppColors::icon, &AppColors::primaryText, radius}, theme, parent);
+    button->setObjectName(objectName);
+    button->setToolTip(tip);
+    button->setAccessibleName(tip);
+    button->setFocusPolicy(Qt::StrongFocus);
+    return button;
+}

@@ -35,3 +35,8 @@ private:
     Style m_style;
     QColor AppColors::*m_highlight = nullptr;
 };
+
+// A canvas toolbar's square tool button (34 wide, a 17 glyph, rounded hover), named and with its
+// tooltip, which is also its name for assistive technology.
+IconButton *makeToolButton(Icon icon, const QString &objectName, const QString &tip,
+                           QWidget *parent, const ThemeState &theme);

@@ -54,6 +54,11 @@ void TextButton::paintEvent(QPaintEvent *)
             p.strokePath(ring, QPen(colors.*m_style.color, 1.5));
         }
     } else {
+        if (m_style.fill) {
+            QPainterPath path;
+            path.addRoundedRect(QRectF(rect()), radius, radius);
+            p.fillPath(path, colors.*m_style.fill);
+        }
         if (m_style.frame) {
             QPainterPath outline;
             outline.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);

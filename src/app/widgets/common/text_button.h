@@ -19,6 +19,8 @@ public:
         bool filled = false;
         // An outline 1 wide in this colour; none without.
         QColor AppColors::*frame = nullptr;
+        // A backdrop that stays, in this colour, under the hover backdrop; none without.
+        QColor AppColors::*fill = nullptr;
         std::optional<Icon> icon;
         int iconSize = 0;
         int iconGap = 0;

@@ -4,6 +4,7 @@
 #include "erd/erd_geometry.h"
 #include "erd/erd_layout.h"
 #include "theme/app_theme.h"
+#include "widgets/common/dot_grid.h"
 
 #include <QHash>
 #include <QPixmap>
@@ -135,7 +136,6 @@ private:
     void paintCardShadow(QPainter &p, const QRectF &box);
     const QPixmap &cardShadowTile();
     void paintCardTexts(QPainter &p, std::size_t index) const;
-    const QPixmap &gridTile();
     const QStaticText &laidOutText(const QString &text, TextRole role, const QFont &font,
                                    int width) const;
 
@@ -158,11 +158,7 @@ private:
     ComposingLineEdit *m_editor = nullptr;
     std::optional<Editing> m_editing;
 
-    // The dot grid's tile at the current scale and look.
-    QPixmap m_gridTile;
-    double m_gridTileScale = 0;
-    QColor m_gridTileColor;
-    QColor m_gridTileBackground;
+    DotGrid m_grid;
     struct TextKey {
         QString text;
         int role = 0;

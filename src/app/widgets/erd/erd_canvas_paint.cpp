@@ -40,7 +40,6 @@ constexpr qsizetype textCacheLimit = 8192;
 constexpr double highlightRadius = 10;
 constexpr double highlightWidth = 2;
 constexpr double gridDotSize = 1.5;
-constexpr int gridTileMinimum = 256;   // device pixels; larger tiles drift less from the exact grid
 constexpr int smallestLegibleText = 5; // pixels: below it a text is drawn as a bar
 constexpr double shadowScale = 0.4;    // cards below it have no shadow: too small to see one
 constexpr SoftShadow cardShadow{2, 8};
@@ -119,49 +118,6 @@ const QStaticText &ErdCanvas::laidOutText(const QString &text, TextRole role, co
     return *m_texts.insert(key, laidOut);
 }
 
-const QPixmap &ErdCanvas::gridTile()
-{
-    const AppColors &colors = m_theme.colors();
-    const double scale = m_view.scale;
-    if (m_gridTileScale == scale && m_gridTileColor == colors.erdGridDot &&
-        m_gridTileBackground == colors.erdCanvasBg && !m_gridTile.isNull())
-        return m_gridTile;
-    const qreal ratio = devicePixelRatioF();
-    const double step = kivora::erd::gridSpacing * scale * ratio;
-    const int dots = std::max(1, int(std::ceil(gridTileMinimum / step)));
-    const int side = std::max(1, int(std::lround(step * dots)));
-    QImage tile(side, side, QImage::Format_ARGB32_Premultiplied);
-    tile.fill(colors.erdCanvasBg);
-    {
-        QPainter p(&tile);
-        p.setPen(Qt::NoPen);
-        p.setBrush(colors.erdGridDot);
-        // Kept at least a pixel across, or a zoomed-out grid would vanish; a dot of a pixel or
-        // two is a square to the eye, and thousands of them are far quicker drawn as squares.
-        const double radius = std::max(0.5 * ratio, gridDotSize * scale * ratio / 2);
-        const bool round = radius >= 1;
-        p.setRenderHint(QPainter::Antialiasing, round);
-        const double cell = double(side) / dots;
-        // Each dot sits in the middle of its cell, whole inside the tile.
-        for (int i = 0; i < dots; ++i) {
-            for (int j = 0; j < dots; ++j) {
-                const QPointF centre((i + 0.5) * cell, (j + 0.5) * cell);
-                if (round)
-                    p.drawEllipse(centre, radius, radius);
-                else
-                    p.drawRect(
-                        QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius));
-            }
-        }
-    }
-    m_gridTile = QPixmap::fromImage(tile);
-    m_gridTile.setDevicePixelRatio(ratio);
-    m_gridTileScale = scale;
-    m_gridTileColor = colors.erdGridDot;
-    m_gridTileBackground = colors.erdCanvasBg;
-    return m_gridTile;
-}
-
 void ErdCanvas::paintGrid(QPainter &p, const QRectF &exposed)
 {
     const AppColors &colors = m_theme.colors();
@@ -174,12 +130,19 @@ void ErdCanvas::paintGrid(QPainter &p, const QRectF &exposed)
         p.fillRect(r, colors.erdOutsideBg);
     if (shown.isEmpty())
         return;
-    // The dots stand at multiples of the spacing from the area's corner, each in the middle of
-    // a cell of the tile: the tile starts half a spacing before the corner.
+    // The dots stand at multiples of the spacing from the area's corner.
     const double half = kivora::erd::gridSpacing / 2;
-    p.setBrushOrigin(toWidget(Point{-half, -half}));
-    p.fillRect(shown, QBrush(gridTile()));
-    p.setBrushOrigin(0, 0);
+    const int lastDot = int(std::ceil(kivora::erd::canvasSize / kivora::erd::gridSpacing)) - 1;
+    const QRectF dotted =
+        toWidget(kivora::Rect{-half, -half, kivora::erd::gridSpacing * (lastDot + 1),
+                              kivora::erd::gridSpacing * (lastDot + 1)})
+            .intersected(shown);
+    const double scale = m_view.scale;
+    // Kept at least a pixel across, or a zoomed-out grid would vanish.
+    const double radius = std::max(0.5, gridDotSize * scale / 2);
+    m_grid.paint(p, dotted, toWidget(Point{0, 0}),
+                 {kivora::erd::gridSpacing * scale, radius, colors.erdGridDot, colors.erdCanvasBg},
+                 devicePixelRatioF());
 }
 
 const QPixmap &ErdCanvas::cardShadowTile()

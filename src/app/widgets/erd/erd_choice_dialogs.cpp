@@ -113,7 +113,7 @@ protected:
             badge.moveCenter(lead.center());
             QPainterPath path;
             path.addRoundedRect(badge, badgeRadius, badgeRadius);
-            p.fillPath(path, colors.erdAccentTint);
+            p.fillPath(path, colors.toolActiveTint);
             p.setFont(textFont(TextRole::sectionLabel));
             p.setPen(colors.accent);
             p.drawText(badge, Qt::AlignCenter, m_choice.leadText);

@@ -9,7 +9,7 @@ class TextButton;
 class ThemeState;
 
 // What floats over the diagram canvas, outside its zoom: the toolbar at the bottom right, the
-// relation-mode banner at the top, and the notice over a stored diagram that cannot be read.
+// relation-mode banner at the top.
 
 // Three square buttons on a small panel: add an entity, connect two (shown active while
 // relation mode is on), reset the view.
@@ -44,20 +44,4 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override;
-};
-
-// Said over an empty canvas when the stored diagram cannot be read: nothing is saved over it
-// until the user starts a new diagram with the button.
-class ErdNotice final : public QWidget {
-public:
-    ErdNotice(const ThemeState &theme, const QString &reason, QWidget *parent);
-
-    TextButton *startButton() const { return m_start; }
-
-protected:
-    void paintEvent(QPaintEvent *) override;
-
-private:
-    const ThemeState &m_theme;
-    TextButton *m_start = nullptr;
 };

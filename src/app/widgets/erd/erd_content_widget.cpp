@@ -7,8 +7,7 @@
 #include "utils/error_text.h"
 #include "utils/text.h"
 #include "widgets/common/icon_button.h"
-#include "widgets/common/question_dialog.h"
-#include "widgets/common/text_button.h"
+#include "widgets/common/unreadable_notice.h"
 #include "widgets/erd/erd_canvas.h"
 #include "widgets/erd/erd_chrome.h"
 #include "widgets/erd/erd_dialogs.h"
@@ -89,8 +88,16 @@ void ErdContentWidget::_initData()
     delete m_notice;
     m_notice = nullptr;
     if (m_unreadable) {
-        m_notice = new ErdNotice(m_theme, unreadable, this);
-        connect(m_notice->startButton(), &QAbstractButton::clicked, this,
+        m_notice = new UnreadableNotice(
+            m_theme,
+            {"erd", "erdStartNewDiagram", QStringLiteral("다이어그램을 읽을 수 없습니다"),
+             QStringLiteral("저장된 다이어그램의 내용이 올바르지 않아 열 수 없습니다. 원래 "
+                            "내용은 그대로 보관되며, 새 다이어그램을 시작하기 전에는 아무것도 "
+                            "덮어쓰지 않습니다."),
+             QStringLiteral("새 다이어그램 시작"), QStringLiteral("새 다이어그램을 시작할까요?"),
+             QStringLiteral("읽을 수 없는 원래 내용은 지워지고 빈 다이어그램이 저장됩니다.")},
+            unreadable, this);
+        connect(m_notice, &UnreadableNotice::startConfirmed, this,
                 &ErdContentWidget::startNewDiagram);
         m_notice->show();
     }
@@ -123,25 +130,15 @@ void ErdContentWidget::onChanged(const kivora::WorkspaceChanges &changes)
 
 void ErdContentWidget::startNewDiagram()
 {
-    Question question{"erdStartNew",
-                      QStringLiteral("새 다이어그램을 시작할까요?"),
-                      QStringLiteral("읽을 수 없는 원래 내용은 지워지고 빈 다이어그램이 "
-                                     "저장됩니다."),
-                      {{QStringLiteral("취소"), "erdStartNewCancel"},
-                       {QStringLiteral("새로 시작"), "erdStartNewAccept", &AppColors::accent}}};
-    askQuestion(this, m_theme, std::move(question), [self = QPointer(this)](int answer) {
-        if (answer != 1 || !self)
-            return;
-        self->m_unreadable = false;
-        self->m_data = {};
-        self->m_notice->deleteLater();
-        self->m_notice = nullptr;
-        self->m_canvas->setEditable(true);
-        self->m_toolbar->addButton()->setEnabled(true);
-        self->m_toolbar->connectButton()->setEnabled(true);
-        self->m_canvas->relayout();
-        self->_save();
-    });
+    m_unreadable = false;
+    m_data = {};
+    m_notice->deleteLater();
+    m_notice = nullptr;
+    m_canvas->setEditable(true);
+    m_toolbar->addButton()->setEnabled(true);
+    m_toolbar->connectButton()->setEnabled(true);
+    m_canvas->relayout();
+    _save();
 }
 
 void ErdContentWidget::_addEntity()

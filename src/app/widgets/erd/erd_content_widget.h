@@ -11,11 +11,11 @@
 
 class ControllerBridge;
 class ErdCanvas;
-class ErdNotice;
 class ErdToolbar;
 class QShortcut;
 class RelationBanner;
 class ThemeState;
+class UnreadableNotice;
 
 namespace kivora {
 struct WorkspaceChanges;
@@ -86,7 +86,7 @@ private:
     ErdCanvas *m_canvas = nullptr;
     ErdToolbar *m_toolbar = nullptr;
     RelationBanner *m_banner = nullptr;
-    ErdNotice *m_notice = nullptr;
+    UnreadableNotice *m_notice = nullptr;
     QShortcut *m_escape = nullptr;
     QPointer<QMenu> m_menu;
 };

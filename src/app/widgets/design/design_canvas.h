@@ -1,0 +1,126 @@
+#pragma once
+
+#include "design/canvas_geometry.h"
+#include "design/design_element.h"
+#include "widgets/common/dot_grid.h"
+
+#include <QStaticText>
+#include <QWidget>
+
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class ThemeState;
+
+// The drawing surface of a design page: the dot grid, every visible element in stacking order,
+// the shape being drawn and the selection's marks, under a pan offset and a zoom. Nothing on it
+// is a widget.
+//
+// Every pointer gesture is a drag of the primary button past the platform's drag threshold; a
+// click without movement does nothing. What a drag does depends on the tool and on what lies
+// under the point where the button went down: a grip of the selection resizes it, an element
+// moves it, open canvas pans, a drawing tool draws. The canvas moves and resizes the elements it
+// shows in place and reports each completed edit once, when its drag ends; adding and deleting
+// elements is the view's, which it asks for with drawFinished().
+class DesignCanvas final : public QWidget {
+    Q_OBJECT
+public:
+    DesignCanvas(std::vector<kivora::DesignElement> &elements, const ThemeState &theme,
+                 QWidget *parent = nullptr);
+
+    kivora::DesignTool tool() const { return m_tool; }
+    void setTool(kivora::DesignTool tool);
+    const std::optional<std::string> &selectedId() const { return m_selectedId; }
+    void setSelectedId(std::optional<std::string> id);
+    const kivora::CanvasTransform &view() const { return m_view; }
+    void setView(const kivora::CanvasTransform &view);
+    // While off, only looking around works: panning and zooming (an unreadable stored document
+    // must not be drawn over).
+    void setEditable(bool editable);
+    // The space bar held down makes every drag pan.
+    void setSpaceHeld(bool held);
+    bool isSpaceHeld() const { return m_spaceHeld; }
+
+    // An element changed other than by a drag here (the properties panel): its text is laid out
+    // again and the canvas repaints.
+    void elementChanged(const std::string &id);
+    // The whole list was replaced or reordered.
+    void elementsReplaced();
+
+    // Where a canvas point lies in this widget.
+    QPointF toWidget(kivora::Point canvas) const;
+
+signals:
+    void selectionChanged();
+    // The selected element moves or changes size under a drag.
+    void geometryChanging();
+    // A move or resize ended: one edit, to be saved.
+    void geometryChanged();
+    // A drag with a drawing tool ended; the view adds what it made.
+    void drawFinished(kivora::DesignTool tool, const kivora::DrawOutcome &outcome);
+    void viewChanged();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    enum class Gesture { none, pan, move, resize, draw };
+    // A laid-out text: one static text per line, each placed at its offset from the box's
+    // top-left corner; made again when the text, its font size or its wrapping width change.
+    struct TextLines {
+        QString text;
+        double pixelSize = 0;
+        double wrapWidth = 0;
+        std::vector<std::pair<QPointF, QStaticText>> lines;
+        double height = 0;
+    };
+
+    kivora::DesignElement *selectedElement();
+    // Where an element and its selection marks are painted, in this widget.
+    QRect elementArea(const kivora::DesignElement &e) const;
+    void onDragStart(QPointF s);
+    void onDragUpdate(QPointF s);
+    void onDragEnd();
+    void updateCursor();
+
+    // Painting (design_canvas_paint.cpp).
+    void paintArea(QPainter &p, const QRectF &exposed);
+    void paintElement(QPainter &p, const kivora::DesignElement &e);
+    void paintText(QPainter &p, const kivora::DesignElement &e, const QColor &color);
+    void paintSelection(QPainter &p, const kivora::DesignElement &e) const;
+    const TextLines &textLines(const kivora::DesignElement &e);
+    std::optional<kivora::DesignElement> preview() const;
+
+    std::vector<kivora::DesignElement> &m_elements;
+    const ThemeState &m_theme;
+    kivora::DesignTool m_tool = kivora::DesignTool::select;
+    std::optional<std::string> m_selectedId;
+    kivora::CanvasTransform m_view;
+    bool m_editable = true;
+    bool m_spaceHeld = false;
+
+    // The button is down and has not moved past the threshold yet.
+    bool m_pressed = false;
+    QPointF m_pressAt;
+    Gesture m_gesture = Gesture::none;
+    QPointF m_drawStart;
+    QPointF m_drawCurrent;
+    kivora::Point m_moveStart;
+    kivora::Point m_moveOrigin;
+    int m_resizeHandle = -1;
+    QPointF m_resizeStart;
+    kivora::Rect m_resizeOrigin;
+    QPointF m_panStart;
+    kivora::Point m_panOrigin;
+
+    DotGrid m_grid;
+    // Text layouts by element id, kept across frames so panning never lays text out again.
+    std::unordered_map<std::string, TextLines> m_texts;
+};

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "design/design_element.h"
+
+#include <QAbstractScrollArea>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class ThemeState;
+
+// The layers list of a design page: one painted row 32 high per element, the top-most first,
+// with the kind's icon, the name cut with an ellipsis and an eye that shows and hides the
+// element; "요소 없음" when the page has none. Only the rows in view are painted, and a change of
+// one element repaints its row alone, so a page of ten thousand elements scrolls and renames
+// as one of ten does. With the keyboard, the arrows walk the rows and select as they go.
+class DesignLayerList final : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    static constexpr int rowHeight = 32;
+
+    DesignLayerList(const std::vector<kivora::DesignElement> &elements, const ThemeState &theme,
+                    QWidget *parent);
+
+    // Elements were added or removed: the scroll range follows.
+    void countChanged();
+    // The element at `index` changed its name, kind or visibility.
+    void elementChanged(std::size_t index);
+    void setSelectedId(std::optional<std::string> id);
+
+    // The row of the element at `index` and its eye, in the viewport's coordinates.
+    QRect rowRect(std::size_t index) const;
+    QRect eyeRect(std::size_t index) const;
+
+signals:
+    void rowClicked(std::size_t index);
+    void eyeClicked(std::size_t index);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *) override;
+
+private:
+    void updateRange();
+    void ensureVisible(std::size_t index);
+    std::optional<std::size_t> indexAt(QPoint viewportPos) const;
+    void setHover(std::optional<std::size_t> index);
+
+    const std::vector<kivora::DesignElement> &m_elements;
+    const ThemeState &m_theme;
+    std::optional<std::string> m_selectedId;
+    std::optional<std::size_t> m_hover;
+};
