@@ -64,6 +64,11 @@ enum class Icon : char16_t {
     centerFocus = 0xe3b4,
     removeCircle = 0xe15d,
     check = 0xe5ca,
+    // The calendar: the context menu's "일정추가", the month picker's chevrons and the
+    // time buttons' clock.
+    addCircleOutline = 0xe148,
+    chevronLeft = 0xe5cb,
+    schedule = 0xe8b5,
 };
 
 // Draws `icon` at `pixelSize`, centred in `box`.
