@@ -217,6 +217,8 @@ void CalendarScreen::_showScheduleModal(LocalDate date)
         new ScheduleDialog(this, m_theme, m_clock, date,
                            kivora::schedulesOn(m_bridge.provider().store().calendarSchedules, date),
                            std::move(handlers));
+    // A closed dialog lingers until the next turn; another may open before then.
+    connect(m_scheduleDialog, &QDialog::finished, this, [this] { m_scheduleDialog = nullptr; });
     m_scheduleDialog->open();
 }
 
@@ -226,6 +228,7 @@ void CalendarScreen::_showMonthPicker()
         return;
     m_monthPicker = new MonthPickerDialog(this, m_theme, m_view.focusedMonth());
     connect(m_monthPicker, &MonthPickerDialog::monthChosen, this, &CalendarScreen::showMonth);
+    connect(m_monthPicker, &QDialog::finished, this, [this] { m_monthPicker = nullptr; });
     m_monthPicker->open();
 }
 

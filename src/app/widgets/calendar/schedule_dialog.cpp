@@ -232,6 +232,8 @@ void ScheduleDialog::openTimePicker(const QString &title, kivora::TimeOfDay star
     if (m_timePicker)
         return;
     m_timePicker = new TimePickerDialog(this, theme(), title, start, std::move(chosen));
+    // A closed picker lingers until the next turn; another may open before then.
+    connect(m_timePicker, &QDialog::finished, this, [this] { m_timePicker = nullptr; });
     m_timePicker->open();
 }
 

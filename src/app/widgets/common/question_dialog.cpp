@@ -46,7 +46,9 @@ ThemedDialog *askQuestion(QWidget *over, const ThemeState &theme, Question quest
     text->setObjectName(name + QStringLiteral("Text"));
     text->setWordWrap(true);
     if (question.windowShare > 0) {
-        const int share = qRound(over->window()->width() * question.windowShare) - 2 * padding;
+        const QMargins frame = dialog->contentsMargins();
+        const int share = qRound(over->window()->width() * question.windowShare) - 2 * padding -
+                          frame.left() - frame.right();
         text->setFixedWidth(std::max(textShareMinimumWidth, share));
     } else {
         text->setMinimumWidth(textMinimumWidth);
