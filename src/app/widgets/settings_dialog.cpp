@@ -8,6 +8,7 @@
 #include "widgets/common/filled_line_edit.h"
 #include "widgets/common/icon_button.h"
 #include "widgets/common/themed_dialog.h"
+#include "widgets/common/themed_divider.h"
 #include "widgets/common/themed_label.h"
 #include "widgets/common/thin_scroll_bar.h"
 
@@ -168,24 +169,6 @@ private:
     const ThemeState &m_theme;
 };
 
-class Divider final : public QWidget {
-public:
-    Divider(const ThemeState &theme, QWidget *parent) : QWidget(parent), m_theme(theme)
-    {
-        setFixedHeight(1);
-        connect(&theme, &ThemeState::changed, this, qOverload<>(&QWidget::update));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter(this).fillRect(rect(), m_theme.colors().panelDivider);
-    }
-
-private:
-    const ThemeState &m_theme;
-};
-
 // The body asks for the whole height of what it holds, where a scroll area would stop at a
 // couple of dozen lines: it scrolls only when the window is too short to show it all.
 class SettingsBody final : public QScrollArea {
@@ -209,7 +192,7 @@ public:
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
         layout->addLayout(buildHeader());
-        layout->addWidget(new Divider(theme, this));
+        layout->addWidget(new ThemedDivider(&AppColors::panelDivider, theme, this));
         layout->addWidget(buildBody());
 
         connect(&bridge, &ControllerBridge::changed, this, &SettingsDialog::sync);

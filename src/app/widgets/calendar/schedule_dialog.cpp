@@ -11,11 +11,11 @@
 #include "widgets/common/icon_button.h"
 #include "widgets/common/question_dialog.h"
 #include "widgets/common/text_button.h"
+#include "widgets/common/themed_divider.h"
 #include "widgets/common/themed_label.h"
 #include "widgets/common/thin_scroll_bar.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -25,25 +25,6 @@ namespace {
 
 constexpr IconButton::Style closeStyle{closeButtonSide, closeIconSize, &AppColors::icon, nullptr,
                                        6};
-
-// A line across the dialog in the divider's colour.
-class Divider final : public QWidget {
-public:
-    Divider(const ThemeState &theme, QWidget *parent) : QWidget(parent), m_theme(theme)
-    {
-        setFixedHeight(1);
-        connect(&theme, &ThemeState::changed, this, qOverload<>(&QWidget::update));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter(this).fillRect(rect(), m_theme.colors().divider);
-    }
-
-private:
-    const ThemeState &m_theme;
-};
 
 TextButton::Style addStyle()
 {
@@ -95,7 +76,7 @@ ScheduleDialog::ScheduleDialog(QWidget *over, const ThemeState &theme, const kiv
     m_list = new ScheduleList(theme, m_listArea);
     m_listArea->setWidget(m_list);
     layout->addWidget(m_listArea);
-    m_listDivider = new Divider(theme, this);
+    m_listDivider = new ThemedDivider(&AppColors::divider, theme, this);
     layout->addSpacing(4);
     layout->addWidget(m_listDivider);
     layout->addSpacing(dialogSectionGap);
