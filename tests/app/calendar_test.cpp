@@ -232,7 +232,7 @@ private slots:
     }
 
     // The right click offers "일정추가", which selects the day and opens it; closing the menu
-    // otherwise changes nothing.
+    // otherwise changes nothing. The menu key offers it for the selected day.
     void contextMenuAddsToTheDay()
     {
         Calendar c;
@@ -255,6 +255,18 @@ private slots:
         nextTurn();
         QVERIFY(c.screen->viewState().selectedDate() == LocalDate({2025, 3, 20}));
         QVERIFY(c.screen->scheduleDialog() && c.screen->scheduleDialog()->isVisible());
+
+        // The menu key opens the selected day's menu, wherever the pointer is.
+        Calendar k;
+        k.clickDay({2025, 3, 3});
+        QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(1, 1),
+                              k.grid()->mapToGlobal(QPoint(1, 1)));
+        QApplication::sendEvent(k.grid(), &key);
+        QVERIFY(k.screen->dayMenu());
+        k.screen->dayMenu()->actions().front()->trigger();
+        nextTurn();
+        QVERIFY(k.screen->scheduleDialog());
+        QVERIFY(k.screen->scheduleDialog()->day() == LocalDate({2025, 3, 3}));
     }
 
     // Two chips at most, then "+N 더보기"; the grid follows schedules added elsewhere, and

@@ -2,6 +2,7 @@
 
 #include "theme/theme_state.h"
 #include "utils/text.h"
+#include "utils/text_picture.h"
 #include "widgets/calendar/calendar_metrics.h"
 
 #include <QContextMenuEvent>
@@ -24,6 +25,13 @@ const QString weekdayNames[7] = {
     QStringLiteral("토요일"),
 };
 
+bool sameCell(const CalendarCell &a, const CalendarCell &b)
+{
+    return a.date == b.date && a.dayText == b.dayText && a.monthText == b.monthText &&
+           a.isCurrentMonth == b.isCurrentMonth && a.isToday == b.isToday &&
+           a.schedules == b.schedules;
+}
+
 // Column boundaries that share the width exactly: the last column takes what rounding left.
 int edge(int total, int parts, int i)
 {
@@ -41,8 +49,19 @@ MonthGridView::MonthGridView(const ThemeState &theme, QWidget *parent)
 
 void MonthGridView::setCells(std::vector<CalendarCell> cells)
 {
+    // The same month again (a schedule added or deleted): only the days that changed are
+    // painted again, not the grid and whatever lies over it.
+    const bool sameMonth = !m_cells.empty() && cells.size() == m_cells.size() &&
+                           cells.front().date == m_cells.front().date;
+    std::vector<std::size_t> changed;
+    if (sameMonth)
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            if (!sameCell(cells[i], m_cells[i]))
+                changed.push_back(i);
     m_cells = std::move(cells);
-    relayout();
+    relayout(!sameMonth);
+    for (std::size_t i : changed)
+        update(m_boxes[i].box);
 }
 
 void MonthGridView::setSelectedDate(std::optional<LocalDate> date)
@@ -98,7 +117,7 @@ void MonthGridView::resizeEvent(QResizeEvent *)
     relayout();
 }
 
-void MonthGridView::relayout()
+void MonthGridView::relayout(bool repaint)
 {
     m_rows = int(m_cells.size() / 7);
     m_boxes.clear();
@@ -109,7 +128,6 @@ void MonthGridView::relayout()
         m_weekdayBoxes.emplace_back(edge(w, 7, c), 0, edge(w, 7, c + 1) - edge(w, 7, c),
                                     weekdayHeaderHeight);
 
-    const QFontMetrics chipMetrics(textFont(TextRole::calendarChip));
     const QFontMetrics dayMetrics(textFont(TextRole::calendarDay));
     const int gridHeight = std::max(0, height() - weekdayHeaderHeight);
     for (std::size_t i = 0; i < m_cells.size(); ++i) {
@@ -133,11 +151,7 @@ void MonthGridView::relayout()
         const int chipWidth = box.box.width() - 2 * cellInset;
         const std::size_t shown = std::min(cell.schedules.size(), kivora::visibleScheduleChips);
         for (std::size_t c = 0; c < shown && y + chipHeight <= bottom; ++c) {
-            const QRect chip(box.box.left() + cellInset, y, chipWidth, chipHeight);
-            box.chips.push_back(chip);
-            const int textWidth = chipWidth - 2 * chipPaddingX - chipDot - chipDotGap;
-            box.chipTitles.push_back(chipMetrics.elidedText(
-                toQString(cell.schedules[c].title), Qt::ElideRight, std::max(0, textWidth)));
+            box.chips.emplace_back(box.box.left() + cellInset, y, chipWidth, chipHeight);
             y += chipHeight + chipGap;
         }
         if (const auto more = kivora::moreSchedulesText(cell.schedules.size())) {
@@ -147,7 +161,8 @@ void MonthGridView::relayout()
         }
         m_boxes.push_back(std::move(box));
     }
-    update();
+    if (repaint)
+        update();
 }
 
 int MonthGridView::cellAt(QPoint pos) const
@@ -169,6 +184,13 @@ void MonthGridView::mousePressEvent(QMouseEvent *event)
 
 void MonthGridView::contextMenuEvent(QContextMenuEvent *event)
 {
+    // The menu key asks for the selected day's menu, under that day.
+    if (event->reason() == QContextMenuEvent::Keyboard && m_selected) {
+        const QRect box = cellRect(*m_selected);
+        if (!box.isEmpty())
+            emit dayContextMenuRequested(*m_selected, mapToGlobal(box.center()));
+        return;
+    }
     const int i = cellAt(event->pos());
     if (i >= 0)
         emit dayContextMenuRequested(m_cells[std::size_t(i)].date, event->globalPos());
@@ -240,23 +262,24 @@ void MonthGridView::paintCell(QPainter &p, std::size_t index) const
     }
     p.drawText(mark, Qt::AlignCenter, box.dayText);
 
-    p.setFont(textFont(TextRole::calendarChip));
+    const qreal pixelRatio = devicePixelRatioF();
     for (std::size_t c = 0; c < box.chips.size(); ++c) {
         const QRect &chip = box.chips[c];
-        QColor color = scheduleColor(cell.schedules[c].colorIndex);
+        const QColor color = scheduleColor(cell.schedules[c].colorIndex);
         QColor fill = color;
         fill.setAlphaF(float(chipBackgroundAlpha));
         p.setPen(Qt::NoPen);
         p.setBrush(fill);
         p.drawRoundedRect(QRectF(chip), chipRadius, chipRadius);
         p.setBrush(color);
-        const qreal dotTop = chip.top() + (chip.height() - chipDot) / 2.0;
-        p.drawEllipse(QRectF(chip.left() + chipPaddingX, dotTop, chipDot, chipDot));
-        p.setPen(color);
+        p.drawEllipse(QRectF(chip.left() + chipPaddingX,
+                             chip.top() + (chip.height() - chipDot) / 2.0, chipDot, chipDot));
         const int textLeft = chip.left() + chipPaddingX + chipDot + chipDotGap;
-        p.drawText(
-            QRect(textLeft, chip.top(), chip.right() - textLeft - chipPaddingX + 1, chip.height()),
-            Qt::AlignLeft | Qt::AlignVCenter, box.chipTitles[c]);
+        const QSize textSize(std::max(1, chip.right() + 1 - chipPaddingX - textLeft),
+                             chip.height());
+        p.drawPixmap(textLeft, chip.top(),
+                     textPicture(toQString(cell.schedules[c].title), TextRole::calendarChip, color,
+                                 textSize, pixelRatio));
     }
     if (!box.moreText.isEmpty()) {
         p.setFont(textFont(TextRole::calendarMore));

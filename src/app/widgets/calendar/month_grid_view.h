@@ -50,12 +50,12 @@ private:
         QString monthText; // with its trailing blank, or empty
         QString dayText;
         std::vector<QRect> chips;
-        std::vector<QString> chipTitles; // elided to their chips
         QRect more;
         QString moreText;
     };
 
-    void relayout();
+    // Lays the cells out for the widget's size; repaints all of it unless told not to.
+    void relayout(bool repaint = true);
     int cellAt(QPoint pos) const;
     int indexOf(kivora::LocalDate date) const;
     void paintCell(QPainter &p, std::size_t index) const;

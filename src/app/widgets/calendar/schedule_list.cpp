@@ -3,10 +3,12 @@
 #include "calendar/calendar_dates.h"
 #include "theme/theme_state.h"
 #include "utils/text.h"
+#include "utils/text_picture.h"
 #include "widgets/calendar/calendar_metrics.h"
 #include "widgets/common/icon_button.h"
 
 #include <QFontMetrics>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -25,6 +27,7 @@ ScheduleList::ScheduleList(const ThemeState &theme, QWidget *parent)
     : QWidget(parent), m_theme(theme)
 {
     setObjectName(QStringLiteral("scheduleList"));
+    setMouseTracking(true);
     connect(&theme, &ThemeState::changed, this, qOverload<>(&QWidget::update));
 }
 
@@ -36,13 +39,10 @@ int ScheduleList::contentHeight() const
 void ScheduleList::setSchedules(const std::vector<kivora::CalendarSchedule> &schedules)
 {
     m_rows.clear();
+    m_hoverRow = -1;
     for (const kivora::CalendarSchedule &s : schedules)
-        m_rows.push_back({s.id,
-                          toQString(s.title),
-                          toQString(kivora::scheduleTimeText(s)),
-                          s.colorIndex,
-                          {},
-                          {}});
+        m_rows.push_back(
+            {s.id, toQString(s.title), toQString(kivora::scheduleTimeText(s)), s.colorIndex, {}});
     // Few rows, made again on each add and delete: the bins keep no state worth keeping.
     while (m_deleteButtons.size() > m_rows.size()) {
         delete m_deleteButtons.back();
@@ -65,6 +65,22 @@ void ScheduleList::setSchedules(const std::vector<kivora::CalendarSchedule> &sch
     relayout();
 }
 
+void ScheduleList::mouseMoveEvent(QMouseEvent *event)
+{
+    const int y = event->position().toPoint().y();
+    const int row = y >= 0 && y < contentHeight() ? y / listRowHeight : -1;
+    if (row != m_hoverRow) {
+        m_hoverRow = row;
+        update();
+    }
+}
+
+void ScheduleList::leaveEvent(QEvent *)
+{
+    m_hoverRow = -1;
+    update();
+}
+
 void ScheduleList::resizeEvent(QResizeEvent *)
 {
     relayout();
@@ -72,14 +88,9 @@ void ScheduleList::resizeEvent(QResizeEvent *)
 
 void ScheduleList::relayout()
 {
-    const QFontMetrics titleMetrics(textFont(TextRole::titleMedium));
-    const int textLeft = listDot + listDotGap;
-    const int textWidth = width() - textLeft - listDeleteSide - listDotGap;
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
         Row &row = m_rows[i];
         row.box = QRect(0, int(i) * listRowHeight, width(), listRowHeight);
-        row.elidedTitle =
-            titleMetrics.elidedText(row.title, Qt::ElideRight, std::max(0, textWidth));
         m_deleteButtons[i]->move(width() - listDeleteSide,
                                  row.box.top() + (listRowHeight - listDeleteSide) / 2);
     }
@@ -97,6 +108,8 @@ void ScheduleList::paintEvent(QPaintEvent *)
     const int timeHeight = QFontMetrics(timeFont).height();
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
         const Row &row = m_rows[i];
+        if (int(i) == m_hoverRow)
+            p.fillRect(row.box, colors.calendarHoverTint);
         if (i > 0)
             p.fillRect(QRect(0, row.box.top(), width(), 1), colors.divider);
         const int textsHeight = titleHeight + (row.time.isEmpty() ? 0 : textTopGap + timeHeight);
@@ -105,10 +118,11 @@ void ScheduleList::paintEvent(QPaintEvent *)
         p.setBrush(scheduleColor(row.colorIndex));
         p.drawEllipse(QRectF(0, top + (titleHeight - listDot) / 2.0, listDot, listDot));
         const int left = listDot + listDotGap;
-        p.setFont(titleFont);
-        p.setPen(colors.primaryText);
-        p.drawText(QRect(left, top, width() - left, titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                   row.elidedTitle);
+        const QSize titleSize(std::max(1, width() - left - listDeleteSide - listDotGap),
+                              titleHeight);
+        p.drawPixmap(left, top,
+                     textPicture(row.title, TextRole::titleMedium, colors.primaryText, titleSize,
+                                 devicePixelRatioF()));
         if (!row.time.isEmpty()) {
             p.setFont(timeFont);
             p.setPen(colors.secondaryText);

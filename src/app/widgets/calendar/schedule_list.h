@@ -34,6 +34,8 @@ signals:
 protected:
     void paintEvent(QPaintEvent *) override;
     void resizeEvent(QResizeEvent *) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *) override;
 
 private:
     struct Row {
@@ -42,7 +44,6 @@ private:
         QString time;
         std::int64_t colorIndex = 0;
         QRect box;
-        QString elidedTitle;
     };
 
     void relayout();
@@ -50,4 +51,5 @@ private:
     const ThemeState &m_theme;
     std::vector<Row> m_rows;
     std::vector<IconButton *> m_deleteButtons;
+    int m_hoverRow = -1; // the row under the pointer, tinted
 };
