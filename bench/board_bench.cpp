@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QWindow>
 
 #include <benchmark/benchmark.h>
@@ -58,15 +59,7 @@ struct GeneratedBoard : LiveController {
             }
         }
         screen.resize(1040, 800);
-        screen.show();
-        // The platform exposes the window through its own events, which only an event loop
-        // delivers; until then nothing is painted and a frame would cost nothing.
-        for (int i = 0; i < 10 && !screen.windowHandle()->isExposed(); ++i)
-            QApplication::processEvents();
-        if (!screen.windowHandle()->isExposed()) {
-            std::fprintf(stderr, "the window was not exposed\n");
-            std::exit(1);
-        }
+        showExposed(screen);
         open(otherPage);
     }
 

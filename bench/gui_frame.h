@@ -6,6 +6,10 @@
 #include <QMouseEvent>
 #include <QString>
 #include <QWidget>
+#include <QWindow>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +21,20 @@ inline void frame()
     for (int level = 0; level < 4; ++level)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QCoreApplication::sendPostedEvents();
+}
+
+// Shows `widget` as a window and waits until the platform has exposed it: the platform does
+// that through its own events, which only an event loop delivers, and until then nothing is
+// painted and a frame would cost nothing. Ends the program when it never is.
+inline void showExposed(QWidget &widget)
+{
+    widget.show();
+    for (int i = 0; i < 10 && !widget.windowHandle()->isExposed(); ++i)
+        QCoreApplication::processEvents();
+    if (!widget.windowHandle()->isExposed()) {
+        std::fprintf(stderr, "the window was not exposed\n");
+        std::exit(1);
+    }
 }
 
 // A key pressed and released on `widget`, typing `text` if it has any.

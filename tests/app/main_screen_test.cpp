@@ -122,6 +122,9 @@ private slots:
                 QTest::mouseClick(calendar, Qt::LeftButton);
                 nextTurn();
                 QVERIFY(shown.child("calendarScreen"));
+                // The calendar takes the keyboard for its arrows; it goes back to the button.
+                QCOMPARE(QApplication::focusWidget(), shown.child("calendarGrid"));
+                calendar->setFocus(Qt::MouseFocusReason);
                 QCOMPARE(QApplication::focusWidget(), calendar);
             }
             const std::size_t roots = shown.provider().rootPages().size();

@@ -177,6 +177,28 @@ TEST(CalendarView, ToolbarAndDayClicks)
     EXPECT_FALSE(view.selectedDate());
 }
 
+TEST(CalendarView, ArrowKeysMoveTheSelectionAndTheMonthFollows)
+{
+    CalendarViewState view({2025, 12, 17});
+    view.moveSelection(1, {2025, 12, 17});
+    EXPECT_EQ(show(*view.selectedDate()), "2025-12-17") << "the first key selects today";
+    view.moveSelection(7, {2025, 12, 17});
+    view.moveSelection(7, {2025, 12, 17});
+    EXPECT_EQ(show(*view.selectedDate()), "2025-12-31");
+    view.moveSelection(1, {2025, 12, 17});
+    EXPECT_EQ(show(*view.selectedDate()), "2026-01-01");
+    EXPECT_EQ(monthTitle(view.focusedMonth()), "2026 1월");
+    view.moveSelection(-1, {2025, 12, 17});
+    EXPECT_EQ(monthTitle(view.focusedMonth()), "2025 12월");
+
+    CalendarViewState other({2024, 2, 10});
+    other.nextMonth();
+    other.moveSelection(-7, {2024, 2, 10});
+    EXPECT_EQ(show(*other.selectedDate()), "2024-03-01") << "today is not shown: the 1st is";
+    other.moveSelection(-1, {2024, 2, 10});
+    EXPECT_EQ(show(*other.selectedDate()), "2024-02-29");
+}
+
 TEST(CalendarMonthPicker, MonthAndYearModes)
 {
     MonthPicker picker({2025, 3, 1});
@@ -214,7 +236,7 @@ TEST(CalendarScheduleForm, BuildsTheStoredSchedule)
 {
     ScheduleForm form;
     form.title = " \u3000 \t";
-    EXPECT_EQ(buildSchedule(form, 1), std::nullopt) << "a blank title adds nothing";
+    EXPECT_EQ(buildSchedule(form, 1, {}), std::nullopt) << "a blank title adds nothing";
 
     form.title = "  주간 회의 ";
     form.setEndTime({10, 0});
@@ -228,7 +250,7 @@ TEST(CalendarScheduleForm, BuildsTheStoredSchedule)
     form.toggleReminder(10);
     form.toggleReminder(30);
 
-    const auto s = buildSchedule(form, 1741305902123);
+    const auto s = buildSchedule(form, 1741305902123, {});
     ASSERT_TRUE(s);
     EXPECT_EQ(s->id, "1741305902123");
     EXPECT_EQ(s->title, "주간 회의");
@@ -261,6 +283,60 @@ TEST(CalendarScheduleForm, TimeLineOfARow)
     EXPECT_EQ(scheduleColor(2), 0xFFEB5757u);
     EXPECT_EQ(scheduleColor(5), calendarPalette[0]);
     EXPECT_EQ(scheduleColor(-1), calendarPalette[0]);
+}
+
+TEST(CalendarScheduleForm, IdsStayUniqueWithinADayMadeInOneMillisecond)
+{
+    ScheduleForm form;
+    form.title = "회의";
+    std::vector<CalendarSchedule> day;
+    for (int i = 0; i < 3; ++i)
+        day.push_back(*buildSchedule(form, 1741305902123, day));
+    EXPECT_EQ(day[0].id, "1741305902123");
+    EXPECT_EQ(day[1].id, "1741305902124");
+    EXPECT_EQ(day[2].id, "1741305902125");
+
+    // A later schedule may find an earlier one's successor taken: it steps past every taken id.
+    day.erase(day.begin());
+    EXPECT_EQ(uniqueScheduleId(1741305902123, day), "1741305902123");
+    EXPECT_EQ(uniqueScheduleId(1741305902124, day), "1741305902126");
+}
+
+// Imported files may hold anything under a date key: the month, the dialog's list and the
+// controller's delete must take it without failing.
+TEST(CalendarImportedEntries, OnlyScheduleObjectsAreShownAndColoursFallBack)
+{
+    const std::vector<std::string> stored = {
+        R"({"id":"1","title":"a","startTime":null,"endTime":null,"colorIndex":9,"reminderMinutes":[]})",
+        R"(42)",
+        R"("text")",
+        R"([{"id":"x","title":"in an array"}])",
+        R"({"id":"2"})",
+        R"({"id":3,"title":"number id"})",
+        R"({"id":"4","title":"bad time","startTime":{"hour":"nine"}})",
+        R"({"id":"5","title":"bad reminders","reminderMinutes":["soon"]})",
+        R"({"id":"6","title":"b","colorIndex":-3,"startTime":{"hour":99,"minute":75}})",
+        R"(null)",
+    };
+    std::vector<json::RawText> entries;
+    for (const std::string &text : stored)
+        entries.emplace_back(text);
+    const std::vector<CalendarSchedule> read = readSchedules(entries);
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0].title, "a");
+    EXPECT_EQ(read[1].title, "b");
+    EXPECT_EQ(scheduleColor(read[0].colorIndex), calendarPalette[0]);
+    EXPECT_EQ(scheduleColor(read[1].colorIndex), calendarPalette[0]);
+    EXPECT_EQ(scheduleTimeText(read[1]), "99:75") << "shown as stored, never a failure";
+
+    ScheduleTable table;
+    table.insertOrAssign("2025-03-07", entries);
+    const auto cells = _buildCells({2025, 3, 1}, {2025, 3, 7}, table);
+    const auto day = std::find_if(cells.begin(), cells.end(), [](const CalendarCell &c) {
+        return show(c.date) == "2025-03-07";
+    });
+    ASSERT_NE(day, cells.end());
+    EXPECT_EQ(day->schedules.size(), 2u);
 }
 
 struct CalendarOperations : ::testing::Test {
@@ -327,6 +403,20 @@ TEST_F(CalendarOperations, DeleteKeepsTheDayEvenWhenItsListEmpties)
     const std::string text = saved();
     EXPECT_NE(text.find(R"("2025-03-07":[])"), std::string::npos);
     EXPECT_NE(text.find(R"("2025-04-01":[])"), std::string::npos);
+}
+
+TEST_F(CalendarOperations, DeletingBesideImportedEntriesKeepsThem)
+{
+    WorkspaceStore store = provider.store();
+    store.calendarSchedules.insertOrAssign(
+        "2025-03-07", {json::RawText("42"), json::RawText(R"({"title":"no id"})"),
+                       json::RawText(R"({"id":"1","title":"a"})")});
+    provider.replaceWorkspace(std::move(store));
+    provider.deleteCalendarSchedule("2025-03-07", "1");
+    const auto *entries = provider.store().calendarSchedules.find("2025-03-07");
+    ASSERT_TRUE(entries);
+    ASSERT_EQ(entries->size(), 2u);
+    EXPECT_EQ((*entries)[0].text(), "42");
 }
 
 } // namespace

@@ -4,10 +4,12 @@
 // where the user sees it.
 
 #include "design/design_element.h"
+#include "calendar/calendar_dates.h"
 #include "kivora_app.h"
 #include "platform/clock.h"
 #include "platform/qt_scheduler.h"
 #include "providers/workspace_provider.h"
+#include "screens/calendar_screen.h"
 #include "screens/main_screen.h"
 #include "services/sqlite_preferences_store.h"
 #include "theme/theme_state.h"
@@ -20,6 +22,13 @@
 #include "widgets/board/card_modal.h"
 #include "widgets/design/design_canvas.h"
 #include "widgets/design/design_content_widget.h"
+#include "widgets/calendar/month_grid_view.h"
+#include "widgets/calendar/month_picker_dialog.h"
+#include "widgets/calendar/schedule_dialog.h"
+#include "widgets/calendar/schedule_form_widgets.h"
+#include "widgets/calendar/schedule_list.h"
+#include "widgets/calendar/time_picker_dialog.h"
+#include "widgets/common/icon_button.h"
 #include "widgets/editor/block_editor_widget.h"
 #include "widgets/editor/block_item.h"
 #include "widgets/editor/slash_menu_widget.h"
@@ -29,6 +38,7 @@
 #include "widgets/loader_view.h"
 #include "widgets/page_type_dialog.h"
 #include "widgets/sidebar/page_tree_view.h"
+#include "json/reader.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -41,6 +51,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -59,8 +70,8 @@ void settle(int ms = 30)
 
 class Tour {
 public:
-    Tour(QString outDir, kivora::WorkspaceProvider &provider)
-        : m_outDir(std::move(outDir)), m_provider(provider), m_app(provider)
+    Tour(QString outDir, kivora::WorkspaceProvider &provider, const kivora::Clock &clock)
+        : m_outDir(std::move(outDir)), m_provider(provider), m_clock(clock), m_app(provider)
     {
         m_app.resize(windowSize);
         m_app.setAttribute(Qt::WA_DontShowOnScreen);
@@ -134,10 +145,118 @@ private:
         }
         diagram();
         designPage();
+        calendarPages();
         notePage();
         m_provider.navigateToPage(m_longTitlePage);
         settle();
         save("page-long-title", m_app.grab());
+        m_provider.navigateToPage(m_provider.rootPages().front()->id);
+        settle();
+    }
+
+    // Schedules in this month: a day with one, one with two and one with five, in all five
+    // colours, and the three of the dialog's day.
+    void makeSchedules()
+    {
+        const kivora::LocalDate month = kivora::firstOfMonth(kivora::today(m_clock));
+        const auto add = [&](int day, const char *title, std::int64_t color,
+                             std::optional<kivora::TimeOfDay> start = {},
+                             std::optional<kivora::TimeOfDay> end = {}) {
+            kivora::CalendarSchedule s;
+            s.id = std::to_string(m_clock.epochMicros() / 1000 + ++m_scheduleCount);
+            s.title = title;
+            s.colorIndex = color;
+            s.startTime = start;
+            s.endTime = end;
+            m_provider.addCalendarSchedule(kivora::_dateKey({month.year, month.month, day}),
+                                           kivora::json::parse(s.toJsonText()).asObject());
+        };
+        add(4, "치과 예약", 3, kivora::TimeOfDay{15, 0});
+        add(11, "팀 점심", 1, kivora::TimeOfDay{12, 0});
+        add(11, "Design review 디자인 리뷰", 4);
+        add(18, "스프린트 계획", 0, kivora::TimeOfDay{9, 30}, kivora::TimeOfDay{10, 30});
+        add(18, "1:1 미팅", 1, kivora::TimeOfDay{11, 0});
+        add(18, "고객 통화", 2, kivora::TimeOfDay{14, 0});
+        add(18, "코드 리뷰", 3);
+        add(18, "회고 🎉", 4, kivora::TimeOfDay{17, 0});
+        add(25, "월간 보고", 2, kivora::TimeOfDay{10, 0}, kivora::TimeOfDay{11, 30});
+        add(25, "워크숍 준비", 0);
+        add(25, "저녁 약속", 3, kivora::TimeOfDay{19, 0});
+        m_scheduleDay = {month.year, month.month, 25};
+        m_selectedDay = {month.year, month.month, 11};
+    }
+
+    // The calendar with a selected day, its month and year pickers, a day's dialog with a
+    // half-filled form, the time picker over it and the delete question.
+    void calendarPages()
+    {
+        if (!m_schedulesMade) {
+            m_schedulesMade = true;
+            makeSchedules();
+        }
+        m_provider.navigateToCalendar();
+        settle();
+        CalendarScreen *calendar = m_app.mainScreen()->calendar();
+        if (!calendar)
+            return;
+        const QRect day = calendar->grid()->cellRect(m_selectedDay);
+        click(calendar->grid(), day);
+        save("calendar", m_app.grab());
+
+        calendar->_showMonthPicker();
+        settle();
+        MonthPickerDialog *picker = calendar->monthPicker();
+        if (!picker)
+            return;
+        save("calendar-month-picker", m_app.grab());
+        click(picker->view(), picker->view()->partRect(MonthPickerView::Part::header));
+        save("calendar-year-picker", m_app.grab());
+        picker->reject();
+        settle();
+
+        calendar->_showScheduleModal(m_scheduleDay);
+        settle();
+        ScheduleDialog *dialog = calendar->scheduleDialog();
+        if (!dialog)
+            return;
+        if (auto *title = dialog->findChild<QLineEdit *>(QStringLiteral("scheduleTitleField")))
+            type(title, QStringLiteral("디자인 리뷰"));
+        if (auto *start = dialog->findChild<TimeField *>(QStringLiteral("scheduleStart"))) {
+            click(start->button(), start->button()->rect());
+            if (TimePickerDialog *time = dialog->timePicker()) {
+                time->hourField()->setValue(14);
+                time->minuteField()->setValue(0);
+                time->accept();
+                settle();
+            }
+        }
+        if (auto *colors = dialog->findChild<ColorChoice *>(QStringLiteral("scheduleColors")))
+            click(colors, colors->circleRect(2));
+        if (auto *chips = dialog->findChild<ReminderChips *>(QStringLiteral("scheduleReminders")))
+            click(chips, chips->chipRect(0));
+        settle(200); // the chip's fill animates over 150 ms
+        save("schedule-dialog", m_app.grab());
+
+        if (auto *end = dialog->findChild<TimeField *>(QStringLiteral("scheduleEnd"))) {
+            click(end->button(), end->button()->rect());
+            if (TimePickerDialog *time = dialog->timePicker()) {
+                save("schedule-time-picker", m_app.grab());
+                time->reject();
+                settle();
+            }
+        }
+        click(dialog->list()->deleteButton(0), dialog->list()->deleteButton(0)->rect());
+        QDialog *question = nullptr;
+        for (QDialog *d : m_app.findChildren<QDialog *>(QStringLiteral("scheduleDeleteDialog")))
+            if (d->isVisible())
+                question = d;
+        if (question) {
+            save("schedule-delete-confirm", m_app.grab());
+            question->reject();
+            settle();
+        }
+        dialog->reject();
+        settle();
         m_provider.navigateToPage(m_provider.rootPages().front()->id);
         settle();
     }
@@ -678,6 +797,7 @@ private:
 
     QString m_outDir;
     kivora::WorkspaceProvider &m_provider;
+    const kivora::Clock &m_clock;
     KivoraApp m_app;
     QString m_look;
     bool m_prepared = false;
@@ -685,6 +805,10 @@ private:
     std::string m_notePage;
     std::string m_longTitlePage;
     int m_count = 0;
+    bool m_schedulesMade = false;
+    int m_scheduleCount = 0;
+    kivora::LocalDate m_scheduleDay;
+    kivora::LocalDate m_selectedDay;
 };
 
 } // namespace
@@ -710,7 +834,7 @@ int main(int argc, char *argv[])
     QtScheduler scheduler;
     kivora::WorkspaceProvider provider({preferences, clock, scheduler, data.path().toStdString()});
     {
-        Tour tour(outDir, provider);
+        Tour tour(outDir, provider, clock);
         tour.run();
     }
     provider.dispose();

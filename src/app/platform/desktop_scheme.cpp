@@ -31,6 +31,8 @@ std::optional<bool> schemeFrom(QVariant value)
     return scheme == 1;
 }
 
+} // namespace
+
 bool hasSessionBus()
 {
     if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
@@ -38,8 +40,6 @@ bool hasSessionBus()
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     return !runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus"));
 }
-
-} // namespace
 
 DesktopScheme::DesktopScheme(QObject *parent) : QObject(parent)
 {

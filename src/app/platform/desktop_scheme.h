@@ -6,6 +6,10 @@
 
 class QDBusVariant;
 
+// Whether this session has a D-Bus session bus to talk to, found without connecting: reaching
+// for a bus that is not there makes libdbus start one of its own (dbus-launch).
+bool hasSessionBus();
+
 // Whether the desktop prefers dark, and when that changes. Qt 6.4 has no colour-scheme query:
 // the freedesktop appearance setting (the desktop portal's "color-scheme", which GNOME, KDE and
 // others publish) is asked for and followed when there is a session bus; otherwise the

@@ -1,8 +1,9 @@
 #include "screens/main_screen.h"
 
 #include "controller_bridge.h"
+#include "platform/reminder_notifier.h"
 #include "providers/workspace_provider.h"
-#include "screens/calendar_placeholder.h"
+#include "screens/calendar_screen.h"
 #include "screens/editor_screen.h"
 #include "theme/theme_state.h"
 #include "utils/file_flows.h"
@@ -70,6 +71,8 @@ MainScreen::MainScreen(ControllerBridge &bridge, ThemeState &theme, QWidget *par
                     sync();
             });
     connect(&theme, &ThemeState::changed, this, qOverload<>(&QWidget::update));
+    // Reminders remind wherever the user is, for as long as the workspace is open.
+    m_reminders = new ReminderNotifier(bridge, this, theme);
     sync();
 }
 
@@ -83,6 +86,8 @@ void MainScreen::toggleSidebar()
     m_slide->start();
     if (m_editor)
         m_editor->setSidebarVisible(m_sidebarVisible);
+    if (m_calendar)
+        m_calendar->setSidebarVisible(m_sidebarVisible);
     relayout();
 }
 
@@ -99,8 +104,13 @@ void MainScreen::showWorkArea(bool calendar)
         return;
     delete m_workArea;
     m_editor = nullptr;
+    m_calendar = nullptr;
     if (calendar) {
-        m_workArea = new CalendarPlaceholder(m_theme, this);
+        m_calendar = new CalendarScreen(m_bridge, m_theme, this);
+        m_calendar->setSidebarVisible(m_sidebarVisible);
+        connect(m_calendar, &CalendarScreen::toggleSidebarRequested, this,
+                &MainScreen::toggleSidebar);
+        m_workArea = m_calendar;
     } else {
         m_editor = new EditorScreen(m_bridge, m_theme, this);
         m_editor->setSidebarVisible(m_sidebarVisible);

@@ -2,9 +2,11 @@
 
 #include <QWidget>
 
+class CalendarScreen;
 class ControllerBridge;
 class EditorScreen;
 class QVariantAnimation;
+class ReminderNotifier;
 class SidebarWidget;
 class ThemeState;
 
@@ -19,6 +21,9 @@ public:
     MainScreen(ControllerBridge &bridge, ThemeState &theme, QWidget *parent = nullptr);
 
     bool isSidebarVisible() const { return m_sidebarVisible; }
+    // The calendar while it is shown, else null.
+    CalendarScreen *calendar() const { return m_calendar; }
+    ReminderNotifier *reminders() const { return m_reminders; }
     void toggleSidebar();
 
 signals:
@@ -50,5 +55,7 @@ private:
     QWidget *m_slot = nullptr;
     SidebarWidget *m_sidebar = nullptr;
     QWidget *m_workArea = nullptr;
-    EditorScreen *m_editor = nullptr; // null while the calendar is shown
+    EditorScreen *m_editor = nullptr;     // null while the calendar is shown
+    CalendarScreen *m_calendar = nullptr; // null while a page is shown
+    ReminderNotifier *m_reminders = nullptr;
 };

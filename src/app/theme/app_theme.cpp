@@ -1,5 +1,6 @@
 #include "theme/app_theme.h"
 
+#include "calendar/calendar_dates.h"
 #include "utils/emoji_cache.h"
 
 #include <QFontMetrics>
@@ -94,6 +95,10 @@ constexpr std::array colorMembers{
     &AppColors::designSwatchNoneCross,
     &AppColors::designDeleteText,
     &AppColors::designDeleteBg,
+    &AppColors::calendarText,     &AppColors::calendarMutedText,
+    &AppColors::calendarGridLine, &AppColors::calendarSelectedDayBg,
+    &AppColors::calendarHoverTint, &AppColors::reminderChipBorder,
+    &AppColors::scheduleDeleteFill,
 };
 static_assert(colorMembers.size() * sizeof(QColor) == sizeof(AppColors),
               "a colour of AppColors is missing from colorMembers");
@@ -244,6 +249,13 @@ const AppColors &colorsOf(Look look)
         .designSwatchNoneCross = QColor(0xFFEB5757),
         .designDeleteText = QColor(0xFFEF4444),
         .designDeleteBg = withAlpha(QColor(0xFFEF4444), 0.08),
+        .calendarText = QColor(0xFF1A1A1A),
+        .calendarMutedText = QColor(0xFF9B9B9B),
+        .calendarGridLine = QColor(0xFFDDDDDD),
+        .calendarSelectedDayBg = withAlpha(QColor(0xFF2F80ED), 0.08),
+        .calendarHoverTint = withAlpha(QColor(0xFF000000), 0.05),
+        .reminderChipBorder = QColor(0xFFE0E0E0),
+        .scheduleDeleteFill = QColor(0xFFEB5757),
     };
     static const AppColors dark{
         .accent = QColor(0xFF2F80ED),
@@ -374,6 +386,13 @@ const AppColors &colorsOf(Look look)
         .designSwatchNoneCross = QColor(0xFFEB5757),
         .designDeleteText = QColor(0xFFEF4444),
         .designDeleteBg = withAlpha(QColor(0xFFEF4444), 0.12),
+        .calendarText = QColor(0xFFFFFFFF),
+        .calendarMutedText = QColor(0xFF6B6B6B),
+        .calendarGridLine = QColor(0xFF2D2D2D),
+        .calendarSelectedDayBg = withAlpha(QColor(0xFF2F80ED), 0.08),
+        .calendarHoverTint = withAlpha(QColor(0xFFFFFFFF), 0.07),
+        .reminderChipBorder = QColor(0xFF3A3A3A),
+        .scheduleDeleteFill = QColor(0xFFEB5757),
     };
     return look == Look::dark ? dark : light;
 }
@@ -385,6 +404,12 @@ QColor erdHeaderColor(std::size_t index)
         QColor(0xFFFF8C00), QColor(0xFF20B2AA), QColor(0xFF6474A8), QColor(0xFFB47850),
     };
     return palette[index % palette.size()];
+}
+
+QColor scheduleColor(std::int64_t colorIndex)
+{
+    // The palette is the workspace's own data: the core keeps it, next to the index.
+    return QColor::fromRgba(kivora::scheduleColor(colorIndex));
 }
 
 AppColors blend(const AppColors &from, const AppColors &to, qreal t)
@@ -487,6 +512,20 @@ constexpr RoleSize roleSizes[] = {
     {TextRole::designPropertyLabel, 11, 500},
     {TextRole::designField, 12, 400},
     {TextRole::designLayerName, 13, 400},
+    {TextRole::calendarMonthTitle, 18, 700},
+    {TextRole::calendarWeekday, 12, 500},
+    {TextRole::calendarDay, 13, 500},
+    {TextRole::calendarToday, 12, 700},
+    {TextRole::calendarChip, 11, 500},
+    {TextRole::calendarMore, 11, 400},
+    {TextRole::pickerHeader, 15, 600},
+    {TextRole::pickerCell, 14, 400},
+    {TextRole::pickerCellChosen, 14, 700},
+    {TextRole::scheduleDate, 16, 700},
+    {TextRole::scheduleFormLabel, 13, 600},
+    {TextRole::reminderChip, 12, 400},
+    {TextRole::reminderChipChosen, 12, 600},
+    {TextRole::timePickerDigits, 28, 500},
 };
 constexpr std::size_t roleCount = std::size(roleSizes);
 
@@ -497,7 +536,7 @@ constexpr bool rolesInOrder()
             return false;
     return true;
 }
-static_assert(rolesInOrder() && roleCount == std::size_t(TextRole::designLayerName) + 1,
+static_assert(rolesInOrder() && roleCount == std::size_t(TextRole::timePickerDigits) + 1,
               "roleSizes must list every text role once, in the enumeration's order");
 
 QFont makeRoleFont(const RoleSize &role)

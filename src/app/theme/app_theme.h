@@ -5,6 +5,7 @@
 #include <QPalette>
 
 #include <cstddef>
+#include <cstdint>
 
 #include <string_view>
 
@@ -187,10 +188,23 @@ struct AppColors {
     QColor designSwatchNoneCross;
     QColor designDeleteText;
     QColor designDeleteBg;
+    // The calendar: its texts (days of the shown month, and the muted neighbouring days and
+    // weekday names), the grid's lines, the selected day's tint (the accent at 8 %), the tint
+    // under the pointer in the month picker and on the dialog's rows, the outline of an
+    // unchosen reminder chip and the fill of the delete confirmation's "삭제".
+    QColor calendarText;
+    QColor calendarMutedText;
+    QColor calendarGridLine;
+    QColor calendarSelectedDayBg;
+    QColor calendarHoverTint;
+    QColor reminderChipBorder;
+    QColor scheduleDeleteFill;
 };
 
 // The eight header colours of entity cards, the same in both looks; `index` is taken modulo 8.
 QColor erdHeaderColor(std::size_t index);
+// A schedule's colour, the same in both looks; an index outside the five gives the first.
+QColor scheduleColor(std::int64_t colorIndex);
 
 const AppColors &colorsOf(Look look);
 
@@ -260,6 +274,25 @@ enum class TextRole {
     designPropertyLabel,
     designField,
     designLayerName,
+    // The calendar: the toolbar's month, the weekday names, a day's number (today's in bold on
+    // its circle), a schedule chip's title and the "+N 더보기" line.
+    calendarMonthTitle,
+    calendarWeekday,
+    calendarDay,
+    calendarToday,
+    calendarChip,
+    calendarMore,
+    // The month picker's header and its cells (the highlighted one heavier).
+    pickerHeader,
+    pickerCell,
+    pickerCellChosen,
+    // The schedule dialog: the day in its header, the form's heading, a reminder chip (chosen:
+    // heavier), and the time picker's hour and minute.
+    scheduleDate,
+    scheduleFormLabel,
+    reminderChip,
+    reminderChipChosen,
+    timePickerDigits,
 };
 
 // The font of `role`: "Inter" falling back to the Hangul and emoji faces (the key caps:

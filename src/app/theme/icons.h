@@ -74,6 +74,11 @@ enum class Icon : char16_t {
     layers = 0xe53b,
     visibility = 0xe8f4,
     visibilityOff = 0xe8f5,
+    // The calendar: the context menu's "일정추가", the month picker's chevrons and the
+    // time buttons' clock.
+    addCircleOutline = 0xe148,
+    chevronLeft = 0xe5cb,
+    schedule = 0xe8b5,
 };
 
 // Draws `icon` at `pixelSize`, centred in `box`.

@@ -5,8 +5,10 @@
 #include "theme/icons.h"
 #include "theme/theme_state.h"
 #include "utils/text.h"
+#include "widgets/common/filled_line_edit.h"
 #include "widgets/common/icon_button.h"
 #include "widgets/common/themed_dialog.h"
+#include "widgets/common/themed_divider.h"
 #include "widgets/common/themed_label.h"
 #include "widgets/common/thin_scroll_bar.h"
 
@@ -28,6 +30,7 @@ constexpr int sectionGap = 28;
 constexpr int labelToRows = 14;
 constexpr int rowLabelWidth = 90;
 constexpr int nameFieldWidth = 220;
+constexpr int nameFieldHeight = 34;
 
 struct ThemeSegment {
     const char *value;
@@ -166,71 +169,6 @@ private:
     const ThemeState &m_theme;
 };
 
-// The name field: filled, a thin outline that turns into the accent while focused.
-class NameField final : public QLineEdit {
-public:
-    NameField(const ThemeState &theme, QWidget *parent) : QLineEdit(parent), m_theme(theme)
-    {
-        setObjectName(QStringLiteral("workspaceNameField"));
-        setFrame(false);
-        setFont(textFont(TextRole::label));
-        setFixedSize(nameFieldWidth, 34);
-        setTextMargins(8, 0, 8, 0);
-        applyColors();
-        connect(&theme, &ThemeState::changed, this, &NameField::applyColors);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        {
-            const AppColors &colors = m_theme.colors();
-            QPainter p(this);
-            p.setRenderHint(QPainter::Antialiasing);
-            const qreal width = hasFocus() ? 1.5 : 1;
-            const QRectF box =
-                QRectF(rect()).adjusted(width / 2, width / 2, -width / 2, -width / 2);
-            p.setBrush(colors.nameFieldFill);
-            p.setPen(QPen(hasFocus() ? colors.accent : colors.nameFieldBorder, width));
-            p.drawRoundedRect(box, 6, 6);
-        }
-        QLineEdit::paintEvent(event);
-    }
-
-private:
-    void applyColors()
-    {
-        const AppColors &colors = m_theme.colors();
-        QPalette palette = this->palette();
-        palette.setColor(QPalette::Base, Qt::transparent);
-        palette.setColor(QPalette::Text, colors.primaryText);
-        palette.setColor(QPalette::Highlight, colors.accent);
-        palette.setColor(QPalette::HighlightedText, colors.onAccent);
-        setPalette(palette);
-        update();
-    }
-
-    const ThemeState &m_theme;
-};
-
-class Divider final : public QWidget {
-public:
-    Divider(const ThemeState &theme, QWidget *parent) : QWidget(parent), m_theme(theme)
-    {
-        setFixedHeight(1);
-        connect(&theme, &ThemeState::changed, this, qOverload<>(&QWidget::update));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter(this).fillRect(rect(), m_theme.colors().panelDivider);
-    }
-
-private:
-    const ThemeState &m_theme;
-};
-
 // The body asks for the whole height of what it holds, where a scroll area would stop at a
 // couple of dozen lines: it scrolls only when the window is too short to show it all.
 class SettingsBody final : public QScrollArea {
@@ -254,7 +192,7 @@ public:
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
         layout->addLayout(buildHeader());
-        layout->addWidget(new Divider(theme, this));
+        layout->addWidget(new ThemedDivider(&AppColors::panelDivider, theme, this));
         layout->addWidget(buildBody());
 
         connect(&bridge, &ControllerBridge::changed, this, &SettingsDialog::sync);
@@ -302,7 +240,9 @@ private:
         column->addSpacing(sectionGap);
 
         addSectionLabel(column, QStringLiteral("워크스페이스"));
-        m_nameField = new NameField(theme(), content);
+        m_nameField = new FilledLineEdit(TextRole::label, theme(), content);
+        m_nameField->setObjectName(QStringLiteral("workspaceNameField"));
+        m_nameField->setFixedSize(nameFieldWidth, nameFieldHeight);
         m_nameField->setText(toQString(m_bridge.provider().store().workspaceName));
         connect(m_nameField, &QLineEdit::returnPressed, this, [this] {
             m_bridge.provider().updateWorkspaceName(m_nameField->text().toStdString());
@@ -390,7 +330,7 @@ private:
 
     ControllerBridge &m_bridge;
     std::array<SegmentButton *, 3> m_segments{};
-    NameField *m_nameField = nullptr;
+    FilledLineEdit *m_nameField = nullptr;
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "text/trim.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace kivora {
@@ -59,6 +60,14 @@ LocalDate firstOfMonth(LocalDate date, int months)
 {
     const int index = date.year * 12 + (date.month - 1) + months;
     return {floorDiv(index, 12), index - floorDiv(index, 12) * 12 + 1, 1};
+}
+
+LocalDate addDays(LocalDate date, int days)
+{
+    constexpr std::int64_t dayMicros = 86'400'000'000;
+    Timestamp t = fromFields({date.year, date.month, date.day, 0, 0, 0, 0});
+    t.micros += std::int64_t(days) * dayMicros;
+    return dateOf(t);
 }
 
 LocalDate dateOf(Timestamp t)
@@ -190,13 +199,24 @@ TimeOfDay ScheduleForm::endPickerStart(TimeOfDay now) const
     return m_endTime ? *m_endTime : m_startTime ? *m_startTime : now;
 }
 
-std::optional<CalendarSchedule> buildSchedule(const ScheduleForm &form, std::int64_t epochMillis)
+std::string uniqueScheduleId(std::int64_t epochMillis, const std::vector<CalendarSchedule> &sameDay)
+{
+    std::string id = std::to_string(epochMillis);
+    // Each step passes at least one taken id, so this ends within sameDay.size() + 1 tries.
+    while (std::any_of(sameDay.begin(), sameDay.end(),
+                       [&id](const CalendarSchedule &s) { return s.id == id; }))
+        id = std::to_string(++epochMillis);
+    return id;
+}
+
+std::optional<CalendarSchedule> buildSchedule(const ScheduleForm &form, std::int64_t epochMillis,
+                                              const std::vector<CalendarSchedule> &sameDay)
 {
     const std::string_view title = trimWhitespace(form.title);
     if (title.empty())
         return std::nullopt;
     CalendarSchedule s;
-    s.id = std::to_string(epochMillis);
+    s.id = uniqueScheduleId(epochMillis, sameDay);
     s.title = std::string(title);
     s.startTime = form.startTime();
     // The form never holds an end without a start; a schedule does not either.

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kivora {
 
@@ -31,6 +32,8 @@ int daysInMonth(int year, int month);
 int isoWeekday(LocalDate date);
 // The first day of the month `months` after (or before, when negative) the month of `date`.
 LocalDate firstOfMonth(LocalDate date, int months = 0);
+// The day `days` after (or before, when negative) `date`.
+LocalDate addDays(LocalDate date, int days);
 LocalDate dateOf(Timestamp t);
 LocalDate today(const Clock &clock);
 
@@ -125,9 +128,16 @@ private:
     std::set<std::int64_t> m_reminderMinutes;
 };
 
-// The schedule `_addSchedule` stores: the trimmed title, the id from `epochMillis`, reminders
-// ascending. Nothing when the title is blank.
-std::optional<CalendarSchedule> buildSchedule(const ScheduleForm &form, std::int64_t epochMillis);
+// The id of a schedule made at `epochMillis` on a day that already holds `sameDay`: the time in
+// milliseconds, or the first later millisecond no schedule of the day uses. Two schedules made
+// within one millisecond would otherwise share an id, and deleting one would delete both.
+std::string uniqueScheduleId(std::int64_t epochMillis,
+                             const std::vector<CalendarSchedule> &sameDay);
+
+// The schedule `_addSchedule` stores: the trimmed title, an id from `epochMillis` that no
+// schedule of `sameDay` has, reminders ascending. Nothing when the title is blank.
+std::optional<CalendarSchedule> buildSchedule(const ScheduleForm &form, std::int64_t epochMillis,
+                                              const std::vector<CalendarSchedule> &sameDay);
 
 // The time line of a schedule row: "", "09:00" or "09:00 - 10:30".
 std::string scheduleTimeText(const CalendarSchedule &schedule);

@@ -78,6 +78,18 @@ void CalendarViewState::goToToday(LocalDate today)
     m_selectedDate.reset();
 }
 
+void CalendarViewState::moveSelection(int days, LocalDate today)
+{
+    if (!m_selectedDate) {
+        const bool todayShown = firstOfMonth(today) == m_focusedMonth;
+        m_selectedDate = todayShown ? today : m_focusedMonth;
+        return;
+    }
+    m_selectedDate = addDays(*m_selectedDate, days);
+    if (firstOfMonth(*m_selectedDate) != m_focusedMonth)
+        m_focusedMonth = firstOfMonth(*m_selectedDate);
+}
+
 bool CalendarViewState::tapDay(LocalDate day)
 {
     if (m_selectedDate == day)

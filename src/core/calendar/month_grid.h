@@ -57,6 +57,9 @@ public:
     bool tapDay(LocalDate day);
     // The context menu's "일정추가": selects the day; its dialog opens at once.
     void selectDay(LocalDate day) { m_selectedDate = day; }
+    // The arrow keys: the selection moves `days` and the month follows it. With nothing
+    // selected, the first key selects today when it is shown, else the month's first day.
+    void moveSelection(int days, LocalDate today);
 
 private:
     LocalDate m_focusedMonth;

@@ -64,7 +64,9 @@ QWidget *OverlayLayer::focusableAfter(const QWidget *from, bool next) const
     // it that the layer holds.
     for (QWidget *w = next ? from->nextInFocusChain() : from->previousInFocusChain(); w != from;
          w = next ? w->nextInFocusChain() : w->previousInFocusChain()) {
-        if (isAncestorOf(w) && w->isVisibleTo(this) && w->isEnabled() &&
+        // A widget that hands its focus to a proxy (a spin box's own field) would send the
+        // keyboard back where it came from.
+        if (isAncestorOf(w) && w->isVisibleTo(this) && w->isEnabled() && !w->focusProxy() &&
             (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus)
             return w;
     }

@@ -8,6 +8,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int padding = 24;
@@ -17,6 +19,8 @@ constexpr int textGap = 24;
 constexpr int buttonGap = 8;
 constexpr int textMinimumWidth = 300;
 constexpr int textMaximumWidth = 420;
+// A dialog sized by the window still leaves its text room for a few words.
+constexpr int textShareMinimumWidth = 200;
 
 } // namespace
 
@@ -41,8 +45,15 @@ ThemedDialog *askQuestion(QWidget *over, const ThemeState &theme, Question quest
                                  &AppColors::secondaryText, theme, dialog);
     text->setObjectName(name + QStringLiteral("Text"));
     text->setWordWrap(true);
-    text->setMinimumWidth(textMinimumWidth);
-    text->setMaximumWidth(textMaximumWidth);
+    if (question.windowShare > 0) {
+        const QMargins frame = dialog->contentsMargins();
+        const int share = qRound(over->window()->width() * question.windowShare) - 2 * padding -
+                          frame.left() - frame.right();
+        text->setFixedWidth(std::max(textShareMinimumWidth, share));
+    } else {
+        text->setMinimumWidth(textMinimumWidth);
+        text->setMaximumWidth(textMaximumWidth);
+    }
     layout->addWidget(text);
     layout->addSpacing(textGap);
 
@@ -54,6 +65,10 @@ ThemedDialog *askQuestion(QWidget *over, const ThemeState &theme, Question quest
         const Question::Answer &answer = question.answers[i];
         TextButton::Style style;
         style.color = answer.color;
+        if (answer.fill) {
+            style.filled = true;
+            style.fill = answer.fill;
+        }
         auto *button = new TextButton(answer.text, style, theme, dialog);
         button->setObjectName(QString::fromLatin1(answer.objectName));
         buttons->addWidget(button);

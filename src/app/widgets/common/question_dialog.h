@@ -19,6 +19,8 @@ struct Question {
         QString text;
         const char *objectName;
         QColor AppColors::*color = &AppColors::secondaryText;
+        // A filled button in this colour, for the answer that deletes; none keeps it plain.
+        QColor AppColors::*fill = nullptr;
     };
     // The dialog is named name + "Dialog", its title name + "Title", its sentence name + "Text".
     const char *name;
@@ -27,6 +29,9 @@ struct Question {
     std::vector<Answer> answers;
     // The answer the keyboard starts on: the safe one where one answer is risky.
     int initialAnswer = 0;
+    // The dialog's width as a share of the window's, its text wrapping to fit; 0 sizes it to
+    // the text.
+    qreal windowShare = 0;
 };
 
 // Asks `question` over the window of `over` and returns at once; `answered` runs with the place

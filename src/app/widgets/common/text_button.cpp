@@ -24,6 +24,12 @@ void TextButton::setContent(const QString &text, std::optional<Icon> icon)
     update();
 }
 
+void TextButton::setColor(QColor AppColors::*color)
+{
+    m_style.color = color;
+    update();
+}
+
 int TextButton::contentWidth() const
 {
     const int icon = m_style.icon ? m_style.iconSize + m_style.iconGap : 0;
@@ -39,7 +45,7 @@ void TextButton::paintEvent(QPaintEvent *)
     if (m_style.filled) {
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()), radius, radius);
-        QColor fill = colors.accent;
+        QColor fill = colors.*m_style.fill;
         if (isDown())
             fill = mixColor(fill, colors.primaryText, 0.12);
         else if (underMouse())
@@ -54,10 +60,10 @@ void TextButton::paintEvent(QPaintEvent *)
             p.strokePath(ring, QPen(colors.*m_style.color, 1.5));
         }
     } else {
-        if (m_style.fill) {
+        if (m_style.backdrop) {
             QPainterPath path;
             path.addRoundedRect(QRectF(rect()), radius, radius);
-            p.fillPath(path, colors.*m_style.fill);
+            p.fillPath(path, colors.*m_style.backdrop);
         }
         if (m_style.frame) {
             QPainterPath outline;

@@ -15,12 +15,15 @@ public:
         TextRole font = TextRole::dialogButton;
         // The text's and the icon's colour; on a filled button, the colour on the accent.
         QColor AppColors::*color = &AppColors::secondaryText;
-        // Filled with the accent, which lightens under the pointer; otherwise the hover backdrop.
+        // Filled with `fill` (the accent unless set), which lightens under the pointer; otherwise
+        // the hover backdrop.
         bool filled = false;
+        QColor AppColors::*fill = &AppColors::accent;
         // An outline 1 wide in this colour; none without.
         QColor AppColors::*frame = nullptr;
-        // A backdrop that stays, in this colour, under the hover backdrop; none without.
-        QColor AppColors::*fill = nullptr;
+        // On a button not filled, a backdrop that stays, in this colour, under the hover
+        // backdrop; none without.
+        QColor AppColors::*backdrop = nullptr;
         std::optional<Icon> icon;
         int iconSize = 0;
         int iconGap = 0;
@@ -35,6 +38,8 @@ public:
 
     // Another text and icon (a copy button that says it has copied), the width following them.
     void setContent(const QString &text, std::optional<Icon> icon);
+    // Another colour for the text and icon (a value shown once set, a hint while unset).
+    void setColor(QColor AppColors::*color);
 
 protected:
     void paintEvent(QPaintEvent *) override;

@@ -143,7 +143,7 @@ DesignPropertiesPanel::DesignPropertiesPanel(const ThemeState &theme,
     TextButton::Style danger;
     danger.font = TextRole::labelLarge;
     danger.color = &AppColors::designDeleteText;
-    danger.fill = &AppColors::designDeleteBg;
+    danger.backdrop = &AppColors::designDeleteBg;
     danger.icon = Icon::deleteBin;
     danger.iconSize = 16;
     danger.iconGap = 6;

@@ -11,6 +11,7 @@
 #include "widgets/common/icon_button.h"
 #include "widgets/common/text_button.h"
 #include "widgets/common/themed_dialog.h"
+#include "widgets/common/themed_divider.h"
 #include "widgets/common/themed_label.h"
 #include "widgets/common/thin_scroll_bar.h"
 
@@ -35,25 +36,6 @@ constexpr int iconSize = 20;
 constexpr int codePadding = 12;
 constexpr int lineHeightPercent = 160;
 constexpr int copiedMs = 2000;
-
-// A thin line across the dialog.
-class Divider final : public QWidget {
-public:
-    Divider(const ThemeState &theme, QWidget *parent) : QWidget(parent), m_theme(theme)
-    {
-        setFixedHeight(1);
-        connect(&theme, &ThemeState::changed, this, qOverload<>(&QWidget::update));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter(this).fillRect(rect(), m_theme.colors().dialogBorder);
-    }
-
-private:
-    const ThemeState &m_theme;
-};
 
 // The emoji of the dialect at the head of the title.
 class DialectIcon final : public QWidget {
@@ -150,10 +132,10 @@ ThemedDialog *showSqlOutputDialog(QWidget *over, const ThemeState &theme, kivora
     top->addWidget(close);
     layout->addLayout(top);
 
-    layout->addWidget(new Divider(theme, dialog));
+    layout->addWidget(new ThemedDivider(&AppColors::dialogBorder, theme, dialog));
     QTextEdit *code = makeCodeView(sql, theme, dialog);
     layout->addWidget(code, 1);
-    layout->addWidget(new Divider(theme, dialog));
+    layout->addWidget(new ThemedDivider(&AppColors::dialogBorder, theme, dialog));
 
     auto *bottom = new QHBoxLayout;
     bottom->setContentsMargins(padding, rowGap, padding, rowGap);

@@ -1,0 +1,259 @@
+#include "widgets/calendar/schedule_dialog.h"
+
+#include "platform/clock.h"
+#include "theme/theme_state.h"
+#include "utils/text.h"
+#include "widgets/calendar/calendar_metrics.h"
+#include "widgets/calendar/schedule_form_widgets.h"
+#include "widgets/calendar/schedule_list.h"
+#include "widgets/calendar/time_picker_dialog.h"
+#include "widgets/common/filled_line_edit.h"
+#include "widgets/common/icon_button.h"
+#include "widgets/common/question_dialog.h"
+#include "widgets/common/text_button.h"
+#include "widgets/common/themed_divider.h"
+#include "widgets/common/themed_label.h"
+#include "widgets/common/thin_scroll_bar.h"
+
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using namespace calendarview;
+
+namespace {
+
+constexpr IconButton::Style closeStyle{closeButtonSide, closeIconSize, &AppColors::icon, nullptr,
+                                       6};
+
+TextButton::Style addStyle()
+{
+    TextButton::Style style;
+    style.font = TextRole::labelLarge;
+    style.color = &AppColors::onAccent;
+    style.filled = true;
+    style.height = addButtonHeight;
+    return style;
+}
+
+} // namespace
+
+ScheduleDialog::ScheduleDialog(QWidget *over, const ThemeState &theme, const kivora::Clock &clock,
+                               kivora::LocalDate day,
+                               std::vector<kivora::CalendarSchedule> schedules, Handlers handlers)
+    : ThemedDialog(over, theme), m_clock(clock), m_day(day), _schedules(std::move(schedules)),
+      m_handlers(std::move(handlers))
+{
+    setObjectName(QStringLiteral("scheduleDialog"));
+    setFixedWidth(dialogWidth);
+    const QString date = toQString(kivora::_formatDate(day));
+    setWindowTitle(date);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(dialogPadding, dialogPadding - 4, dialogPadding, dialogPadding);
+    layout->setSpacing(0);
+
+    auto *header = new QHBoxLayout;
+    auto *title = new ThemedLabel(date, textFont(TextRole::scheduleDate), &AppColors::primaryText,
+                                  theme, this);
+    title->setObjectName(QStringLiteral("scheduleDialogDate"));
+    auto *close = new IconButton(Icon::close, closeStyle, theme, this);
+    close->setObjectName(QStringLiteral("scheduleDialogClose"));
+    close->setToolTip(QStringLiteral("닫기"));
+    close->setFocusPolicy(Qt::StrongFocus);
+    header->addWidget(title, 1);
+    header->addWidget(close);
+    layout->addLayout(header);
+    layout->addSpacing(dialogSectionGap - 4);
+
+    m_listArea = new QScrollArea(this);
+    m_listArea->setObjectName(QStringLiteral("scheduleListArea"));
+    m_listArea->setFrameShape(QFrame::NoFrame);
+    m_listArea->setWidgetResizable(true);
+    m_listArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_listArea->viewport()->setAutoFillBackground(false);
+    useThinScrollBar(m_listArea, theme, &AppColors::divider, 2);
+    m_list = new ScheduleList(theme, m_listArea);
+    m_listArea->setWidget(m_list);
+    layout->addWidget(m_listArea);
+    m_listDivider = new ThemedDivider(&AppColors::divider, theme, this);
+    layout->addSpacing(4);
+    layout->addWidget(m_listDivider);
+    layout->addSpacing(dialogSectionGap);
+
+    auto *formLabel =
+        new ThemedLabel(QStringLiteral("새 스케쥴"), textFont(TextRole::scheduleFormLabel),
+                        &AppColors::primaryText, theme, this);
+    layout->addWidget(formLabel);
+    layout->addSpacing(formLabelGap);
+
+    m_title = new FilledLineEdit(TextRole::bodyMedium, theme, this);
+    m_title->setObjectName(QStringLiteral("scheduleTitleField"));
+    m_title->setPlaceholderText(QStringLiteral("스케쥴 제목을 입력하세요"));
+    m_title->setFixedHeight(titleFieldHeight);
+    layout->addWidget(m_title);
+    layout->addSpacing(formRowGap);
+
+    auto *times = new QHBoxLayout;
+    times->setSpacing(8);
+    m_start =
+        new TimeField(QStringLiteral("시작 시간"), QStringLiteral("scheduleStart"), theme, this);
+    m_dash = new ThemedLabel(QStringLiteral("–"), textFont(TextRole::label),
+                             &AppColors::secondaryText, theme, this);
+    m_end = new TimeField(QStringLiteral("종료 시간"), QStringLiteral("scheduleEnd"), theme, this);
+    times->addWidget(m_start);
+    times->addWidget(m_dash);
+    times->addWidget(m_end);
+    times->addStretch();
+    layout->addLayout(times);
+    layout->addSpacing(formRowGap);
+
+    const auto labelled = [&](const QString &text, QWidget *field) {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(0);
+        auto *label = new ThemedLabel(text, textFont(TextRole::bodySmall),
+                                      &AppColors::secondaryText, theme, this);
+        label->setFixedWidth(rowLabelWidth);
+        row->addWidget(label);
+        row->addWidget(field);
+        row->addStretch();
+        layout->addLayout(row);
+    };
+    m_colors = new ColorChoice(theme, this);
+    labelled(QStringLiteral("색상"), m_colors);
+    layout->addSpacing(formRowGap);
+    m_reminders = new ReminderChips(theme, this);
+    labelled(QStringLiteral("알림 주기"), m_reminders);
+    layout->addSpacing(dialogSectionGap + 4);
+
+    m_add = new TextButton(QStringLiteral("추가"), addStyle(), theme, this);
+    m_add->setObjectName(QStringLiteral("scheduleAddButton"));
+    m_add->setMinimumWidth(0);
+    m_add->setMaximumWidth(QWIDGETSIZE_MAX);
+    m_add->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    layout->addWidget(m_add);
+
+    connect(close, &QAbstractButton::clicked, this, &QDialog::reject);
+    connect(m_list, &ScheduleList::deleteRequested, this, &ScheduleDialog::_deleteSchedule);
+    connect(m_title, &QLineEdit::returnPressed, this, &ScheduleDialog::_addSchedule);
+    connect(m_add, &QAbstractButton::clicked, this, &ScheduleDialog::_addSchedule);
+    connect(m_start, &TimeField::pickRequested, this, &ScheduleDialog::pickStartTime);
+    connect(m_end, &TimeField::pickRequested, this, &ScheduleDialog::pickEndTime);
+    connect(m_start, &TimeField::clearRequested, this, [this] {
+        m_form.clearStartTime();
+        syncForm();
+    });
+    connect(m_end, &TimeField::clearRequested, this, [this] {
+        m_form.clearEndTime();
+        syncForm();
+    });
+    connect(m_colors, &ColorChoice::chosenChanged, this,
+            [this](std::int64_t index) { m_form.setColorIndex(index); });
+    connect(m_reminders, &ReminderChips::toggled, this, [this](std::int64_t minutes) {
+        m_form.toggleReminder(minutes);
+        m_reminders->setChosen(m_form.reminderMinutes());
+    });
+
+    syncList();
+    syncForm();
+    setInitialFocus(m_title);
+}
+
+TimePickerDialog *ScheduleDialog::timePicker() const
+{
+    return m_timePicker;
+}
+
+kivora::TimeOfDay ScheduleDialog::now() const
+{
+    const kivora::DateTimeFields f = kivora::toFields(m_clock.now());
+    return {f.hour, f.minute};
+}
+
+void ScheduleDialog::syncList()
+{
+    m_list->setSchedules(_schedules);
+    const bool any = !_schedules.empty();
+    m_listArea->setVisible(any);
+    m_listDivider->setVisible(any);
+    m_listArea->setFixedHeight(std::min(listMaxHeight, m_list->contentHeight()));
+}
+
+void ScheduleDialog::syncForm()
+{
+    m_start->setTime(m_form.startTime());
+    m_end->setTime(m_form.endTime());
+    m_dash->setVisible(bool(m_form.startTime()));
+    m_end->setVisible(bool(m_form.startTime()));
+    m_colors->setChosen(m_form.colorIndex());
+    m_reminders->setChosen(m_form.reminderMinutes());
+}
+
+void ScheduleDialog::pickStartTime()
+{
+    openTimePicker(QStringLiteral("시작 시간"), m_form.startTime().value_or(now()),
+                   [this](kivora::TimeOfDay time) {
+                       m_form.setStartTime(time);
+                       syncForm();
+                   });
+}
+
+void ScheduleDialog::pickEndTime()
+{
+    openTimePicker(QStringLiteral("종료 시간"), m_form.endPickerStart(now()),
+                   [this](kivora::TimeOfDay time) {
+                       m_form.setEndTime(time);
+                       syncForm();
+                   });
+}
+
+void ScheduleDialog::openTimePicker(const QString &title, kivora::TimeOfDay start,
+                                    std::function<void(kivora::TimeOfDay)> chosen)
+{
+    if (m_timePicker)
+        return;
+    m_timePicker = new TimePickerDialog(this, theme(), title, start, std::move(chosen));
+    // A closed picker lingers until the next turn; another may open before then.
+    connect(m_timePicker, &QDialog::finished, this, [this] { m_timePicker = nullptr; });
+    m_timePicker->open();
+}
+
+void ScheduleDialog::_addSchedule()
+{
+    m_form.title = toStdString(m_title->text());
+    const std::int64_t millis = m_clock.epochMicros() / 1000;
+    const std::optional<kivora::CalendarSchedule> schedule =
+        kivora::buildSchedule(m_form, millis, _schedules);
+    if (!schedule)
+        return;
+    m_handlers.add(*schedule);
+    _schedules.push_back(*schedule);
+    m_form.reset();
+    m_title->clear();
+    syncList();
+    syncForm();
+    m_listArea->ensureVisible(0, m_list->contentHeight());
+}
+
+void ScheduleDialog::_deleteSchedule(const std::string &id, const QString &title)
+{
+    Question question{
+        "scheduleDelete",
+        QStringLiteral("일정 삭제"),
+        toQString(kivora::deleteConfirmationText(toStdString(title))),
+        {{QStringLiteral("취소"), "scheduleDeleteCancel"},
+         {QStringLiteral("삭제"), "scheduleDeleteAccept", &AppColors::onAccent,
+          &AppColors::scheduleDeleteFill}},
+        0,
+        confirmWindowShare,
+    };
+    QPointer<ScheduleDialog> self(this);
+    askQuestion(this, theme(), std::move(question), [self, id](int answer) {
+        if (!self || answer != 1)
+            return;
+        self->m_handlers.remove(id);
+        std::erase_if(self->_schedules,
+                      [&id](const kivora::CalendarSchedule &s) { return s.id == id; });
+        self->syncList();
+    });
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "calendar/calendar_dates.h"
+#include "widgets/common/themed_dialog.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class ColorChoice;
+class FilledLineEdit;
+class IconButton;
+class QScrollArea;
+class ReminderChips;
+class ScheduleList;
+class TextButton;
+class ThemedLabel;
+class TimeField;
+class TimePickerDialog;
+
+namespace kivora {
+class Clock;
+}
+
+// The window of one calendar day: its schedules, each with a bin, over the form of a new one
+// (title, start and end time, colour, reminders, "추가"). It stays open after each addition and
+// deletion and keeps its own copy of the day's list; every change reaches the workspace at once
+// through the handlers.
+class ScheduleDialog final : public ThemedDialog {
+    Q_OBJECT
+public:
+    struct Handlers {
+        std::function<void(const kivora::CalendarSchedule &)> add;
+        std::function<void(const std::string &id)> remove;
+    };
+
+    ScheduleDialog(QWidget *over, const ThemeState &theme, const kivora::Clock &clock,
+                   kivora::LocalDate day, std::vector<kivora::CalendarSchedule> schedules,
+                   Handlers handlers);
+
+    kivora::LocalDate day() const { return m_day; }
+    const std::vector<kivora::CalendarSchedule> &schedules() const { return _schedules; }
+    const kivora::ScheduleForm &form() const { return m_form; }
+    ScheduleList *list() const { return m_list; }
+    // The time picker while it is open.
+    TimePickerDialog *timePicker() const;
+
+    // Adds the form's schedule when its title is not blank, then empties the form.
+    void _addSchedule();
+    // Asks before deleting; deletes only on "삭제".
+    void _deleteSchedule(const std::string &id, const QString &title);
+
+private:
+    void pickStartTime();
+    void pickEndTime();
+    void openTimePicker(const QString &title, kivora::TimeOfDay start,
+                        std::function<void(kivora::TimeOfDay)> chosen);
+    kivora::TimeOfDay now() const;
+    // The list and the form's widgets from _schedules and m_form.
+    void syncList();
+    void syncForm();
+
+    const kivora::Clock &m_clock;
+    kivora::LocalDate m_day;
+    std::vector<kivora::CalendarSchedule> _schedules;
+    Handlers m_handlers;
+    kivora::ScheduleForm m_form;
+
+    QScrollArea *m_listArea = nullptr;
+    ScheduleList *m_list = nullptr;
+    QWidget *m_listDivider = nullptr;
+    FilledLineEdit *m_title = nullptr;
+    TimeField *m_start = nullptr;
+    ThemedLabel *m_dash = nullptr;
+    TimeField *m_end = nullptr;
+    ColorChoice *m_colors = nullptr;
+    ReminderChips *m_reminders = nullptr;
+    TextButton *m_add = nullptr;
+    QPointer<TimePickerDialog> m_timePicker;
+};

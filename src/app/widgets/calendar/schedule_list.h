@@ -1,0 +1,55 @@
+#pragma once
+
+#include "models/calendar_schedule.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+class IconButton;
+class ThemeState;
+
+// The schedules of the day in the schedule dialog, one row each in stored order, with thin lines
+// between them: a dot in the schedule's colour, its title, its time under it, and a bin that
+// asks to delete it. Rows are laid out once; the bins are real buttons so the keyboard reaches
+// them.
+class ScheduleList final : public QWidget {
+    Q_OBJECT
+public:
+    ScheduleList(const ThemeState &theme, QWidget *parent);
+
+    void setSchedules(const std::vector<kivora::CalendarSchedule> &schedules);
+    std::size_t rowCount() const { return m_rows.size(); }
+    // The row's title and time line as shown (the time empty when there is none).
+    QString titleText(std::size_t row) const { return m_rows[row].title; }
+    QString timeText(std::size_t row) const { return m_rows[row].time; }
+    IconButton *deleteButton(std::size_t row) const { return m_deleteButtons[row]; }
+    int contentHeight() const;
+
+signals:
+    void deleteRequested(const std::string &id, const QString &title);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void resizeEvent(QResizeEvent *) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *) override;
+
+private:
+    struct Row {
+        std::string id;
+        QString title;
+        QString time;
+        std::int64_t colorIndex = 0;
+        QRect box;
+    };
+
+    void relayout();
+
+    const ThemeState &m_theme;
+    std::vector<Row> m_rows;
+    std::vector<IconButton *> m_deleteButtons;
+    int m_hoverRow = -1; // the row under the pointer, tinted
+};
