@@ -113,6 +113,27 @@ QString hiddenTextOf(const QTextDocument &document)
     return document.property(hiddenTextName).toString();
 }
 
+// The text as written, from the document's paragraphs as toPlainText() gives them.
+QString textOfParagraphs(const QTextDocument &document, QString text)
+{
+    // toPlainText() puts a line feed between every two paragraphs; those before a paragraph
+    // that continues a line are dropped. The first paragraph continues nothing.
+    std::vector<qsizetype> joins;
+    for (QTextBlock block = document.begin().next(); block.isValid(); block = block.next())
+        if (block.blockFormat().boolProperty(continuesLine))
+            joins.push_back(block.position() - 1);
+    if (!joins.empty()) {
+        QChar *out = text.data() + joins.front();
+        for (std::size_t i = 0; i < joins.size(); ++i) {
+            const qsizetype from = joins[i] + 1;
+            const qsizetype to = i + 1 < joins.size() ? joins[i + 1] : text.size();
+            out = std::copy(text.constData() + from, text.constData() + to, out);
+        }
+        text.truncate(out - text.constData());
+    }
+    return text + hiddenTextOf(document);
+}
+
 } // namespace
 
 WrappingTextField::WrappingTextField(QTextDocument *document, const QFont &font, int wrapWidth,
@@ -138,7 +159,7 @@ WrappingTextField::WrappingTextField(QTextDocument *document, const QFont &font,
             return; // a layout-only change, such as a composition being drawn
         m_shownText = std::move(shown);
         if (!m_quiet)
-            emit textEdited(documentText(*this->document()));
+            emit textEdited(textOfParagraphs(*this->document(), m_shownText));
     });
 
     connect(document->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
@@ -351,23 +372,7 @@ void replaceDocumentText(QTextDocument &document, const QString &text)
 
 QString documentText(const QTextDocument &document)
 {
-    // toPlainText() puts a line feed between every two paragraphs; those before a paragraph
-    // that continues a line are dropped. The first paragraph continues nothing.
-    QString text = document.toPlainText();
-    std::vector<qsizetype> joins;
-    for (QTextBlock block = document.begin().next(); block.isValid(); block = block.next())
-        if (block.blockFormat().boolProperty(continuesLine))
-            joins.push_back(block.position() - 1);
-    if (!joins.empty()) {
-        QChar *out = text.data() + joins.front();
-        for (std::size_t i = 0; i < joins.size(); ++i) {
-            const qsizetype from = joins[i] + 1;
-            const qsizetype to = i + 1 < joins.size() ? joins[i + 1] : text.size();
-            out = std::copy(text.constData() + from, text.constData() + to, out);
-        }
-        text.truncate(out - text.constData());
-    }
-    return text + hiddenTextOf(document);
+    return textOfParagraphs(document, document.toPlainText());
 }
 
 qsizetype hiddenTextLength(const QTextDocument &document)
