@@ -3,8 +3,8 @@
 // and show in its picture; a context menu is a window of its own and is drawn over the picture,
 // where the user sees it.
 
-#include "design/design_element.h"
 #include "calendar/calendar_dates.h"
+#include "design/design_element.h"
 #include "kivora_app.h"
 #include "platform/clock.h"
 #include "platform/qt_scheduler.h"
@@ -20,8 +20,6 @@
 #include "widgets/board/card_header.h"
 #include "widgets/board/card_list_view.h"
 #include "widgets/board/card_modal.h"
-#include "widgets/design/design_canvas.h"
-#include "widgets/design/design_content_widget.h"
 #include "widgets/calendar/month_grid_view.h"
 #include "widgets/calendar/month_picker_dialog.h"
 #include "widgets/calendar/schedule_dialog.h"
@@ -29,6 +27,8 @@
 #include "widgets/calendar/schedule_list.h"
 #include "widgets/calendar/time_picker_dialog.h"
 #include "widgets/common/icon_button.h"
+#include "widgets/design/design_canvas.h"
+#include "widgets/design/design_content_widget.h"
 #include "widgets/editor/block_editor_widget.h"
 #include "widgets/editor/block_item.h"
 #include "widgets/editor/slash_menu_widget.h"
@@ -102,6 +102,7 @@ private:
         m_provider.setTheme(look);
         settle(ThemeState::transitionMs + 100);
         m_look = QString::fromLatin1(look);
+        m_count = 0; // a picture has the same number in both looks
     }
 
     void shoot()
@@ -539,13 +540,20 @@ private:
     void diagram()
     {
         const std::string page = pageOfType(kivora::PageType::erd);
+        // Away first, and shown so: a diagram reads its document when its view is made, and the
+        // screens see only the last of two navigations in one turn.
         m_provider.navigateToPage(m_notePage);
+        settle();
         m_provider.updateErdCanvasData(page, shopDiagram());
         m_provider.navigateToPage(page);
         settle();
         save("erd", m_app.grab());
 
-        auto *view = m_app.findChild<ErdContentWidget *>();
+        // The diagram shown: the one of an earlier diagram page may still wait for its deletion.
+        ErdContentWidget *view = nullptr;
+        for (ErdContentWidget *shown : m_app.findChildren<ErdContentWidget *>())
+            if (shown->isVisible())
+                view = shown;
         if (!view)
             return;
         view->setRelationMode(true, "e_users");
