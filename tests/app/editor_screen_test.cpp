@@ -6,6 +6,7 @@
 #include "widgets/breadcrumb_bar.h"
 #include "widgets/editor/block_editor_widget.h"
 #include "widgets/editor/block_item.h"
+#include "widgets/editor_top_bar.h"
 #include "widgets/emoji_picker.h"
 #include "widgets/page_title_field.h"
 
@@ -410,12 +411,12 @@ private slots:
     void saveStateShowsWhileSaving()
     {
         Editor editor;
-        QWidget *saveState = editor.find("saveState");
-        QVERIFY(!saveState->isVisible());
+        auto *bar = editor.find<EditorTopBar>("editorTopBar");
+        QCOMPARE(bar->saveStateText(), QString());
         editor.provider().saveNow();
         nextTurn(); // the controller's "saving" notification comes before the write's end
-        QVERIFY(saveState->isVisible());
-        QTRY_VERIFY(!saveState->isVisible());
+        QCOMPARE(bar->saveStateText(), QStringLiteral("저장 중..."));
+        QTRY_COMPARE(bar->saveStateText(), QString());
     }
 };
 

@@ -106,7 +106,9 @@ private:
 };
 
 // "저장 중..." behind a small turning ring, or "저장 실패" behind an error mark while changes
-// could not be stored; the ring only turns while it is shown.
+// could not be stored; blank once saved. It keeps its place in the bar all the time: showing and
+// hiding it on every auto-save would relayout the bar and re-elide the breadcrumb twice per save.
+// The ring only turns while it is shown.
 class SaveIndicator final : public QWidget {
 public:
     SaveIndicator(const ThemeState &theme, QWidget *parent) : QWidget(parent), m_theme(theme)
@@ -134,10 +136,15 @@ public:
         return state == kivora::SaveState::failed ? QStringLiteral("저장 실패")
                                                   : QStringLiteral("저장 중...");
     }
-    QString text() const { return textOf(m_state); }
+    QString text() const
+    {
+        return m_state == kivora::SaveState::saved ? QString() : textOf(m_state);
+    }
 
     void setState(kivora::SaveState state)
     {
+        if (state == m_state)
+            return;
         m_state = state;
         syncSpin();
         update();
@@ -149,6 +156,8 @@ protected:
 
     void paintEvent(QPaintEvent *) override
     {
+        if (m_state == kivora::SaveState::saved)
+            return;
         const AppColors &colors = m_theme.colors();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
@@ -181,7 +190,7 @@ private:
     }
 
     const ThemeState &m_theme;
-    kivora::SaveState m_state = kivora::SaveState::saving;
+    kivora::SaveState m_state = kivora::SaveState::saved;
     QVariantAnimation *m_spin = nullptr;
     qreal m_angle = 0;
 };
@@ -199,7 +208,6 @@ EditorTopBar::EditorTopBar(const ThemeState &theme, QWidget *parent)
     m_breadcrumb->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_breadcrumb->setMinimumWidth(0);
     m_saveState = new SaveIndicator(theme, this);
-    m_saveState->hide();
     const auto iconButton = [this, &theme](Icon icon, const char *name, const QString &tip) {
         auto *button = new IconButton(icon, iconButtonStyle, theme, this);
         button->setObjectName(QString::fromLatin1(name));
@@ -244,18 +252,20 @@ void EditorTopBar::setSidebarVisible(bool visible)
 void EditorTopBar::setPageControlsVisible(bool visible)
 {
     for (QWidget *widget :
-         {static_cast<QWidget *>(m_breadcrumb), static_cast<QWidget *>(m_favoriteButton),
-          static_cast<QWidget *>(m_searchButton), static_cast<QWidget *>(m_newPageButton)})
+         {static_cast<QWidget *>(m_breadcrumb), m_saveState,
+          static_cast<QWidget *>(m_favoriteButton), static_cast<QWidget *>(m_searchButton),
+          static_cast<QWidget *>(m_newPageButton)})
         widget->setVisible(visible);
-    m_pageControlsVisible = visible;
-    m_saveState->setVisible(m_saveStateShown != kivora::SaveState::saved && m_pageControlsVisible);
 }
 
 void EditorTopBar::setSaveState(kivora::SaveState state)
 {
-    m_saveStateShown = state;
     static_cast<SaveIndicator *>(m_saveState)->setState(state);
-    m_saveState->setVisible(state != kivora::SaveState::saved && m_pageControlsVisible);
+}
+
+QString EditorTopBar::saveStateText() const
+{
+    return static_cast<const SaveIndicator *>(m_saveState)->text();
 }
 
 void EditorTopBar::setFavorite(bool favorite)

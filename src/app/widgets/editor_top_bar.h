@@ -23,6 +23,8 @@ public:
     void setSidebarVisible(bool visible);
     void setPageControlsVisible(bool visible);
     void setSaveState(kivora::SaveState state);
+    // What the bar says of the save now: empty once everything is saved.
+    QString saveStateText() const;
     void setFavorite(bool favorite);
 
     BreadcrumbBar *breadcrumb() const { return m_breadcrumb; }
@@ -44,6 +46,4 @@ private:
     QAbstractButton *m_favoriteButton = nullptr;
     QAbstractButton *m_searchButton = nullptr;
     QAbstractButton *m_newPageButton = nullptr;
-    bool m_pageControlsVisible = true;
-    kivora::SaveState m_saveStateShown{};
 };
