@@ -71,7 +71,14 @@ struct Design {
 
     kivora::WorkspaceProvider &provider() { return workspace.provider; }
     DesignCanvas *canvas() const { return view->canvas(); }
-    std::string storedText() { return provider().getDesignCanvasBlock(page)->text; }
+    // What a save writes, read back: the controller holds the canvas block unwritten between
+    // edits, and only the written text is what a restart finds.
+    std::string storedText()
+    {
+        const auto saved =
+            kivora::WorkspaceStore::fromJsonText(provider().store().toJsonText(), workspace.clock);
+        return saved.firstBlockOfType(page, kivora::BlockType::designCanvas)->text;
+    }
     std::vector<DesignElement> stored() { return kivora::parseDesignDocument(storedText()); }
     const std::vector<DesignElement> &elements() const { return view->elements(); }
     // Where a canvas point is on the canvas widget.

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <regex>
 
 using namespace kivora;
@@ -107,6 +108,48 @@ TEST(DesignDocument, WritingAndReadingBackKeepsEveryFieldAndTheOrder)
     const std::string text = writeDesignDocument(elements);
     EXPECT_EQ(parseDesignDocument(text), elements);
     EXPECT_EQ(writeDesignDocument(parseDesignDocument(text)), text);
+}
+
+// The writer that keeps each element's text must notice every way an element changes, is added,
+// goes or moves in the stack, or it saves a document other than the one on screen.
+TEST(DesignDocument, TheKeepingWriterFollowsEveryKindOfEditExactly)
+{
+    std::vector<DesignElement> elements;
+    for (int i = 0; i < 5; ++i) {
+        elements.push_back(box(i % 2 ? "ellipse" : "rect", i * 10, i * 5, 40, 30));
+        elements.back().id = "el_" + std::to_string(i);
+    }
+    using Edit = std::function<void(std::vector<DesignElement> &)>;
+    const struct {
+        const char *what;
+        Edit edit;
+    } edits[] = {
+        {"nothing", [](auto &) {}},
+        {"a name key", [](auto &v) { v[2].name += "가"; }},
+        {"a move", [](auto &v) { v[2].x += 3.5, v[2].y -= 1; }},
+        {"a resize", [](auto &v) { v[1].width = 12, v[1].height = -4; }},
+        {"a colour", [](auto &v) { v[0].fillColorValue = 0xFF2F80ED; }},
+        {"stroke, opacity, corner",
+         [](auto &v) { v[4].strokeWidth = 3, v[4].opacity = 0.5, v[4].cornerRadius = 8; }},
+        {"a text and its size", [](auto &v) { v[3].text = "\"안녕\"\n", v[3].fontSize = 30; }},
+        {"the eye", [](auto &v) { v[1].visible = false; }},
+        {"the lock", [](auto &v) { v[1].locked = true; }},
+        {"a kind", [](auto &v) { v[0].type = "line"; }},
+        {"a deletion", [](auto &v) { v.erase(v.begin() + 1); }},
+        {"an addition",
+         [](auto &v) { v.push_back(box("text", 1, 2, 3, 4)), v.back().id = "el_9"; }},
+        {"the first deleted", [](auto &v) { v.erase(v.begin()); }},
+        {"a reordering", [](auto &v) { std::swap(v[0], v[2]); }},
+        {"an id shared by two", [](auto &v) { v[1].id = v[0].id, v[1].name = "other"; }},
+        {"the shared id edited", [](auto &v) { v[0].x = 99; }},
+        {"all gone", [](auto &v) { v.clear(); }},
+        {"one back", [](auto &v) { v.push_back(box("rect", 0, 0, 1, 1)); }},
+    };
+    DesignDocumentWriter writer;
+    for (const auto &e : edits) {
+        e.edit(elements);
+        EXPECT_EQ(writer.write(elements), writeDesignDocument(elements)) << "after " << e.what;
+    }
 }
 
 TEST(DesignDocument, EmptyDocumentsGiveAnEmptyCanvas)
@@ -349,6 +392,35 @@ TEST_F(DesignProviderFixture, StoringADocumentKeepsTheBlockAndSavesWithoutNotify
         WorkspaceStore::fromJsonText(prefs.value("kivora_workspace").value(), clock);
     const BlockModel stored = BlockModel::fromJsonText(saved.blocks.find(designBlockId)->json());
     EXPECT_EQ(parseDesignDocument(stored.text), elements);
+}
+
+// The canvas block is held unwritten between edits: whatever reads the store (a save, the quit
+// path, a copy of the store, the block operations) must read the last edit, also after a save
+// has written an earlier one.
+TEST_F(DesignProviderFixture, EveryReaderOfTheStoreSeesTheLastEditOfTheCanvas)
+{
+    const auto document = [](const char *name) {
+        DesignElement e = box("rect", 1, 2, 3, 4);
+        e.name = name;
+        return writeDesignDocument(std::span(&e, 1));
+    };
+    const auto savedText = [this](std::string_view saved) {
+        const WorkspaceStore store = WorkspaceStore::fromJsonText(std::string(saved), clock);
+        return BlockModel::fromJsonText(store.blocks.find(designBlockId)->json()).text;
+    };
+    provider->updateDesignCanvasData(pageId, document("first \"1\""));
+    EXPECT_EQ(savedText(provider->store().toJsonText()), document("first \"1\""));
+    provider->updateDesignCanvasData(pageId, document("second"));
+    provider->updateDesignCanvasData(pageId, document("third"));
+
+    EXPECT_EQ(savedText(provider->store().toJsonText()), document("third"));
+    EXPECT_EQ(provider->block(designBlockId)->text, document("third"));
+    const WorkspaceStore copy = provider->store();
+    EXPECT_EQ(copy.blocks.find(designBlockId)->json(),
+              provider->store().blocks.find(designBlockId)->json());
+    EXPECT_EQ(copy.toJsonText(), provider->store().toJsonText());
+    EXPECT_FALSE(provider->saveBeforeQuit());
+    EXPECT_EQ(savedText(prefs.value("kivora_workspace").value()), document("third"));
 }
 
 TEST_F(DesignProviderFixture, APageWithoutADesignCanvasStoresNothingAndSchedulesNothing)

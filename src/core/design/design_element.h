@@ -116,4 +116,24 @@ DesignDocumentRead readDesignDocument(std::string_view text);
 // {"elements":[...]} in stacking order, compact.
 std::string writeDesignDocument(std::span<const DesignElement> elements);
 
+// Writes the same design document again after each edit, writing anew only the elements that
+// differ from the last time: on a page of ten thousand elements a key typed into one name must
+// not cost the writing of all the others. Each element's text is kept with a copy of what it was
+// written from, so every kind of edit (a move, a property, the eye, a deletion) is seen without
+// being reported. The result is exactly writeDesignDocument's.
+class DesignDocumentWriter final {
+public:
+    std::string write(std::span<const DesignElement> elements);
+
+private:
+    struct Written {
+        DesignElement element; // what `json` was written from
+        std::string json;      // empty until written
+    };
+
+    void realign(std::span<const DesignElement> elements);
+
+    std::vector<Written> m_written; // in the order of the last write
+};
+
 } // namespace kivora

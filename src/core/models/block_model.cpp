@@ -71,23 +71,27 @@ BlockModel BlockModel::fromJsonText(std::string_view text)
     return fromJson(json::parse(text));
 }
 
-BlockModel BlockModel::copyWith(const BlockChanges &changes, const Clock &clock) const
+BlockModel BlockModel::copyWith(BlockChanges changes, const Clock &clock) const &
 {
-    BlockModel b = *this;
+    return BlockModel(*this).copyWith(std::move(changes), clock);
+}
+
+BlockModel BlockModel::copyWith(BlockChanges changes, const Clock &clock) &&
+{
     if (changes.type)
-        b.type = *changes.type;
+        type = *changes.type;
     if (changes.text)
-        b.text = *changes.text;
+        text = std::move(*changes.text);
     if (changes.checked)
-        b.checked = *changes.checked;
+        checked = *changes.checked;
     if (changes.emoji)
-        b.emoji = *changes.emoji;
+        emoji = std::move(*changes.emoji);
     if (changes.parentBlockId)
-        b.parentBlockId = *changes.parentBlockId;
+        parentBlockId = std::move(*changes.parentBlockId);
     if (changes.children)
-        b.children = *changes.children;
-    b.updatedAt = clock.now();
-    return b;
+        children = std::move(*changes.children);
+    updatedAt = clock.now();
+    return std::move(*this);
 }
 
 std::string BlockModel::toJsonText() const

@@ -77,7 +77,9 @@ struct BlockModel {
     static BlockModel fromJsonText(std::string_view text);
 
     // Same id, page, creation time and untouched fields; `updatedAt` becomes now.
-    BlockModel copyWith(const BlockChanges &changes, const Clock &clock) const;
+    BlockModel copyWith(BlockChanges changes, const Clock &clock) const &;
+    // The same made from this block itself, which spares a canvas's megabytes a copy.
+    BlockModel copyWith(BlockChanges changes, const Clock &clock) &&;
 
     // Exactly the sixteen keys, in record order.
     std::string toJsonText() const;

@@ -13,6 +13,38 @@
 
 namespace kivora {
 
+RawBlock::RawBlock(BlockModel record)
+    : m_record(std::make_unique<const BlockModel>(std::move(record)))
+{
+}
+
+RawBlock::RawBlock(const RawBlock &other)
+    : m_text(other.m_text),
+      m_record(other.m_record ? std::make_unique<const BlockModel>(*other.m_record) : nullptr)
+{
+}
+
+RawBlock &RawBlock::operator=(const RawBlock &other)
+{
+    if (this != &other)
+        *this = RawBlock(other);
+    return *this;
+}
+
+RawBlock::~RawBlock() = default;
+
+BlockModel RawBlock::record() const
+{
+    return m_record ? *m_record : BlockModel::fromJsonText(m_text.text());
+}
+
+std::string_view RawBlock::json() const
+{
+    if (m_record && m_text.text().empty())
+        m_text = json::RawText(m_record->toJsonText());
+    return m_text.text();
+}
+
 namespace {
 
 constexpr std::array<std::string_view, 4> pageTypeNames = {"note", "board", "erd", "design"};
@@ -470,7 +502,7 @@ std::optional<BlockModel> WorkspaceStore::firstBlockOfType(std::string_view page
         if (!raw)
             continue;
         try {
-            BlockModel block = BlockModel::fromJsonText(raw->json());
+            BlockModel block = raw->record();
             if (block.type == type)
                 return block;
         } catch (const json::FormatError &) {

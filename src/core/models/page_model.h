@@ -75,15 +75,31 @@ struct WorkspaceSettings {
 
 // A block as stored: its compact JSON object text, kept exactly as read or last written.
 // A block read with its document is a slice of that document, which the store keeps alive.
+//
+// A canvas block may instead be held as its record and written only when its text is first
+// read (by a save, a search, an export): its text is a whole drawing that every edit replaces,
+// and writing it out (escaping megabytes) on every key would cost far more than the edit. The
+// record is kept after the writing, so the next edit need not read the text back. Like the
+// store, a block is read on one thread only.
 class RawBlock {
 public:
     explicit RawBlock(std::string json) : m_text(std::move(json)) {}
     explicit RawBlock(json::RawText text) : m_text(std::move(text)) {}
-    std::string_view json() const { return m_text.text(); }
-    friend bool operator==(const RawBlock &, const RawBlock &) = default;
+    explicit RawBlock(BlockModel record);
+    RawBlock(const RawBlock &other);
+    RawBlock &operator=(const RawBlock &other);
+    RawBlock(RawBlock &&) noexcept = default;
+    RawBlock &operator=(RawBlock &&) noexcept = default;
+    ~RawBlock();
+
+    std::string_view json() const;
+    // The block's record: the one held, else read from the text; throws json::FormatError.
+    BlockModel record() const;
+    friend bool operator==(const RawBlock &a, const RawBlock &b) { return a.json() == b.json(); }
 
 private:
-    json::RawText m_text;
+    mutable json::RawText m_text; // empty until first read for a block held as its record
+    std::unique_ptr<const BlockModel> m_record;
 };
 
 // The blocks of a document, located but not yet read: each block's id and the slice of the

@@ -206,6 +206,7 @@ private:
     // Every block write goes through here, so derived data (the search cache) stays current
     // and the next notification names the block.
     void _putBlock(const BlockModel &block);
+    void _putBlock(std::string id, RawBlock block);
     void _removeBlock(std::string_view blockId);
     // The page's list of block ids changed; the next notification says so.
     void _touchBlockList(std::string_view pageId);

@@ -14,14 +14,19 @@ std::optional<BlockModel> WorkspaceProvider::block(std::string_view blockId) con
     const RawBlock *raw = m_store.blocks.find(blockId);
     if (!raw)
         return std::nullopt;
-    return BlockModel::fromJsonText(raw->json());
+    return raw->record();
 }
 
 void WorkspaceProvider::_putBlock(const BlockModel &block)
 {
-    m_store.blocks.insertOrAssign(block.id, RawBlock(block.toJsonText()));
-    m_searchIndex.forget(block.id);
-    m_changes.blockIds.insert(block.id);
+    _putBlock(block.id, RawBlock(block.toJsonText()));
+}
+
+void WorkspaceProvider::_putBlock(std::string id, RawBlock block)
+{
+    m_searchIndex.forget(id);
+    m_changes.blockIds.insert(id);
+    m_store.blocks.insertOrAssign(std::move(id), std::move(block));
 }
 
 void WorkspaceProvider::_removeBlock(std::string_view blockId)

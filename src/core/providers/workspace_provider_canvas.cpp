@@ -30,7 +30,7 @@ void WorkspaceProvider::_updateCanvasText(std::string_view pageId, PageType page
                                           BlockType type, std::string text)
 {
     _ensureBlocksRead();
-    const std::optional<BlockModel> canvas = m_store.firstBlockOfType(pageId, type);
+    std::optional<BlockModel> canvas = m_store.firstBlockOfType(pageId, type);
     if (!canvas) {
         // Only a hand-made document has a canvas page without its canvas block. Dropping every
         // edit there would lose the user's work without a word, so the first save makes the
@@ -41,15 +41,19 @@ void WorkspaceProvider::_updateCanvasText(std::string_view pageId, PageType page
         BlockModel block = BlockModel::create(page->id, type, m_clock);
         block.text = std::move(text);
         page->blockIds.push_back(block.id);
-        _putBlock(block);
+        std::string id = block.id;
+        _putBlock(std::move(id), RawBlock(std::move(block)));
         _touchBlockList(pageId);
         _scheduleAutoSave();
         notifyListeners(WorkspaceChanges::blocks);
         return;
     }
-    _putBlock(canvas->copyWith({.text = std::move(text)}, m_clock));
-    // Called after every completed edit on the canvas, which already shows it: notifying
-    // would rebuild the screens for nothing.
+    // Held as its record, not written: the canvas calls this on every completed edit (every
+    // key in a name field), and the text is escaped once when something reads it, at the save.
+    std::string id = canvas->id;
+    _putBlock(std::move(id),
+              RawBlock(std::move(*canvas).copyWith({.text = std::move(text)}, m_clock)));
+    // The canvas already shows the edit: notifying would rebuild the screens for nothing.
     _scheduleAutoSave();
 }
 

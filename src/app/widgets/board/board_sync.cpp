@@ -24,7 +24,7 @@ std::optional<kivora::BlockModel> readBlock(const kivora::WorkspaceStore &store,
     if (!raw)
         return std::nullopt;
     try {
-        return kivora::BlockModel::fromJsonText(raw->json());
+        return raw->record();
     } catch (const std::exception &) {
         return std::nullopt; // a damaged block shows as if it were not there
     }

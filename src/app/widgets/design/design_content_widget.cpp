@@ -199,8 +199,7 @@ void DesignContentWidget::_save()
     if (m_unreadable)
         return;
     try {
-        m_bridge.provider().updateDesignCanvasData(m_pageId,
-                                                   kivora::writeDesignDocument(m_elements));
+        m_bridge.provider().updateDesignCanvasData(m_pageId, m_writer.write(m_elements));
     } catch (const std::exception &e) {
         showTopRightToast(window(), m_theme, ToastType::error, QStringLiteral("저장 실패"),
                           errorText(e));

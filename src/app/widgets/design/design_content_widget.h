@@ -76,6 +76,7 @@ private:
     std::string m_pageId;
     std::vector<kivora::DesignElement> m_elements;
     kivora::DesignIdGenerator m_ids;
+    kivora::DesignDocumentWriter m_writer;
     bool m_unreadable = false;
     bool m_focusAsked = false;
 
