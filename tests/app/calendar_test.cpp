@@ -575,14 +575,14 @@ private slots:
                     days.push_back(cell.date);
             return days;
         };
-        QVERIFY(todays() == std::vector<LocalDate>{{2025, 3, 31}});
+        QVERIFY((todays() == std::vector<LocalDate>{{2025, 3, 31}}));
         w.scheduler.advance(59s);
-        QVERIFY(todays() == std::vector<LocalDate>{{2025, 3, 31}});
+        QVERIFY((todays() == std::vector<LocalDate>{{2025, 3, 31}}));
         w.scheduler.advance(1s);
-        QVERIFY(todays() == std::vector<LocalDate>{{2025, 4, 1}});
+        QVERIFY((todays() == std::vector<LocalDate>{{2025, 4, 1}}));
         QVERIFY(screen.viewState().focusedMonth() == (LocalDate{2025, 3, 1}));
         w.scheduler.advance(24h);
-        QVERIFY(todays() == std::vector<LocalDate>{{2025, 4, 2}});
+        QVERIFY((todays() == std::vector<LocalDate>{{2025, 4, 2}}));
     }
 };
 
