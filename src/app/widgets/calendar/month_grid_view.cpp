@@ -42,7 +42,6 @@ QStaticText laidOut(const QString &text, const QFont &font)
 {
     QStaticText laid(text);
     laid.setTextFormat(Qt::PlainText);
-    laid.setPerformanceHint(QStaticText::AggressiveCaching);
     laid.prepare(QTransform(), font);
     return laid;
 }

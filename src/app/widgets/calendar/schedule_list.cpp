@@ -51,7 +51,6 @@ ScheduleList::Row ScheduleList::rowOf(const kivora::CalendarSchedule &schedule)
     row.colorIndex = schedule.colorIndex;
     row.timeLine.setText(row.time);
     row.timeLine.setTextFormat(Qt::PlainText);
-    row.timeLine.setPerformanceHint(QStaticText::AggressiveCaching);
     row.timeLine.prepare(QTransform(), textFont(TextRole::bodySmall));
     return row;
 }
