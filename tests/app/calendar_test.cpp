@@ -48,6 +48,23 @@ struct FixedClockWorkspace {
         {preferences, clock, scheduler, dataDirectory.path().toStdString()}};
 };
 
+// A controller whose time moves only when the test advances its scheduler.
+struct ManualTimeWorkspace {
+    MemoryPreferencesStore preferences;
+    FakeClock clock;
+    ManualScheduler scheduler{clock};
+    QTemporaryDir data;
+    kivora::WorkspaceProvider provider{{preferences, clock, scheduler, data.path().toStdString()}};
+    ControllerBridge bridge{provider};
+    ThemeState theme;
+
+    explicit ManualTimeWorkspace(kivora::Timestamp start) : clock(start)
+    {
+        provider.initialize();
+        scheduler.runPosted(0);
+    }
+};
+
 // The calendar screen in an active window of its own.
 struct Calendar {
     FixedClockWorkspace workspace;
@@ -520,18 +537,9 @@ private slots:
     // time passed before the program ran never shows.
     void remindersShowOnceAtTheirTime()
     {
-        MemoryPreferencesStore preferences;
-        FakeClock clock(kivora::fromFields({2025, 3, 7, 9, 5, 0, 0}));
-        ManualScheduler scheduler(clock);
-        QTemporaryDir data;
-        kivora::WorkspaceProvider provider(
-            {preferences, clock, scheduler, data.path().toStdString()});
-        provider.initialize();
-        scheduler.runPosted(0);
-        ControllerBridge bridge(provider);
-        ThemeState theme;
+        ManualTimeWorkspace w(kivora::fromFields({2025, 3, 7, 9, 5, 0, 0}));
         QWidget window;
-        ReminderNotifier notifier(bridge, &window, theme);
+        ReminderNotifier notifier(w.bridge, &window, w.theme);
         QStringList shown;
         notifier.setShow([&](const QString &title, const QString &body) {
             shown << title + QStringLiteral(" | ") + body;
@@ -542,15 +550,39 @@ private slots:
         s.title = "회의";
         s.startTime = kivora::TimeOfDay{10, 0};
         s.reminderMinutes = {10, 60}; // 09:00 has passed, 09:50 is ahead
-        provider.addCalendarSchedule("2025-03-07", kivora::json::parse(s.toJsonText()).asObject());
+        w.provider.addCalendarSchedule("2025-03-07",
+                                       kivora::json::parse(s.toJsonText()).asObject());
         nextTurn();
 
-        scheduler.advance(44min);
+        w.scheduler.advance(44min);
         QVERIFY(shown.isEmpty());
-        scheduler.advance(1min);
+        w.scheduler.advance(1min);
         QCOMPARE(shown, QStringList{QStringLiteral("회의 | 10:00 시작 · 10분 전")});
-        scheduler.advance(24h);
+        w.scheduler.advance(24h);
         QCOMPARE(shown.size(), qsizetype(1));
+    }
+
+    // Left open overnight, the calendar moves today's circle at midnight by itself, here into
+    // the next month's days at the grid's end, and keeps the month the user was looking at.
+    void todayMovesAtMidnight()
+    {
+        ManualTimeWorkspace w(kivora::fromFields({2025, 3, 31, 23, 59, 0, 0}));
+        CalendarScreen screen(w.bridge, w.theme);
+        const auto todays = [&screen] {
+            std::vector<LocalDate> days;
+            for (const kivora::CalendarCell &cell : screen.grid()->cells())
+                if (cell.isToday)
+                    days.push_back(cell.date);
+            return days;
+        };
+        QVERIFY((todays() == std::vector<LocalDate>{{2025, 3, 31}}));
+        w.scheduler.advance(59s);
+        QVERIFY((todays() == std::vector<LocalDate>{{2025, 3, 31}}));
+        w.scheduler.advance(1s);
+        QVERIFY((todays() == std::vector<LocalDate>{{2025, 4, 1}}));
+        QVERIFY(screen.viewState().focusedMonth() == (LocalDate{2025, 3, 1}));
+        w.scheduler.advance(24h);
+        QVERIFY((todays() == std::vector<LocalDate>{{2025, 4, 2}}));
     }
 };
 

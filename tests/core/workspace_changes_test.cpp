@@ -1,4 +1,5 @@
 #include "support/provider_fixture.h"
+#include "json/reader.h"
 
 #include <functional>
 #include <set>
@@ -89,6 +90,22 @@ TEST_F(ChangeNotifications, EachOperationSaysWhatItChanged)
     }
 }
 
+// The calendar reads again only the days named, so every change of a day's list must name it,
+// including a deletion that empties the day, and days named over one turn add up.
+TEST_F(ChangeNotifications, ScheduleChangesNameTheirDays)
+{
+    provider->addCalendarSchedule("2025-03-07", json::parse(R"({"id":"1"})").asObject());
+    EXPECT_EQ(told(changes.scheduleDates), set({"2025-03-07"}));
+    provider->deleteCalendarSchedule("2025-03-07", "1");
+    EXPECT_EQ(told(changes.scheduleDates), set({"2025-03-07"}));
+
+    WorkspaceChanges folded;
+    folded.merge({Change::schedules, {}, {}, {"2025-03-07"}});
+    folded.merge({Change::schedules, {}, {}, {"2025-03-08"}});
+    EXPECT_EQ(told(folded.scheduleDates), set({"2025-03-07", "2025-03-08"}));
+    EXPECT_FALSE(folded.allSchedulesChanged());
+}
+
 TEST_F(ChangeNotifications, ASaveTellsItsStateTwiceAndNothingElse)
 {
     provider->saveNow();
@@ -111,8 +128,8 @@ TEST_F(ChangeNotifications, TypingNotifiesNothingButTheNextNotificationNamesTheB
 TEST(WorkspaceChangesFolding, AStoreChangeImpliesEveryFlagAndEveryList)
 {
     WorkspaceChanges folded;
-    folded.merge({Change::blocks, {"block_1"}, {}});
-    folded.merge({Change::saveState, {"block_2"}, {"page_1"}});
+    folded.merge({Change::blocks, {"block_1"}, {}, {}});
+    folded.merge({Change::saveState, {"block_2"}, {"page_1"}, {}});
     EXPECT_EQ(folded.flags, Change::blocks | Change::saveState);
     EXPECT_TRUE(folded.has(Change::saveState));
     EXPECT_FALSE(folded.has(Change::pages));
@@ -120,9 +137,12 @@ TEST(WorkspaceChangesFolding, AStoreChangeImpliesEveryFlagAndEveryList)
     EXPECT_TRUE(folded.blockListChanged("page_1"));
     EXPECT_FALSE(folded.blockListChanged("page_2"));
 
-    folded.merge({Change::store, {}, {}});
+    EXPECT_FALSE(folded.allSchedulesChanged());
+
+    folded.merge({Change::store, {}, {}, {}});
     EXPECT_TRUE(folded.has(Change::pages) && folded.has(Change::schedules));
     EXPECT_TRUE(folded.blockListChanged("page_2"));
+    EXPECT_TRUE(folded.allSchedulesChanged());
 }
 
 } // namespace

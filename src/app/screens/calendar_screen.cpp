@@ -2,6 +2,7 @@
 
 #include "controller_bridge.h"
 #include "platform/clock.h"
+#include "platform/scheduler.h"
 #include "providers/workspace_provider.h"
 #include "theme/theme_state.h"
 #include "utils/text.h"
@@ -52,7 +53,10 @@ TextButton::Style todayStyle()
 CalendarScreen::CalendarScreen(ControllerBridge &bridge, const ThemeState &theme, QWidget *parent)
     : QWidget(parent), m_bridge(bridge), m_theme(theme),
       m_clock(bridge.provider().services().clock), m_view(kivora::today(m_clock)),
-      m_shownMonth(m_view.focusedMonth())
+      m_shownMonth(m_view.focusedMonth()),
+      m_dayWatch(m_clock, bridge.provider().services().scheduler,
+                 // Past midnight today's circle moves; the month shown stays.
+                 [this](LocalDate) { rebuild(); })
 {
     setObjectName(QStringLiteral("calendarScreen"));
 
@@ -154,8 +158,16 @@ void CalendarScreen::showMonth(LocalDate month)
 
 void CalendarScreen::onChanged(const kivora::WorkspaceChanges &changes)
 {
-    if (changes.has(kivora::WorkspaceChanges::schedules))
-        rebuild();
+    if (!changes.has(kivora::WorkspaceChanges::schedules))
+        return;
+    if (changes.allSchedulesChanged())
+        return rebuild();
+    // Only the days named are read again; the rest of the month stays as it was laid out.
+    const kivora::ScheduleTable &table = m_bridge.provider().store().calendarSchedules;
+    const std::vector<kivora::CalendarCell> &cells = m_grid->cells();
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        if (changes.scheduleDates.contains(kivora::_dateKey(cells[i].date)))
+            m_grid->setSchedules(i, kivora::schedulesOn(table, cells[i].date));
 }
 
 void CalendarScreen::rebuild()

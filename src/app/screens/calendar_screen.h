@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calendar/day_watch.h"
 #include "calendar/month_grid.h"
 
 #include <QPointer>
@@ -81,4 +82,5 @@ private:
     QPointer<MonthPickerDialog> m_monthPicker;
     QPointer<QMenu> m_dayMenu;
     bool m_focusTaken = false;
+    kivora::DayWatch m_dayWatch;
 };

@@ -81,6 +81,11 @@ LocalDate today(const Clock &clock)
     return dateOf(clock.now());
 }
 
+Timestamp startOf(LocalDate day, TimeOfDay time)
+{
+    return fromFields({day.year, day.month, day.day, time.hour, time.minute, 0, 0});
+}
+
 std::string _dateKey(LocalDate date)
 {
     return std::to_string(date.year) + "-" + twoDigits(date.month) + "-" + twoDigits(date.day);

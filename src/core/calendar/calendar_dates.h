@@ -36,6 +36,8 @@ LocalDate firstOfMonth(LocalDate date, int months = 0);
 LocalDate addDays(LocalDate date, int days);
 LocalDate dateOf(Timestamp t);
 LocalDate today(const Clock &clock);
+// The local time `time` of `day`; its midnight unless told.
+Timestamp startOf(LocalDate day, TimeOfDay time = {});
 
 // The key of a day in the workspace's schedule table: 2025-03-07.
 std::string _dateKey(LocalDate date);

@@ -11,11 +11,6 @@ namespace {
 constexpr std::int64_t minuteMicros = 60'000'000;
 constexpr std::int64_t dayMicros = 24 * 60 * minuteMicros;
 
-Timestamp startOf(LocalDate day, TimeOfDay time = {})
-{
-    return fromFields({day.year, day.month, day.day, time.hour, time.minute, 0, 0});
-}
-
 bool isTimeOfDay(TimeOfDay t)
 {
     return t.hour >= 0 && t.hour < 24 && t.minute >= 0 && t.minute < 60;

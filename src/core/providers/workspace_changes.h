@@ -28,8 +28,10 @@ struct WorkspaceChanges {
     std::unordered_set<std::string> blockIds;
     // Pages whose list of block ids changed (a block added, removed or moved).
     std::unordered_set<std::string> blockListPages;
+    // The date keys whose list of schedules changed.
+    std::unordered_set<std::string> scheduleDates;
 
-    static WorkspaceChanges of(std::uint32_t flags) { return {flags, {}, {}}; }
+    static WorkspaceChanges of(std::uint32_t flags) { return {flags, {}, {}, {}}; }
 
     // A `store` change implies every other flag.
     bool has(Flag flag) const { return (flags & (flag | store)) != 0; }
@@ -40,12 +42,15 @@ struct WorkspaceChanges {
         return (flags & store) != 0 || blockListPages.contains(std::string(pageId));
     }
     bool blockChanged(const std::string &blockId) const { return blockIds.contains(blockId); }
+    // Whether a view of schedules must read everything again, not just the days named.
+    bool allSchedulesChanged() const { return (flags & store) != 0; }
 
     void merge(const WorkspaceChanges &other)
     {
         flags |= other.flags;
         blockIds.insert(other.blockIds.begin(), other.blockIds.end());
         blockListPages.insert(other.blockListPages.begin(), other.blockListPages.end());
+        scheduleDates.insert(other.scheduleDates.begin(), other.scheduleDates.end());
     }
 };
 

@@ -15,6 +15,7 @@ void WorkspaceProvider::addCalendarSchedule(const std::string &dateKey, json::Ob
         entries->push_back(std::move(text));
     else
         m_store.calendarSchedules.insertOrAssign(dateKey, {std::move(text)});
+    m_changes.scheduleDates.insert(dateKey);
     _scheduleAutoSave();
     notifyListeners(WorkspaceChanges::schedules);
 }
@@ -30,6 +31,7 @@ void WorkspaceProvider::deleteCalendarSchedule(const std::string &dateKey,
     }
     // The key stays, with an empty list, even when its last schedule goes.
     m_store.calendarSchedules.insertOrAssign(dateKey, std::move(kept));
+    m_changes.scheduleDates.insert(dateKey);
     _scheduleAutoSave();
     notifyListeners(WorkspaceChanges::schedules);
 }

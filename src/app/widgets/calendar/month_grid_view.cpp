@@ -9,7 +9,6 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 
 #include <algorithm>
 
@@ -38,12 +37,25 @@ int edge(int total, int parts, int i)
     return total * i / parts;
 }
 
+// A text laid out once for `font`, drawn at every paint without being shaped again.
+QStaticText laidOut(const QString &text, const QFont &font)
+{
+    QStaticText laid(text);
+    laid.setTextFormat(Qt::PlainText);
+    laid.prepare(QTransform(), font);
+    return laid;
+}
+
 } // namespace
 
 MonthGridView::MonthGridView(const ThemeState &theme, QWidget *parent)
     : QWidget(parent), m_theme(theme)
 {
     setObjectName(QStringLiteral("calendarGrid"));
+    // Every paint fills what it repaints; the screen behind need not paint first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    for (std::size_t c = 0; c < 7; ++c)
+        m_weekdayNames[c] = laidOut(weekdayNames[c], textFont(TextRole::calendarWeekday));
     connect(&theme, &ThemeState::changed, this, qOverload<>(&QWidget::update));
 }
 
@@ -64,12 +76,26 @@ void MonthGridView::setCells(std::vector<CalendarCell> cells)
         update(m_boxes[i].box);
 }
 
+void MonthGridView::setSchedules(std::size_t index, std::vector<kivora::CalendarSchedule> schedules)
+{
+    if (index >= m_cells.size() || m_cells[index].schedules == schedules)
+        return;
+    m_cells[index].schedules = std::move(schedules);
+    if (index >= m_boxes.size())
+        return;
+    update(m_boxes[index].box);
+    m_boxes[index] = layoutCell(index);
+}
+
 void MonthGridView::setSelectedDate(std::optional<LocalDate> date)
 {
     if (m_selected == date)
         return;
+    // Only the day that loses the selection and the one that takes it change.
+    for (const std::optional<LocalDate> &day : {m_selected, date})
+        if (day)
+            update(cellRect(*day));
     m_selected = date;
-    update();
 }
 
 int MonthGridView::indexOf(LocalDate date) const
@@ -127,42 +153,61 @@ void MonthGridView::relayout(bool repaint)
     for (int c = 0; c < 7; ++c)
         m_weekdayBoxes.emplace_back(edge(w, 7, c), 0, edge(w, 7, c + 1) - edge(w, 7, c),
                                     weekdayHeaderHeight);
-
-    const QFontMetrics dayMetrics(textFont(TextRole::calendarDay));
-    const int gridHeight = std::max(0, height() - weekdayHeaderHeight);
-    for (std::size_t i = 0; i < m_cells.size(); ++i) {
-        const CalendarCell &cell = m_cells[i];
-        const int row = int(i / 7);
-        const int column = int(i % 7);
-        CellBox box;
-        const int top = weekdayHeaderHeight + edge(gridHeight, std::max(1, m_rows), row);
-        const int bottom = weekdayHeaderHeight + edge(gridHeight, std::max(1, m_rows), row + 1);
-        box.box = QRect(edge(w, 7, column), top, edge(w, 7, column + 1) - edge(w, 7, column),
-                        bottom - top);
-        box.monthText = cell.monthText ? toQString(*cell.monthText) + QLatin1Char(' ') : QString();
-        box.dayText = toQString(cell.dayText);
-        const int labelWidth = dayMetrics.horizontalAdvance(box.monthText) +
-                               std::max(dayLabelHeight, dayMetrics.horizontalAdvance(box.dayText));
-        box.label =
-            QRect(box.box.left() + dayLabelLeft, top + dayLabelTop, labelWidth, dayLabelHeight);
-
-        // Chips go under the label while they fit in the cell; the line for the rest follows.
-        int y = box.label.bottom() + 1 + labelChipGap;
-        const int chipWidth = box.box.width() - 2 * cellInset;
-        const std::size_t shown = std::min(cell.schedules.size(), kivora::visibleScheduleChips);
-        for (std::size_t c = 0; c < shown && y + chipHeight <= bottom; ++c) {
-            box.chips.emplace_back(box.box.left() + cellInset, y, chipWidth, chipHeight);
-            y += chipHeight + chipGap;
-        }
-        if (const auto more = kivora::moreSchedulesText(cell.schedules.size())) {
-            box.moreText = toQString(*more);
-            box.more = QRect(box.box.left() + cellInset + chipPaddingX, y, chipWidth - chipPaddingX,
-                             moreLineHeight);
-        }
-        m_boxes.push_back(std::move(box));
-    }
+    for (std::size_t i = 0; i < m_cells.size(); ++i)
+        m_boxes.push_back(layoutCell(i));
     if (repaint)
         update();
+}
+
+MonthGridView::CellBox MonthGridView::layoutCell(std::size_t index) const
+{
+    const CalendarCell &cell = m_cells[index];
+    const int w = width();
+    const int gridHeight = std::max(0, height() - weekdayHeaderHeight);
+    const int row = int(index / 7);
+    const int column = int(index % 7);
+    CellBox box;
+    const int top = weekdayHeaderHeight + edge(gridHeight, std::max(1, m_rows), row);
+    const int bottom = weekdayHeaderHeight + edge(gridHeight, std::max(1, m_rows), row + 1);
+    box.box =
+        QRect(edge(w, 7, column), top, edge(w, 7, column + 1) - edge(w, 7, column), bottom - top);
+    box.monthText = cell.monthText ? toQString(*cell.monthText) + QLatin1Char(' ') : QString();
+    box.dayText = toQString(cell.dayText);
+
+    const QFont dayFont = textFont(TextRole::calendarDay);
+    const QFont numberFont =
+        textFont(cell.isToday ? TextRole::calendarToday : TextRole::calendarDay);
+    const QFontMetrics dayMetrics(dayFont);
+    const int monthWidth = dayMetrics.horizontalAdvance(box.monthText);
+    const int labelWidth =
+        monthWidth + std::max(dayLabelHeight, dayMetrics.horizontalAdvance(box.dayText));
+    box.label = QRect(box.box.left() + dayLabelLeft, top + dayLabelTop, labelWidth, dayLabelHeight);
+    if (!box.monthText.isEmpty()) {
+        box.month = laidOut(box.monthText, dayFont);
+        box.monthAt = QPointF(box.label.left(),
+                              box.label.top() + (dayLabelHeight - box.month.size().height()) / 2);
+    }
+    const int numberWidth = std::max(dayLabelHeight, dayMetrics.horizontalAdvance(box.dayText) + 8);
+    box.mark = QRectF(box.label.left() + monthWidth, box.label.top(), numberWidth, dayLabelHeight);
+    box.day = laidOut(box.dayText, numberFont);
+    box.dayAt = box.mark.center() - QPointF(box.day.size().width(), box.day.size().height()) / 2;
+
+    // Chips go under the label while they fit in the cell; the line for the rest follows.
+    int y = box.label.bottom() + 1 + labelChipGap;
+    const int chipWidth = box.box.width() - 2 * cellInset;
+    const std::size_t shown = std::min(cell.schedules.size(), kivora::visibleScheduleChips);
+    for (std::size_t c = 0; c < shown && y + chipHeight <= bottom; ++c) {
+        box.chips.emplace_back(box.box.left() + cellInset, y, chipWidth, chipHeight);
+        y += chipHeight + chipGap;
+    }
+    box.chipTitles.resize(box.chips.size());
+    if (const auto more = kivora::moreSchedulesText(cell.schedules.size())) {
+        box.moreText = toQString(*more);
+        box.more = QRect(box.box.left() + cellInset + chipPaddingX, y, chipWidth - chipPaddingX,
+                         moreLineHeight);
+        box.moreLine = laidOut(box.moreText, textFont(TextRole::calendarMore));
+    }
+    return box;
 }
 
 int MonthGridView::cellAt(QPoint pos) const
@@ -200,12 +245,16 @@ void MonthGridView::paintEvent(QPaintEvent *event)
 {
     const AppColors &colors = m_theme.colors();
     QPainter p(this);
-    p.fillRect(rect(), colors.windowBackground);
+    p.fillRect(event->rect(), colors.windowBackground);
 
     p.setFont(textFont(TextRole::calendarWeekday));
     p.setPen(colors.calendarMutedText);
-    for (int c = 0; c < 7; ++c)
-        p.drawText(m_weekdayBoxes[std::size_t(c)], Qt::AlignCenter, weekdayNames[c]);
+    for (std::size_t c = 0; c < 7; ++c) {
+        const QRect &box = m_weekdayBoxes[c];
+        const QSizeF size = m_weekdayNames[c].size();
+        p.drawStaticText(QRectF(box).center() - QPointF(size.width(), size.height()) / 2,
+                         m_weekdayNames[c]);
+    }
 
     for (std::size_t i = 0; i < m_boxes.size(); ++i)
         if (m_boxes[i].box.intersects(event->rect()))
@@ -222,45 +271,36 @@ void MonthGridView::paintEvent(QPaintEvent *event)
         p.fillRect(QRect(0, m_boxes[i].box.top(), w, 1), colors.calendarGridLine);
 }
 
-void MonthGridView::paintCell(QPainter &p, std::size_t index) const
+void MonthGridView::paintCell(QPainter &p, std::size_t index)
 {
     const AppColors &colors = m_theme.colors();
     const CalendarCell &cell = m_cells[index];
-    const CellBox &box = m_boxes[index];
+    CellBox &box = m_boxes[index];
     const bool selected = m_selected && *m_selected == cell.date;
     if (selected)
         p.fillRect(box.box, colors.calendarSelectedDayBg);
 
     const QColor text = cell.isCurrentMonth ? colors.calendarText : colors.calendarMutedText;
-    const QFont dayFont = textFont(TextRole::calendarDay);
-    p.setFont(dayFont);
+    p.setFont(textFont(TextRole::calendarDay));
     p.setPen(text);
-    QRect label = box.label;
-    if (!box.monthText.isEmpty()) {
-        const int monthWidth = QFontMetrics(dayFont).horizontalAdvance(box.monthText);
-        p.drawText(QRect(label.left(), label.top(), monthWidth, label.height()),
-                   Qt::AlignLeft | Qt::AlignVCenter, box.monthText);
-        label.setLeft(label.left() + monthWidth);
-    }
-    const int numberWidth =
-        std::max(dayLabelHeight, QFontMetrics(dayFont).horizontalAdvance(box.dayText) + 8);
-    const QRectF mark(label.left(), label.top(), numberWidth, dayLabelHeight);
+    if (!box.monthText.isEmpty())
+        p.drawStaticText(box.monthAt, box.month);
     p.setRenderHint(QPainter::Antialiasing, true);
     if (cell.isToday) {
         p.setPen(Qt::NoPen);
         p.setBrush(colors.accent);
-        p.drawRoundedRect(mark, dayLabelHeight / 2.0, dayLabelHeight / 2.0);
+        p.drawRoundedRect(box.mark, dayLabelHeight / 2.0, dayLabelHeight / 2.0);
         p.setFont(textFont(TextRole::calendarToday));
         p.setPen(colors.onAccent);
     } else if (selected) {
         p.setBrush(Qt::NoBrush);
         p.setPen(QPen(colors.accent, selectedRingWidth));
         const qreal half = selectedRingWidth / 2;
-        p.drawRoundedRect(mark.adjusted(half, half, -half, -half), dayLabelHeight / 2.0 - half,
+        p.drawRoundedRect(box.mark.adjusted(half, half, -half, -half), dayLabelHeight / 2.0 - half,
                           dayLabelHeight / 2.0 - half);
         p.setPen(colors.accent);
     }
-    p.drawText(mark, Qt::AlignCenter, box.dayText);
+    p.drawStaticText(box.dayAt, box.day);
 
     const qreal pixelRatio = devicePixelRatioF();
     for (std::size_t c = 0; c < box.chips.size(); ++c) {
@@ -275,15 +315,21 @@ void MonthGridView::paintCell(QPainter &p, std::size_t index) const
         p.drawEllipse(QRectF(chip.left() + chipPaddingX,
                              chip.top() + (chip.height() - chipDot) / 2.0, chipDot, chipDot));
         const int textLeft = chip.left() + chipPaddingX + chipDot + chipDotGap;
-        const QSize textSize(std::max(1, chip.right() + 1 - chipPaddingX - textLeft),
-                             chip.height());
-        p.drawPixmap(textLeft, chip.top(),
-                     textPicture(toQString(cell.schedules[c].title), TextRole::calendarChip, color,
-                                 textSize, pixelRatio));
+        QPixmap &title = box.chipTitles[c];
+        if (title.isNull() || title.devicePixelRatio() != pixelRatio) {
+            const QSize textSize(std::max(1, chip.right() + 1 - chipPaddingX - textLeft),
+                                 chip.height());
+            title = textPicture(toQString(cell.schedules[c].title), TextRole::calendarChip, color,
+                                textSize, pixelRatio);
+        }
+        p.drawPixmap(textLeft, chip.top(), title);
     }
     if (!box.moreText.isEmpty()) {
         p.setFont(textFont(TextRole::calendarMore));
         p.setPen(colors.calendarMutedText);
-        p.drawText(box.more, Qt::AlignLeft | Qt::AlignVCenter, box.moreText);
+        p.drawStaticText(
+            QPointF(box.more.left(),
+                    box.more.top() + (box.more.height() - box.moreLine.size().height()) / 2),
+            box.moreLine);
     }
 }

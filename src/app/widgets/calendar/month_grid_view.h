@@ -2,10 +2,13 @@
 
 #include "calendar/month_grid.h"
 
+#include <QPixmap>
+#include <QStaticText>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -13,7 +16,8 @@ class ThemeState;
 
 // The weeks of one month, painted as one widget: the weekday names, then rows of seven days with
 // their labels and up to two schedule chips each. relayout() lays the cells out once into a
-// vector of boxes that painting and the mouse both read.
+// vector of boxes that painting and the mouse both read; the texts are laid out there too, so a
+// paint only draws what is ready.
 class MonthGridView final : public QWidget {
     Q_OBJECT
 public:
@@ -21,6 +25,9 @@ public:
 
     // The month's cells, in grid order, and the day that is selected (if any).
     void setCells(std::vector<kivora::CalendarCell> cells);
+    // The schedules of the cell at `index` alone, when only its day's list changed: that cell is
+    // laid out and painted again, nothing else.
+    void setSchedules(std::size_t index, std::vector<kivora::CalendarSchedule> schedules);
     void setSelectedDate(std::optional<kivora::LocalDate> date);
     const std::vector<kivora::CalendarCell> &cells() const { return m_cells; }
 
@@ -49,18 +56,28 @@ private:
         QRect label;
         QString monthText; // with its trailing blank, or empty
         QString dayText;
+        QStaticText month;
+        QStaticText day;
+        QPointF monthAt;
+        QPointF dayAt;
+        QRectF mark; // today's circle or the selection's ring, round the day's number
         std::vector<QRect> chips;
+        // The chips' titles, drawn on first paint; kept while the pixel ratio stays.
+        std::vector<QPixmap> chipTitles;
         QRect more;
         QString moreText;
+        QStaticText moreLine;
     };
 
     // Lays the cells out for the widget's size; repaints all of it unless told not to.
     void relayout(bool repaint = true);
+    CellBox layoutCell(std::size_t index) const;
     int cellAt(QPoint pos) const;
     int indexOf(kivora::LocalDate date) const;
-    void paintCell(QPainter &p, std::size_t index) const;
+    void paintCell(QPainter &p, std::size_t index);
 
     const ThemeState &m_theme;
+    std::array<QStaticText, 7> m_weekdayNames;
     std::vector<kivora::CalendarCell> m_cells;
     std::optional<kivora::LocalDate> m_selected;
     int m_rows = 0;

@@ -71,7 +71,9 @@ ScheduleDialog::ScheduleDialog(QWidget *over, const ThemeState &theme, const kiv
     m_listArea->setFrameShape(QFrame::NoFrame);
     m_listArea->setWidgetResizable(true);
     m_listArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_listArea->viewport()->setAutoFillBackground(false);
+    // Filled with the dialog's colour (its palette's window), so scrolling the list repaints the
+    // list alone, not the dialog, the veil and the calendar under it.
+    m_listArea->viewport()->setAutoFillBackground(true);
     useThinScrollBar(m_listArea, theme, &AppColors::divider, 2);
     m_list = new ScheduleList(theme, m_listArea);
     m_listArea->setWidget(m_list);
@@ -173,6 +175,11 @@ kivora::TimeOfDay ScheduleDialog::now() const
 void ScheduleDialog::syncList()
 {
     m_list->setSchedules(_schedules);
+    syncListArea();
+}
+
+void ScheduleDialog::syncListArea()
+{
     const bool any = !_schedules.empty();
     m_listArea->setVisible(any);
     m_listDivider->setVisible(any);
@@ -228,9 +235,10 @@ void ScheduleDialog::_addSchedule()
         return;
     m_handlers.add(*schedule);
     _schedules.push_back(*schedule);
+    m_list->appendSchedule(*schedule);
+    syncListArea();
     m_form.reset();
     m_title->clear();
-    syncList();
     syncForm();
     m_listArea->ensureVisible(0, m_list->contentHeight());
 }

@@ -60,6 +60,8 @@ private:
     kivora::TimeOfDay now() const;
     // The list and the form's widgets from _schedules and m_form.
     void syncList();
+    // The list's area shows while there are rows, as high as them up to its most.
+    void syncListArea();
     void syncForm();
 
     const kivora::Clock &m_clock;

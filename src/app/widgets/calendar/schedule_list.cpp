@@ -10,6 +10,7 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 
 #include <algorithm>
 
@@ -24,10 +25,15 @@ constexpr int textTopGap = 2;
 } // namespace
 
 ScheduleList::ScheduleList(const ThemeState &theme, QWidget *parent)
-    : QWidget(parent), m_theme(theme)
+    : QWidget(parent), m_theme(theme),
+      m_titleHeight(QFontMetrics(textFont(TextRole::titleMedium)).height()),
+      m_timeHeight(QFontMetrics(textFont(TextRole::bodySmall)).height())
 {
     setObjectName(QStringLiteral("scheduleList"));
     setMouseTracking(true);
+    // It paints the dialog's fill under its rows, so a changed row does not make the dialog, the
+    // veil and the calendar under them paint again.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     connect(&theme, &ThemeState::changed, this, qOverload<>(&QWidget::update));
 }
 
@@ -36,14 +42,46 @@ int ScheduleList::contentHeight() const
     return int(m_rows.size()) * listRowHeight;
 }
 
+ScheduleList::Row ScheduleList::rowOf(const kivora::CalendarSchedule &schedule)
+{
+    Row row;
+    row.id = schedule.id;
+    row.title = toQString(schedule.title);
+    row.time = toQString(kivora::scheduleTimeText(schedule));
+    row.colorIndex = schedule.colorIndex;
+    row.timeLine.setText(row.time);
+    row.timeLine.setTextFormat(Qt::PlainText);
+    row.timeLine.prepare(QTransform(), textFont(TextRole::bodySmall));
+    return row;
+}
+
 void ScheduleList::setSchedules(const std::vector<kivora::CalendarSchedule> &schedules)
 {
-    m_rows.clear();
-    m_hoverRow = -1;
+    std::vector<Row> rows;
+    rows.reserve(schedules.size());
     for (const kivora::CalendarSchedule &s : schedules)
-        m_rows.push_back(
-            {s.id, toQString(s.title), toQString(kivora::scheduleTimeText(s)), s.colorIndex, {}});
-    // Few rows, made again on each add and delete: the bins keep no state worth keeping.
+        rows.push_back(rowOf(s));
+    std::size_t first = 0;
+    while (first < rows.size() && first < m_rows.size() && rows[first].sameAs(m_rows[first]))
+        ++first;
+    const std::size_t oldCount = m_rows.size();
+    m_rows.erase(m_rows.begin() + std::ptrdiff_t(first), m_rows.end());
+    m_rows.insert(m_rows.end(), std::make_move_iterator(rows.begin() + std::ptrdiff_t(first)),
+                  std::make_move_iterator(rows.end()));
+    rowsChanged(first, oldCount);
+}
+
+void ScheduleList::appendSchedule(const kivora::CalendarSchedule &schedule)
+{
+    m_rows.push_back(rowOf(schedule));
+    rowsChanged(m_rows.size() - 1, m_rows.size() - 1);
+}
+
+void ScheduleList::rowsChanged(std::size_t first, std::size_t oldCount)
+{
+    if (m_hoverRow >= int(m_rows.size()))
+        m_hoverRow = -1;
+    // The bins belong to places, not to schedules: a place's bin asks for whatever row is there.
     while (m_deleteButtons.size() > m_rows.size()) {
         delete m_deleteButtons.back();
         m_deleteButtons.pop_back();
@@ -61,8 +99,22 @@ void ScheduleList::setSchedules(const std::vector<kivora::CalendarSchedule> &sch
         button->show();
         m_deleteButtons.push_back(button);
     }
+    for (std::size_t i = first; i < m_rows.size(); ++i)
+        placeRow(i);
+    const int top = int(first) * listRowHeight;
+    const int bottom = int(std::max(oldCount, m_rows.size())) * listRowHeight;
     setFixedHeight(contentHeight());
-    relayout();
+    if (bottom > top)
+        update(0, top, width(), bottom - top);
+}
+
+void ScheduleList::placeRow(std::size_t i)
+{
+    Row &row = m_rows[i];
+    row.box = QRect(0, int(i) * listRowHeight, width(), listRowHeight);
+    row.titlePicture = {};
+    m_deleteButtons[i]->move(width() - listDeleteSide,
+                             row.box.top() + (listRowHeight - listDeleteSide) / 2);
 }
 
 void ScheduleList::mouseMoveEvent(QMouseEvent *event)
@@ -70,64 +122,72 @@ void ScheduleList::mouseMoveEvent(QMouseEvent *event)
     const int y = event->position().toPoint().y();
     const int row = y >= 0 && y < contentHeight() ? y / listRowHeight : -1;
     if (row != m_hoverRow) {
+        for (int changed : {m_hoverRow, row})
+            if (changed >= 0)
+                update(m_rows[std::size_t(changed)].box);
         m_hoverRow = row;
-        update();
     }
 }
 
 void ScheduleList::leaveEvent(QEvent *)
 {
+    if (m_hoverRow >= 0)
+        update(m_rows[std::size_t(m_hoverRow)].box);
     m_hoverRow = -1;
-    update();
 }
 
-void ScheduleList::resizeEvent(QResizeEvent *)
+void ScheduleList::resizeEvent(QResizeEvent *event)
 {
-    relayout();
+    // The list grows in height with each row; only a new width moves what is in it.
+    if (event->size().width() != event->oldSize().width())
+        relayout();
 }
 
 void ScheduleList::relayout()
 {
-    for (std::size_t i = 0; i < m_rows.size(); ++i) {
-        Row &row = m_rows[i];
-        row.box = QRect(0, int(i) * listRowHeight, width(), listRowHeight);
-        m_deleteButtons[i]->move(width() - listDeleteSide,
-                                 row.box.top() + (listRowHeight - listDeleteSide) / 2);
-    }
+    for (std::size_t i = 0; i < m_rows.size(); ++i)
+        placeRow(i);
     update();
 }
 
-void ScheduleList::paintEvent(QPaintEvent *)
+void ScheduleList::paintEvent(QPaintEvent *event)
 {
     const AppColors &colors = m_theme.colors();
     QPainter p(this);
+    p.fillRect(event->rect(), colors.dialogBackground);
     p.setRenderHint(QPainter::Antialiasing);
-    const QFont titleFont = textFont(TextRole::titleMedium);
-    const QFont timeFont = textFont(TextRole::bodySmall);
-    const int titleHeight = QFontMetrics(titleFont).height();
-    const int timeHeight = QFontMetrics(timeFont).height();
+    p.setFont(textFont(TextRole::bodySmall));
+    const qreal pixelRatio = devicePixelRatioF();
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
-        const Row &row = m_rows[i];
+        Row &row = m_rows[i];
+        if (!row.box.intersects(event->rect()))
+            continue;
         if (int(i) == m_hoverRow)
             p.fillRect(row.box, colors.calendarHoverTint);
         if (i > 0)
             p.fillRect(QRect(0, row.box.top(), width(), 1), colors.divider);
-        const int textsHeight = titleHeight + (row.time.isEmpty() ? 0 : textTopGap + timeHeight);
+        const int textsHeight =
+            m_titleHeight + (row.time.isEmpty() ? 0 : textTopGap + m_timeHeight);
         const int top = row.box.top() + (row.box.height() - textsHeight) / 2;
         p.setPen(Qt::NoPen);
         p.setBrush(scheduleColor(row.colorIndex));
-        p.drawEllipse(QRectF(0, top + (titleHeight - listDot) / 2.0, listDot, listDot));
+        p.drawEllipse(QRectF(0, top + (m_titleHeight - listDot) / 2.0, listDot, listDot));
         const int left = listDot + listDotGap;
-        const QSize titleSize(std::max(1, width() - left - listDeleteSide - listDotGap),
-                              titleHeight);
-        p.drawPixmap(left, top,
-                     textPicture(row.title, TextRole::titleMedium, colors.primaryText, titleSize,
-                                 devicePixelRatioF()));
+        if (row.titlePicture.isNull() || row.titleColor != colors.primaryText ||
+            row.titlePicture.devicePixelRatio() != pixelRatio) {
+            const QSize titleSize(std::max(1, width() - left - listDeleteSide - listDotGap),
+                                  m_titleHeight);
+            row.titlePicture = textPicture(row.title, TextRole::titleMedium, colors.primaryText,
+                                           titleSize, pixelRatio);
+            row.titleColor = colors.primaryText;
+        }
+        p.drawPixmap(left, top, row.titlePicture);
         if (!row.time.isEmpty()) {
-            p.setFont(timeFont);
             p.setPen(colors.secondaryText);
-            p.drawText(QRect(left, top + titleHeight + textTopGap, width() - left, timeHeight),
-                       Qt::AlignLeft | Qt::AlignVCenter, row.time);
+            const qreal lineTop = top + m_titleHeight + textTopGap;
+            p.drawStaticText(
+                QPointF(left, lineTop + (m_timeHeight - row.timeLine.size().height()) / 2),
+                row.timeLine);
         }
     }
 }

@@ -2,6 +2,9 @@
 
 #include "models/calendar_schedule.h"
 
+#include <QColor>
+#include <QPixmap>
+#include <QStaticText>
 #include <QString>
 #include <QWidget>
 
@@ -14,13 +17,16 @@ class ThemeState;
 // The schedules of the day in the schedule dialog, one row each in stored order, with thin lines
 // between them: a dot in the schedule's colour, its title, its time under it, and a bin that
 // asks to delete it. Rows are laid out once; the bins are real buttons so the keyboard reaches
-// them.
+// them. A change repaints only the rows it touched, and the texts are laid out once per row.
 class ScheduleList final : public QWidget {
     Q_OBJECT
 public:
     ScheduleList(const ThemeState &theme, QWidget *parent);
 
+    // Rows that stay the same keep their place and are not painted again.
     void setSchedules(const std::vector<kivora::CalendarSchedule> &schedules);
+    // One more row at the end, the others untouched.
+    void appendSchedule(const kivora::CalendarSchedule &schedule);
     std::size_t rowCount() const { return m_rows.size(); }
     // The row's title and time line as shown (the time empty when there is none).
     QString titleText(std::size_t row) const { return m_rows[row].title; }
@@ -44,11 +50,27 @@ private:
         QString time;
         std::int64_t colorIndex = 0;
         QRect box;
+        QStaticText timeLine;
+        // The title drawn in the colour it was drawn for, until the look or the width changes.
+        QPixmap titlePicture;
+        QColor titleColor;
+
+        bool sameAs(const Row &other) const
+        {
+            return id == other.id && title == other.title && time == other.time &&
+                   colorIndex == other.colorIndex;
+        }
     };
 
+    static Row rowOf(const kivora::CalendarSchedule &schedule);
+    // Rows from `first` on were replaced: their bins follow, and they are painted again.
+    void rowsChanged(std::size_t first, std::size_t oldCount);
+    void placeRow(std::size_t i);
     void relayout();
 
     const ThemeState &m_theme;
+    const int m_titleHeight;
+    const int m_timeHeight;
     std::vector<Row> m_rows;
     std::vector<IconButton *> m_deleteButtons;
     int m_hoverRow = -1; // the row under the pointer, tinted

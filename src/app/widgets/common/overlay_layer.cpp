@@ -6,8 +6,10 @@
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QWheelEvent>
 
+#include <cmath>
 #include <utility>
 
 OverlayLayer::OverlayLayer(QWidget *window, const ThemeState &theme, Kind kind)
@@ -148,9 +150,47 @@ void OverlayLayer::paintEvent(QPaintEvent *)
 {
     const AppColors &colors = m_theme.colors();
     QPainter p(this);
+    const bool shown = m_content && !m_content->isHidden();
+    if (shown && m_frame.opaque) {
+        // What the content covers is painted by the content alone; its outline, which may be
+        // translucent, is left on what the layer paints.
+        const QRect box = m_content->geometry();
+        const int r = int(std::ceil(m_frame.radius));
+        p.setClipRegion(QRegion(rect()) - box.adjusted(r, 1, -r, -1) - box.adjusted(1, r, -1, -r),
+                        Qt::IntersectClip);
+    }
     if (m_kind == Kind::modal)
         p.fillRect(rect(), colors.modalBarrier);
-    if (m_content && !m_content->isHidden() && m_frame.shadowColor)
-        paintSoftShadow(p, m_content->geometry(), m_frame.radius, colors.*m_frame.shadowColor,
-                        m_frame.shadow);
+    if (shown && m_frame.shadowColor)
+        paintShadow(p, colors.*m_frame.shadowColor);
+}
+
+void OverlayLayer::paintShadow(QPainter &p, const QColor &color)
+{
+    // A dozen translucent rounded rectangles the size of a dialog cost more than the rest of the
+    // window together, and whatever is repainted under an open dialog would pay for them again.
+    const QRect box = m_content->geometry();
+    const SoftShadow &shadow = m_frame.shadow;
+    const int margin = int(std::ceil(shadow.blur + std::abs(shadow.offset)));
+    const qreal ratio = devicePixelRatioF();
+    const QString key = QStringLiteral("overlayShadow/%1x%2/%3/%4/%5/%6@%7")
+                            .arg(box.width())
+                            .arg(box.height())
+                            .arg(m_frame.radius)
+                            .arg(shadow.offset)
+                            .arg(shadow.blur)
+                            .arg(color.rgba(), 8, 16)
+                            .arg(ratio);
+    QPixmap picture;
+    if (!QPixmapCache::find(key, &picture)) {
+        picture = QPixmap((box.size() + QSize(2 * margin, 2 * margin)) * ratio);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        paintSoftShadow(painter, QRectF(QPointF(margin, margin), box.size()), m_frame.radius, color,
+                        shadow);
+        painter.end();
+        QPixmapCache::insert(key, picture);
+    }
+    p.drawPixmap(box.topLeft() - QPoint(margin, margin), picture);
 }

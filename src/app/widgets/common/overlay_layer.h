@@ -16,6 +16,9 @@ struct OverlayFrame {
     qreal radius = 0;
     QColor AppColors::*shadowColor = nullptr;
     SoftShadow shadow;
+    // The content paints every pixel inside its rounded corners, so nothing of the layer (the
+    // veil, the shadow) needs painting under it.
+    bool opaque = false;
 };
 
 // A layer over the whole of a window, above its screens, that carries one piece of chrome: a
@@ -74,6 +77,8 @@ protected:
 private:
     // The next (or previous) widget of the layer after `from` that takes the keyboard by Tab.
     QWidget *focusableAfter(const QWidget *from, bool next) const;
+    // The content's shadow, drawn once into a picture kept for its size, colour and pixel ratio.
+    void paintShadow(QPainter &p, const QColor &color);
 
     const ThemeState &m_theme;
     Kind m_kind;

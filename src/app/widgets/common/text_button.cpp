@@ -17,6 +17,9 @@ TextButton::TextButton(const QString &text, Style style, const ThemeState &theme
 
 void TextButton::setContent(const QString &text, std::optional<Icon> icon)
 {
+    // Forms set their buttons again after every change; an unchanged button is not repainted.
+    if (text == this->text() && icon == m_style.icon)
+        return;
     setText(text);
     setAccessibleName(text);
     m_style.icon = icon;
@@ -26,6 +29,8 @@ void TextButton::setContent(const QString &text, std::optional<Icon> icon)
 
 void TextButton::setColor(QColor AppColors::*color)
 {
+    if (color == m_style.color)
+        return;
     m_style.color = color;
     update();
 }

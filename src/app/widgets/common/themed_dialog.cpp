@@ -26,7 +26,7 @@ ThemedDialog::ThemedDialog(QWidget *over, const ThemeState &theme)
     setAttribute(Qt::WA_QuitOnClose, false);
     // The outline is the frame's; what the dialog holds stays inside it.
     setContentsMargins(1, 1, 1, 1);
-    m_layer->setContent(this, {cornerRadius, &AppColors::dialogShadow, dialogShadow},
+    m_layer->setContent(this, {cornerRadius, &AppColors::dialogShadow, dialogShadow, true},
                         [this](const QRect &window) { return placeIn(window); });
     connect(m_layer, &OverlayLayer::outsideClicked, this, &QDialog::reject);
     connect(&theme, &ThemeState::changed, this, &ThemedDialog::applyPalette);
