@@ -147,7 +147,7 @@ private slots:
         QVERIFY(f.field.textHeight(600) > before);
         QCOMPARE(documentText(f.document), QStringLiteral("new ") + text);
         // Showing more, or the owner putting another text in, is no edit.
-        f.field.replaceText(text);
+        f.field.replaceText(text.toStdString());
         QCOMPARE(edits.size(), 4);
     }
 };

@@ -47,6 +47,10 @@ TEST(Lowercase, Utf16Positions)
 {
     EXPECT_EQ(utf16Length("a한😀"), 4u);
     EXPECT_EQ(utf16Length(""), 0u);
+    // ASCII runs shorter and longer than the eight bytes counted at once, letters of every
+    // width straddling them, and a malformed byte.
+    const std::string mixed = "abcdefg한abcdefgh😀abcdefghijklmnopq\xFFxyz가나다12345678";
+    EXPECT_EQ(utf16Length(mixed), toUtf16(mixed).size());
     EXPECT_EQ(toUtf16("a한😀"), u"a한😀");
     EXPECT_EQ(toUtf8(u"a한😀"), "a한😀");
     EXPECT_EQ(toUtf8(std::u16string(1, char16_t(0xD800))), "\uFFFD") << "a lone surrogate";

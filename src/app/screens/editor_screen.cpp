@@ -123,7 +123,7 @@ void EditorScreen::_syncTitle(const kivora::PageRecord &page)
         return;
     m_titlePageId = page.id;
     m_titleAwaitsCaret = false;
-    m_header->setTitle(toQString(page.title));
+    m_header->setTitle(page.title);
     m_body->scrollToTop();
 }
 

@@ -93,7 +93,7 @@ void PageHeader::setIcon(const QString &emoji)
     layout()->invalidate();
 }
 
-void PageHeader::setTitle(const QString &title)
+void PageHeader::setTitle(std::string_view title)
 {
     m_title->setText(title);
 }

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <string_view>
+
 class PageTitleField;
 class QAbstractButton;
 class QSpacerItem;
@@ -18,7 +20,7 @@ public:
     // An empty emoji hides the icon and the space under it.
     void setIcon(const QString &emoji);
     // Replaces the field's text; never call it while the same page stays current.
-    void setTitle(const QString &title);
+    void setTitle(std::string_view title);
     void setSpaceBelowTitle(int space);
 
     PageTitleField *titleField() const { return m_title; }

@@ -33,9 +33,9 @@ PageTitleField::PageTitleField(QWidget *parent)
     connect(this, &WrappingTextField::textHeightChanged, this, &QWidget::updateGeometry);
 }
 
-void PageTitleField::setText(const QString &text)
+void PageTitleField::setText(std::string_view utf8)
 {
-    replaceText(text);
+    replaceText(utf8);
     moveCursor(QTextCursor::End);
     updateGeometry(); // the layout asks again how tall the new text is
 }

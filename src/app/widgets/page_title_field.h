@@ -13,7 +13,7 @@ public:
 
     QString text() const { return documentText(*document()); }
     // Replaces the text, with the caret at its end and a fresh undo history; reports nothing.
-    void setText(const QString &text);
+    void setText(std::string_view utf8);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;

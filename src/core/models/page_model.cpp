@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <span>
 #include <unordered_map>
 
@@ -20,8 +21,16 @@ RawBlock::RawBlock(BlockModel record)
 
 RawBlock::RawBlock(const RawBlock &other)
     : m_text(other.m_text),
-      m_record(other.m_record ? std::make_unique<const BlockModel>(*other.m_record) : nullptr)
+      m_record(other.m_record ? std::make_unique<const BlockModel>(*other.m_record) : nullptr),
+      m_revision(other.m_revision)
 {
+}
+
+std::uint64_t RawBlock::nextRevision()
+{
+    // Blocks are read on a worker as well as made on the window's thread.
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 RawBlock &RawBlock::operator=(const RawBlock &other)

@@ -6,6 +6,7 @@
 #include "json/format_error.h"
 #include "json/value.h"
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -95,11 +96,17 @@ public:
     std::string_view json() const;
     // The block's record: the one held, else read from the text; throws json::FormatError.
     BlockModel record() const;
+    // Tells this version of the block from any other without comparing texts, which can be
+    // megabytes: a block made anew (read, written, replaced) gets a new number; a copy keeps it.
+    std::uint64_t revision() const { return m_revision; }
     friend bool operator==(const RawBlock &a, const RawBlock &b) { return a.json() == b.json(); }
 
 private:
+    static std::uint64_t nextRevision();
+
     mutable json::RawText m_text; // empty until first read for a block held as its record
     std::unique_ptr<const BlockModel> m_record;
+    std::uint64_t m_revision = nextRevision();
 };
 
 // The blocks of a document, located but not yet read: each block's id and the slice of the

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -125,6 +126,17 @@ std::size_t utf16Length(std::string_view utf8)
     std::size_t units = 0;
     int32_t i = 0;
     while (i < length) {
+        // Runs of ASCII eight bytes at a time: the hidden part of a long text is counted when
+        // it is opened, and that may be tens of megabytes.
+        if (length - i >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes + i, sizeof word);
+            if ((word & 0x8080808080808080) == 0) {
+                i += 8;
+                units += 8;
+                continue;
+            }
+        }
         if (bytes[i] < 0x80) {
             ++i;
             ++units;

@@ -1,5 +1,7 @@
 #include "widgets/common/wrapping_text_field.h"
 
+#include "text/lowercase.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>
 #include <QInputMethod>
@@ -18,6 +20,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -36,8 +40,11 @@ constexpr qsizetype shownMore = 200'000;
 constexpr std::size_t bytesPerLetter = 4;
 // Set on a paragraph that continues the line of the one before it.
 constexpr int continuesLine = QTextFormat::UserProperty + 1;
-// The part of the text not in the document yet, kept with the document.
+// The part of the text not in the document yet, kept with the document as UTF-8: half the
+// memory of a QString, and a text opened from the store is never converted beyond what is shown.
+// Its length in UTF-16 units is kept beside it, for the line that offers it.
 constexpr char hiddenTextName[] = "hiddenText";
+constexpr char hiddenLengthName[] = "hiddenTextLength";
 // QTextBoundaryFinder reads the whole of its string first: it is given this much around a cut.
 constexpr qsizetype boundaryWindow = 32;
 
@@ -108,9 +115,46 @@ void insertLines(QTextCursor &cursor, QStringView given, bool newPiece)
     }
 }
 
-QString hiddenTextOf(const QTextDocument &document)
+QByteArray hiddenTextOf(const QTextDocument &document)
 {
-    return document.property(hiddenTextName).toString();
+    return document.property(hiddenTextName).toByteArray();
+}
+
+void setHiddenText(QTextDocument &document, QByteArray utf8)
+{
+    const qsizetype length =
+        qsizetype(kivora::utf16Length({utf8.constData(), std::size_t(utf8.size())}));
+    document.setProperty(hiddenTextName, utf8.isEmpty() ? QVariant() : QVariant(std::move(utf8)));
+    document.setProperty(hiddenLengthName, length);
+}
+
+// The start of `utf8` up to `units` UTF-16 units, ending where a letter starts, and the byte
+// where the rest begins. Only that start is converted.
+std::pair<QString, std::size_t> startOf(std::string_view utf8, qsizetype units)
+{
+    const std::size_t window =
+        kivora::utf8OffsetOfUtf16(utf8, std::size_t(units + boundaryWindow), true);
+    QString start = QString::fromUtf8(utf8.data(), qsizetype(window));
+    const qsizetype cut = letterStartAtOrBefore(start, 0, units);
+    if (cut == start.size())
+        return {std::move(start), window};
+    start.truncate(cut);
+    return {std::move(start), kivora::utf8OffsetOfUtf16(utf8, std::size_t(cut), false)};
+}
+
+// Replaces the document's paragraphs with `shown`, as one edit without undo history.
+void replaceShownText(QTextDocument &document, QStringView shown)
+{
+    const bool undo = document.isUndoRedoEnabled();
+    document.setUndoRedoEnabled(false); // drops the history, which belonged to the old text
+    QTextCursor cursor(&document);
+    // One edit: the document tells of its change once, not once for every piece.
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.removeSelectedText();
+    insertLines(cursor, shown, false);
+    cursor.endEditBlock();
+    document.setUndoRedoEnabled(undo);
 }
 
 // The text as written, from the document's paragraphs as toPlainText() gives them.
@@ -131,7 +175,7 @@ QString textOfParagraphs(const QTextDocument &document, QString text)
         }
         text.truncate(out - text.constData());
     }
-    return text + hiddenTextOf(document);
+    return text + QString::fromUtf8(hiddenTextOf(document));
 }
 
 } // namespace
@@ -193,12 +237,11 @@ QRect WrappingTextField::moreTextLine() const
 bool WrappingTextField::showMoreText()
 {
     QTextDocument &text = *document();
-    const QString hidden = hiddenTextOf(text);
+    const QByteArray hidden = hiddenTextOf(text);
     if (hidden.isEmpty())
         return false;
-    const qsizetype shown = letterStartAtOrBefore(hidden, 0, shownMore);
-    text.setProperty(hiddenTextName,
-                     shown < hidden.size() ? QVariant(hidden.sliced(shown)) : QVariant());
+    const auto [shown, rest] = startOf({hidden.constData(), std::size_t(hidden.size())}, shownMore);
+    setHiddenText(text, hidden.sliced(qsizetype(rest)));
     const QScopedValueRollback quiet(m_quiet, true);
     // Not a change the user can undo: the history starts afresh, as when the text was opened.
     const bool undo = text.isUndoRedoEnabled();
@@ -206,7 +249,7 @@ bool WrappingTextField::showMoreText()
     QTextCursor end(&text);
     end.movePosition(QTextCursor::End);
     end.beginEditBlock();
-    insertLines(end, QStringView(hidden).first(shown), true);
+    insertLines(end, shown, true);
     end.endEditBlock();
     text.setUndoRedoEnabled(undo);
     viewport()->update();
@@ -242,10 +285,10 @@ void WrappingTextField::inputMethodEvent(QInputMethodEvent *event)
     m_preedit = event->preeditString();
 }
 
-void WrappingTextField::replaceText(const QString &text)
+void WrappingTextField::replaceText(std::string_view utf8)
 {
     const QScopedValueRollback quiet(m_quiet, true);
-    replaceDocumentText(*document(), text);
+    replaceDocumentText(*document(), utf8);
 }
 
 void WrappingTextField::keyPressEvent(QKeyEvent *event)
@@ -356,18 +399,15 @@ void prepareTextDocument(QTextDocument &document, const QFont &font, qreal lineH
 void replaceDocumentText(QTextDocument &document, const QString &text)
 {
     const qsizetype shown = letterStartAtOrBefore(text, 0, shownAtFirst);
-    document.setProperty(hiddenTextName,
-                         shown < text.size() ? QVariant(text.sliced(shown)) : QVariant());
-    const bool undo = document.isUndoRedoEnabled();
-    document.setUndoRedoEnabled(false); // drops the history, which belonged to the old text
-    QTextCursor cursor(&document);
-    // One edit: the document tells of its change once, not once for every piece.
-    cursor.beginEditBlock();
-    cursor.select(QTextCursor::Document);
-    cursor.removeSelectedText();
-    insertLines(cursor, QStringView(text).first(shown), false);
-    cursor.endEditBlock();
-    document.setUndoRedoEnabled(undo);
+    setHiddenText(document, shown < text.size() ? text.sliced(shown).toUtf8() : QByteArray());
+    replaceShownText(document, QStringView(text).first(shown));
+}
+
+void replaceDocumentText(QTextDocument &document, std::string_view utf8)
+{
+    const auto [shown, rest] = startOf(utf8, shownAtFirst);
+    setHiddenText(document, QByteArray(utf8.data() + rest, qsizetype(utf8.size() - rest)));
+    replaceShownText(document, shown);
 }
 
 QString documentText(const QTextDocument &document)
@@ -377,7 +417,7 @@ QString documentText(const QTextDocument &document)
 
 qsizetype hiddenTextLength(const QTextDocument &document)
 {
-    return hiddenTextOf(document).size();
+    return document.property(hiddenLengthName).value<qsizetype>();
 }
 
 std::size_t shownTextBytes(std::size_t bytes)

@@ -3,6 +3,7 @@
 #include <QTextEdit>
 
 #include <cstddef>
+#include <string_view>
 
 class QTextDocument;
 
@@ -43,7 +44,7 @@ public:
     // it is shown already.
     bool showMoreText();
     // Replaces the whole text (see replaceDocumentText()) without reporting it as an edit.
-    void replaceText(const QString &text);
+    void replaceText(std::string_view utf8);
 
 signals:
     // The text's height changed, by typing or by a change of font.
@@ -89,6 +90,8 @@ void prepareTextDocument(QTextDocument &document, const QFont &font, qreal lineH
 // as several paragraphs, each marked as continuing the line before it, and of a text beyond a
 // hundred thousand letters only the start goes in; the rest waits for showMoreText().
 void replaceDocumentText(QTextDocument &document, const QString &text);
+// The same from UTF-8 text, of which only the part the document takes is converted.
+void replaceDocumentText(QTextDocument &document, std::string_view utf8);
 
 // The document's text as written: the paragraphs that continue a line joined without a break,
 // and the part not shown yet after them. Use it instead of toPlainText().

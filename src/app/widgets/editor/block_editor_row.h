@@ -15,7 +15,7 @@
 // source files.
 struct BlockEditorWidget::Row {
     std::string id;
-    std::string raw; // the stored JSON the block was read from
+    std::uint64_t revision = 0; // of the stored block it was read from
     kivora::BlockModel block;
     std::size_t pageIndex = 0; // place in the page's block ids
     int height = 0;

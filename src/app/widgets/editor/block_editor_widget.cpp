@@ -100,12 +100,11 @@ bool BlockEditorWidget::refreshRow(Row &row)
     const kivora::RawBlock *raw = m_bridge.provider().store().blocks.find(row.id);
     if (!raw)
         return false;
-    const std::string_view json = raw->json();
-    if (row.raw == json)
+    if (row.revision == raw->revision())
         return true;
     kivora::BlockModel block;
     try {
-        block = kivora::BlockModel::fromJsonText(json);
+        block = raw->record();
     } catch (const std::exception &) {
         return false;
     }
@@ -116,7 +115,7 @@ bool BlockEditorWidget::refreshRow(Row &row)
     }
     if (row.item)
         row.item->setBlock(block);
-    row.raw = std::string(json);
+    row.revision = raw->revision();
     row.block = std::move(block);
     return true;
 }
@@ -181,12 +180,12 @@ void BlockEditorWidget::syncList(std::vector<bool> stale)
             continue;
         Row row;
         try {
-            row.block = kivora::BlockModel::fromJsonText(raw->json());
+            row.block = raw->record();
         } catch (const std::exception &) {
             continue;
         }
         row.id = ids[i];
-        row.raw = std::string(raw->json());
+        row.revision = raw->revision();
         row.pageIndex = i;
         rows.push_back(std::move(row));
     }
@@ -231,7 +230,7 @@ QTextDocument *BlockEditorWidget::documentFor(const Row &row)
     auto *document = new QTextDocument(this);
     // No layout until a field gives the document its width: an empty page size lays out nothing.
     document->setPageSize(QSizeF(0, 0));
-    replaceDocumentText(*document, toQString(row.block.text));
+    replaceDocumentText(*document, row.block.text);
     prepareBlockDocument(*document, row.block.type);
     m_documents.emplace(row.id, document);
     return document;
