@@ -32,10 +32,14 @@ int longestParagraphOf(const QTextDocument &document)
 
 // A field over its own document, shown at a width where long lines wrap.
 struct Field {
-    explicit Field(const QString &text)
+    // `fromUtf8`: handed over as the store holds it, which converts only the part shown.
+    explicit Field(const QString &text, bool fromUtf8 = false)
     {
         prepareTextDocument(document, QFont(), 20);
-        replaceDocumentText(document, text);
+        if (fromUtf8)
+            replaceDocumentText(document, std::string_view(text.toStdString()));
+        else
+            replaceDocumentText(document, text);
         field.resize(600, field.textHeight(600));
         field.show();
     }
@@ -51,6 +55,22 @@ struct Field {
     QTextDocument document;
     WrappingTextField field{&document, QFont(), 600};
 };
+
+// The text comes back as written, from paragraphs no longer than a piece, before and after the
+// rest is shown.
+void textComesBackWhole(Field &f, const QString &text)
+{
+    QCOMPARE(documentText(f.document), text);
+    QVERIFY(longestParagraphOf(f.document) <= longestParagraph);
+    QVERIFY(f.document.characterCount() - 1 <=
+            shownAtFirst + text.count(u'\n') + shownAtFirst / (longestParagraph - 200));
+    // Showing the rest changes the text as little as opening it did.
+    while (f.field.showMoreText())
+        ;
+    QCOMPARE(hiddenTextLength(f.document), 0);
+    QCOMPARE(documentText(f.document), text);
+    QVERIFY(longestParagraphOf(f.document) <= longestParagraph);
+}
 
 } // namespace
 
@@ -73,23 +93,19 @@ private slots:
                                                               QStringLiteral("\n\nend");
         QTest::newRow("beyond what is shown at first")
             << repeated(QStringLiteral("가나다 라마"), shownAtFirst + 50'000);
+        QTest::newRow("emoji beyond what is shown at first")
+            << repeated(QStringLiteral("😀👨‍👩‍👧한 "), shownAtFirst / 5);
     }
     void anyTextComesBackAsWrittenFromParagraphsNoLongerThanAPiece()
     {
         QFETCH(QString, text);
-        Field f(text);
-        QCOMPARE(documentText(f.document), text);
-        QVERIFY(longestParagraphOf(f.document) <= longestParagraph);
-        QVERIFY(f.document.characterCount() - 1 <=
-                shownAtFirst + text.count(u'\n') + shownAtFirst / (longestParagraph - 200));
-        // Showing the rest changes the text as little as opening it did.
-        while (f.field.showMoreText())
-            ;
-        QCOMPARE(hiddenTextLength(f.document), 0);
-        QCOMPARE(documentText(f.document), text);
-        QVERIFY(longestParagraphOf(f.document) <= longestParagraph);
+        for (const bool fromUtf8 : {false, true}) {
+            Field f(text, fromUtf8);
+            textComesBackWhole(f, text);
+            if (QTest::currentTestFailed())
+                return;
+        }
     }
-
     void editsInsideALongLineChangeOnlyWhatWasTyped()
     {
         const QString text = repeated(QStringLiteral("0123456789"), 5000);
