@@ -172,6 +172,29 @@ private slots:
         QCOMPARE(field->toPlainText(), QStringLiteral("hello world 한글가"));
     }
 
+    // A text longer than a field shows at first is kept whole through typing, notifications
+    // and showing the rest: the part not shown lives only in the block's document.
+    void aBlockTooLongToShowAtOnceKeepsItsWholeTextThroughEdits()
+    {
+        std::string text;
+        while (text.size() < 600'000)
+            text += "긴 글 ";
+        Notes notes({{BlockType::text, "short"}, {BlockType::text, text.c_str()}});
+        QVERIFY(notes.focus(1));
+        BlockTextField *field = notes.field(1);
+        QVERIFY(hiddenTextLength(*field->document()) > 0);
+        field->moveCursor(QTextCursor::Start);
+        QTest::keyClick(field, Qt::Key_A);
+        QCOMPARE(notes.block(1).text, "a" + text);
+        notes.notifyAndSync();
+        QVERIFY(field->showMoreText());
+        field->moveCursor(QTextCursor::Start);
+        field->moveCursor(QTextCursor::NextCharacter);
+        QTest::keyClick(field, Qt::Key_B);
+        QCOMPARE(notes.block(1).text, "ab" + text);
+        QCOMPARE(notes.block(0).text, std::string("short"));
+    }
+
     // A change of the list keeps the rows of the blocks still listed and reads again those
     // written since the last re-sync, in the same turn as the change included.
     void aListChangeKeepsRowsAndReadsTheBlocksWrittenWithIt()

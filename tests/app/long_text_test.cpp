@@ -30,16 +30,27 @@ int longestParagraphOf(const QTextDocument &document)
     return longest;
 }
 
+// How a text reaches its document: as a QString, as UTF-8 the store holds, of which only the
+// part shown is converted, or as UTF-8 the document keeps for the part it does not show.
+enum class Handed { asQString, asUtf8, asOwnedUtf8 };
+
 // A field over its own document, shown at a width where long lines wrap.
 struct Field {
-    // `fromUtf8`: handed over as the store holds it, which converts only the part shown.
-    explicit Field(const QString &text, bool fromUtf8 = false)
+    explicit Field(const QString &text, Handed handed = Handed::asQString)
     {
         prepareTextDocument(document, QFont(), 20);
-        if (fromUtf8)
-            replaceDocumentText(document, std::string_view(text.toStdString()));
-        else
+        std::string utf8 = text.toStdString();
+        switch (handed) {
+        case Handed::asQString:
             replaceDocumentText(document, text);
+            break;
+        case Handed::asUtf8:
+            replaceDocumentText(document, std::string_view(utf8));
+            break;
+        case Handed::asOwnedUtf8:
+            replaceDocumentText(document, std::move(utf8));
+            break;
+        }
         field.resize(600, field.textHeight(600));
         field.show();
     }
@@ -99,8 +110,8 @@ private slots:
     void anyTextComesBackAsWrittenFromParagraphsNoLongerThanAPiece()
     {
         QFETCH(QString, text);
-        for (const bool fromUtf8 : {false, true}) {
-            Field f(text, fromUtf8);
+        for (const Handed handed : {Handed::asQString, Handed::asUtf8, Handed::asOwnedUtf8}) {
+            Field f(text, handed);
             textComesBackWhole(f, text);
             if (QTest::currentTestFailed())
                 return;

@@ -7,6 +7,7 @@
 #include "json/writer.h"
 
 #include <array>
+#include <utility>
 
 namespace kivora {
 
@@ -68,7 +69,18 @@ BlockModel BlockModel::fromJson(const json::Value &value, const json::JsonPath &
 
 BlockModel BlockModel::fromJsonText(std::string_view text)
 {
-    return fromJson(json::parse(text));
+    json::Value value = json::parse(text);
+    // A block's text can be megabytes, and every fresh copy of those costs its page faults: the
+    // text is taken out of the parsed value rather than copied, and the record is read from
+    // what is left, where "text" is then empty. A text that is not a string stays for the
+    // record's own check.
+    std::string taken;
+    if (value.isObject())
+        if (json::Value *member = value.asObject().find("text"); member && member->isString())
+            taken = std::exchange(member->asString(), {});
+    BlockModel b = fromJson(value);
+    b.text = std::move(taken);
+    return b;
 }
 
 BlockModel BlockModel::copyWith(BlockChanges changes, const Clock &clock) const &

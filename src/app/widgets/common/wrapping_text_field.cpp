@@ -20,6 +20,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -40,11 +42,9 @@ constexpr qsizetype shownMore = 200'000;
 constexpr std::size_t bytesPerLetter = 4;
 // Set on a paragraph that continues the line of the one before it.
 constexpr int continuesLine = QTextFormat::UserProperty + 1;
-// The part of the text not in the document yet, kept with the document as UTF-8: half the
-// memory of a QString, and a text opened from the store is never converted beyond what is shown.
-// Its length in UTF-16 units is kept beside it, for the line that offers it.
+// The part of the text not in the document yet, kept with the document as UTF-8 (see
+// HiddenText).
 constexpr char hiddenTextName[] = "hiddenText";
-constexpr char hiddenLengthName[] = "hiddenTextLength";
 // QTextBoundaryFinder reads the whole of its string first: it is given this much around a cut.
 constexpr qsizetype boundaryWindow = 32;
 
@@ -115,17 +115,38 @@ void insertLines(QTextCursor &cursor, QStringView given, bool newPiece)
     }
 }
 
-QByteArray hiddenTextOf(const QTextDocument &document)
+// The part of a text not in its document yet: UTF-8 is half the memory of a QString, and a
+// text opened from the store is never converted beyond what is shown. It is the end of a whole
+// text, which a document may be handed to keep: a text of megabytes is then never copied, and
+// showing more only moves `from`. Its length in UTF-16 units is kept beside it, for the line
+// that offers it.
+struct HiddenText {
+    std::shared_ptr<const std::string> utf8;
+    std::size_t from = 0;
+    qsizetype length = 0;
+
+    std::string_view rest() const
+    {
+        return utf8 ? std::string_view(*utf8).substr(from) : std::string_view();
+    }
+};
+
+HiddenText hiddenTextOf(const QTextDocument &document)
 {
-    return document.property(hiddenTextName).toByteArray();
+    return document.property(hiddenTextName).value<HiddenText>();
 }
 
-void setHiddenText(QTextDocument &document, QByteArray utf8)
+// Keeps the end of `utf8` from `from` as the document's hidden text, or none when that is empty.
+void setHiddenText(QTextDocument &document, std::shared_ptr<const std::string> utf8,
+                   std::size_t from)
 {
-    const qsizetype length =
-        qsizetype(kivora::utf16Length({utf8.constData(), std::size_t(utf8.size())}));
-    document.setProperty(hiddenTextName, utf8.isEmpty() ? QVariant() : QVariant(std::move(utf8)));
-    document.setProperty(hiddenLengthName, length);
+    if (!utf8 || from >= utf8->size()) {
+        document.setProperty(hiddenTextName, QVariant());
+        return;
+    }
+    HiddenText hidden{std::move(utf8), from, 0};
+    hidden.length = qsizetype(kivora::utf16Length(hidden.rest()));
+    document.setProperty(hiddenTextName, QVariant::fromValue(std::move(hidden)));
 }
 
 // The start of `utf8` up to `units` UTF-16 units, ending where a letter starts, and the byte
@@ -175,7 +196,8 @@ QString textOfParagraphs(const QTextDocument &document, QString text)
         }
         text.truncate(out - text.constData());
     }
-    return text + QString::fromUtf8(hiddenTextOf(document));
+    const std::string_view hidden = hiddenTextOf(document).rest();
+    return text + QString::fromUtf8(hidden.data(), qsizetype(hidden.size()));
 }
 
 } // namespace
@@ -237,11 +259,11 @@ QRect WrappingTextField::moreTextLine() const
 bool WrappingTextField::showMoreText()
 {
     QTextDocument &text = *document();
-    const QByteArray hidden = hiddenTextOf(text);
-    if (hidden.isEmpty())
+    HiddenText hidden = hiddenTextOf(text);
+    if (hidden.length == 0)
         return false;
-    const auto [shown, rest] = startOf({hidden.constData(), std::size_t(hidden.size())}, shownMore);
-    setHiddenText(text, hidden.sliced(qsizetype(rest)));
+    const auto [shown, rest] = startOf(hidden.rest(), shownMore);
+    setHiddenText(text, std::move(hidden.utf8), hidden.from + rest);
     const QScopedValueRollback quiet(m_quiet, true);
     // Not a change the user can undo: the history starts afresh, as when the text was opened.
     const bool undo = text.isUndoRedoEnabled();
@@ -399,14 +421,31 @@ void prepareTextDocument(QTextDocument &document, const QFont &font, qreal lineH
 void replaceDocumentText(QTextDocument &document, const QString &text)
 {
     const qsizetype shown = letterStartAtOrBefore(text, 0, shownAtFirst);
-    setHiddenText(document, shown < text.size() ? text.sliced(shown).toUtf8() : QByteArray());
+    setHiddenText(document,
+                  shown < text.size()
+                      ? std::make_shared<const std::string>(text.sliced(shown).toStdString())
+                      : nullptr,
+                  0);
     replaceShownText(document, QStringView(text).first(shown));
 }
 
 void replaceDocumentText(QTextDocument &document, std::string_view utf8)
 {
     const auto [shown, rest] = startOf(utf8, shownAtFirst);
-    setHiddenText(document, QByteArray(utf8.data() + rest, qsizetype(utf8.size() - rest)));
+    setHiddenText(document,
+                  rest < utf8.size() ? std::make_shared<const std::string>(utf8.substr(rest))
+                                     : nullptr,
+                  0);
+    replaceShownText(document, shown);
+}
+
+void replaceDocumentText(QTextDocument &document, std::string &&utf8)
+{
+    const auto [shown, rest] = startOf(utf8, shownAtFirst);
+    if (rest < utf8.size())
+        setHiddenText(document, std::make_shared<const std::string>(std::move(utf8)), rest);
+    else
+        setHiddenText(document, nullptr, 0);
     replaceShownText(document, shown);
 }
 
@@ -417,7 +456,7 @@ QString documentText(const QTextDocument &document)
 
 qsizetype hiddenTextLength(const QTextDocument &document)
 {
-    return document.property(hiddenLengthName).value<qsizetype>();
+    return hiddenTextOf(document).length;
 }
 
 std::size_t shownTextBytes(std::size_t bytes)

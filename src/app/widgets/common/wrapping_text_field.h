@@ -3,6 +3,7 @@
 #include <QTextEdit>
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 class QTextDocument;
@@ -92,6 +93,8 @@ void prepareTextDocument(QTextDocument &document, const QFont &font, qreal lineH
 void replaceDocumentText(QTextDocument &document, const QString &text);
 // The same from UTF-8 text, of which only the part the document takes is converted.
 void replaceDocumentText(QTextDocument &document, std::string_view utf8);
+// The same, keeping `utf8` itself for the part not shown instead of a copy of that part.
+void replaceDocumentText(QTextDocument &document, std::string &&utf8);
 
 // The document's text as written: the paragraphs that continue a line joined without a break,
 // and the part not shown yet after them. Use it instead of toPlainText().

@@ -16,6 +16,8 @@
 struct BlockEditorWidget::Row {
     std::string id;
     std::uint64_t revision = 0; // of the stored block it was read from
+    // Once its document is made, the text of a block too long to show at once is only the start
+    // a guess of its height reads: the document holds the rest.
     kivora::BlockModel block;
     std::size_t pageIndex = 0; // place in the page's block ids
     int height = 0;

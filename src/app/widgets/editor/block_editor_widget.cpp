@@ -223,14 +223,24 @@ QTextDocument *BlockEditorWidget::documentOf(const std::string &blockId) const
     return it == m_documents.end() ? nullptr : it->second;
 }
 
-QTextDocument *BlockEditorWidget::documentFor(const Row &row)
+QTextDocument *BlockEditorWidget::documentFor(Row &row)
 {
     if (QTextDocument *document = documentOf(row.id))
         return document;
     auto *document = new QTextDocument(this);
     // No layout until a field gives the document its width: an empty page size lays out nothing.
     document->setPageSize(QSizeF(0, 0));
-    replaceDocumentText(*document, row.block.text);
+    std::string &text = row.block.text;
+    if (const std::size_t estimated = shownTextBytes(text.size()); estimated < text.size()) {
+        // The document keeps the text itself for the part it does not show: a second copy of
+        // megabytes would cost as much as reading them. The row keeps the start its height is
+        // guessed from.
+        std::string start = text.substr(0, estimated);
+        replaceDocumentText(*document, std::move(text));
+        text = std::move(start);
+    } else {
+        replaceDocumentText(*document, std::string_view(text));
+    }
     prepareBlockDocument(*document, row.block.type);
     m_documents.emplace(row.id, document);
     return document;

@@ -74,7 +74,7 @@ private:
     // Walks the page's list again. `stale[i]`: row i's block may have been written since it was
     // read; the other kept rows are not read again.
     void syncList(std::vector<bool> stale);
-    QTextDocument *documentFor(const Row &row);
+    QTextDocument *documentFor(Row &row);
     BlockItem *makeItem(Row &row);
     void dropItem(Row &row);
     int indexOf(const std::string &blockId) const;
