@@ -202,11 +202,11 @@ std::optional<std::string> SqlitePreferencesStore::read(std::string_view key)
 // A workspace is tens of megabytes. Read through the usual statement API, SQLite assembles the
 // value in a buffer of its own from a chain of pages and we copy it once more; on this kind of
 // machine each fresh 4 KiB page costs more than the bytes in it. So the value is read once,
-// straight into its final buffer, which the owner may prepare first, and the file is
-// memory-mapped for the length of that read only.
+// straight into its final buffer, which the owner may prepare first: a blob read copies each
+// overflow page from the file into it directly. (Memory-mapping the file instead costs a fault
+// for each of its 4 KiB pages, which took twice as long.)
 std::string SqlitePreferencesStore::readValue(std::int64_t rowid)
 {
-    exec("PRAGMA mmap_size=1073741824", "cannot read");
     sqlite3_blob *blob = nullptr;
     std::string value;
     const bool ok =
@@ -223,7 +223,6 @@ std::string SqlitePreferencesStore::readValue(std::int64_t rowid)
     const std::optional<StorageError> error =
         ok ? std::nullopt : std::optional(currentError("cannot read"));
     sqlite3_blob_close(blob);
-    exec("PRAGMA mmap_size=0", "cannot read");
     if (error)
         throw *error;
     return value;
