@@ -255,6 +255,38 @@ TEST(WorkspaceStore, ARepeatedKeyTakesTheLastValueAlsoForTheRawMaps)
         << "the last value at the first id's place; an earlier value that is no block is gone";
 }
 
+TEST(WorkspaceStore, APageIsReadFromItsLastCopyAtTheFirstCopysPlace)
+{
+    FakeClock clock;
+    const std::string bad = R"("a":{"id":"a"})"; // no creation time
+    const std::string good = page("a", R"("title":"later")");
+    const WorkspaceStore s = WorkspaceStore::fromJsonText(
+        R"({"workspaceId":"w","pages":{)" + bad + "," + page("b", "") + "," + good + "}}", clock);
+    ASSERT_EQ(s.pages.size(), 2u);
+    EXPECT_EQ(s.pages.begin()->first, "a");
+    EXPECT_EQ(s.pages.find("a")->title, "later");
+
+    struct Case {
+        const char *name;
+        std::string document;
+        std::string path;
+    } cases[] = {
+        {"a bad last copy", R"({"workspaceId":"w","pages":{)" + good + "," + bad + "}}",
+         "pages.a.createdAt"},
+        {"a fault before the pages comes first", R"({"pages":{)" + bad + R"(},"workspaceId":7})",
+         "workspaceId"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            WorkspaceStore::fromJsonText(c.document, clock);
+            ADD_FAILURE() << "read";
+        } catch (const json::FormatError &e) {
+            EXPECT_EQ(e.path(), c.path);
+        }
+    }
+}
+
 TEST(WorkspaceStore, UnknownKeysOfRecordsAreDroppedOnRewrite)
 {
     FakeClock clock;

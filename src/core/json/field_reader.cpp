@@ -18,6 +18,18 @@ FieldReader::FieldReader(const Value &value, const JsonPath &path)
 {
 }
 
+FieldReader::FieldReader(Value &&value, const JsonPath &path)
+    : m_object(requireObject(value, path)), m_mayTake(true), m_path(path)
+{
+}
+
+std::string FieldReader::handOut(const Value &string) const
+{
+    // The value was given up by its owner, so it is not const itself, only seen through the
+    // object a reader of either kind keeps.
+    return m_mayTake ? std::move(const_cast<Value &>(string).asString()) : string.asString();
+}
+
 const Value *FieldReader::get(std::string_view key) const
 {
     const Value *v = m_object.find(key);
@@ -42,7 +54,7 @@ std::string FieldReader::requiredString(std::string_view key) const
         fail(key, FormatErrorKind::missing, "missing");
     if (!v->isString())
         failType(key, "a string");
-    return v->asString();
+    return handOut(*v);
 }
 
 std::string FieldReader::string(std::string_view key, std::string_view fallback) const
@@ -52,7 +64,7 @@ std::string FieldReader::string(std::string_view key, std::string_view fallback)
         return std::string(fallback);
     if (!v->isString())
         failType(key, "a string");
-    return v->asString();
+    return handOut(*v);
 }
 
 std::optional<std::string> FieldReader::optionalString(std::string_view key) const
@@ -62,7 +74,7 @@ std::optional<std::string> FieldReader::optionalString(std::string_view key) con
         return std::nullopt;
     if (!v->isString())
         failType(key, "a string");
-    return v->asString();
+    return handOut(*v);
 }
 
 bool FieldReader::boolean(std::string_view key, bool fallback) const
@@ -115,7 +127,7 @@ std::vector<std::string> FieldReader::stringList(std::string_view key) const
     for (const Value &item : v->asArray()) {
         if (!item.isString())
             throw FormatError::wrongType(listPath.index(out.size()), "a string", item);
-        out.push_back(item.asString());
+        out.push_back(handOut(item));
     }
     return out;
 }

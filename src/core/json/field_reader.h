@@ -13,10 +13,15 @@ namespace kivora::json {
 // Reads the members of one record object by the document's rules: a missing or null member
 // takes the caller's default, a present one must have the expected JSON type, a mandatory one
 // must be present. Every failure is a FormatError naming the member's path.
+//
+// Made from a value its caller gives up, the reader moves the strings it hands out instead of
+// copying them: a large workspace's pages list hundreds of thousands of ids, and a fresh copy of
+// each costs more than reading it. Such a reader reads each member once.
 class FieldReader {
 public:
     // Throws when `value` is not an object.
     FieldReader(const Value &value, const JsonPath &path);
+    FieldReader(Value &&value, const JsonPath &path);
 
     // The member, or nullptr when it is missing or null.
     const Value *get(std::string_view key) const;
@@ -40,7 +45,10 @@ public:
     const JsonPath &path() const { return m_path; }
 
 private:
+    std::string handOut(const Value &string) const;
+
     const Object &m_object;
+    bool m_mayTake = false; // the value was given up: its strings may be moved out
     JsonPath m_path; // a copy: callers often pass a temporary root
 };
 

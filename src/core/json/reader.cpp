@@ -64,6 +64,15 @@ Reader::Reader(std::string_view text) : m_text(text)
         m_at = byteOrderMark.size();
 }
 
+Reader Reader::readerOf(std::string_view located) const
+{
+    Reader part;
+    part.m_at = std::size_t(located.data() - m_text.data());
+    part.m_text = m_text.substr(0, part.m_at + located.size());
+    part.m_depth = m_depth;
+    return part;
+}
+
 char Reader::peek()
 {
     while (m_at < m_text.size() && isSpace(m_text[m_at]))

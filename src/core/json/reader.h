@@ -38,6 +38,10 @@ public:
     // object or array is checked, so it is fast, and reading the slice later (with raw()) is
     // what checks it. For work that can wait, such as the blocks the first screen does not show.
     std::string_view locate();
+    // A reader of a value locate() handed out, which may read it on another thread: the text is
+    // not checked again, and its faults are placed in the whole text, at the depth where the
+    // value was found.
+    Reader readerOf(std::string_view located) const;
     // The next value when it is a scalar; an array or object is checked and passed over and an
     // empty one of its kind returned, so that a type error can name what was found without
     // the reader holding it.
@@ -54,6 +58,7 @@ public:
     void finish();
 
 private:
+    Reader() = default;
     char peek();
     [[noreturn]] void fail(const std::string &what,
                            FormatErrorKind kind = FormatErrorKind::notJson);

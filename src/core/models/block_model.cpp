@@ -7,7 +7,6 @@
 #include "json/writer.h"
 
 #include <array>
-#include <utility>
 
 namespace kivora {
 
@@ -44,9 +43,9 @@ BlockModel BlockModel::create(std::string pageId, BlockType type, const Clock &c
     return b;
 }
 
-BlockModel BlockModel::fromJson(const json::Value &value, const json::JsonPath &path)
+BlockModel BlockModel::fromJson(json::Value &&value, const json::JsonPath &path)
 {
-    const json::FieldReader r(value, path);
+    const json::FieldReader r(std::move(value), path);
     BlockModel b;
     b.id = r.requiredString("id");
     b.type = detail::enumeration(r, "type", blockTypeFromName, BlockType::text);
@@ -69,18 +68,8 @@ BlockModel BlockModel::fromJson(const json::Value &value, const json::JsonPath &
 
 BlockModel BlockModel::fromJsonText(std::string_view text)
 {
-    json::Value value = json::parse(text);
-    // A block's text can be megabytes, and every fresh copy of those costs its page faults: the
-    // text is taken out of the parsed value rather than copied, and the record is read from
-    // what is left, where "text" is then empty. A text that is not a string stays for the
-    // record's own check.
-    std::string taken;
-    if (value.isObject())
-        if (json::Value *member = value.asObject().find("text"); member && member->isString())
-            taken = std::exchange(member->asString(), {});
-    BlockModel b = fromJson(value);
-    b.text = std::move(taken);
-    return b;
+    // A block's text can be megabytes: the record takes it from the parsed value, uncopied.
+    return fromJson(json::parse(text));
 }
 
 BlockModel BlockModel::copyWith(BlockChanges changes, const Clock &clock) const &

@@ -72,7 +72,8 @@ struct BlockModel {
 
     // A new block with a fresh id, created and updated now.
     static BlockModel create(std::string pageId, BlockType type, const Clock &clock);
-    static BlockModel fromJson(const json::Value &value, const json::JsonPath &path = {});
+    // Takes the strings out of `value`.
+    static BlockModel fromJson(json::Value &&value, const json::JsonPath &path = {});
     // Parses the stored text of a block; throws json::FormatError.
     static BlockModel fromJsonText(std::string_view text);
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <future>
 #include <span>
 #include <unordered_map>
 
@@ -122,9 +123,9 @@ PageRecord PageRecord::create(std::string title, const Clock &clock)
     return p;
 }
 
-PageRecord PageRecord::fromJson(const json::Value &value, const json::JsonPath &path)
+PageRecord PageRecord::fromJson(json::Value &&value, const json::JsonPath &path)
 {
-    const json::FieldReader r(value, path);
+    const json::FieldReader r(std::move(value), path);
     PageRecord p;
     p.id = r.requiredString("id");
     p.title = r.string("title", "제목 없음");
@@ -265,17 +266,84 @@ json::FormatError notABlock(std::string_view id, std::string_view text)
                                         json::Value(json::RawText::slice(text)));
 }
 
-// Reads the document into a root object of the known members, as trees the records read;
-// blocks go straight into `s.blocks`, or only into `located` when it is given, and schedules stay
+// The pages of a document, read into their records.
+struct PagesRead {
+    OrderedMap<PageRecord> pages;
+    // The pages that could not be read, in the pages' order: reported once the members before
+    // them are checked, as when every record is read from its tree.
+    std::vector<std::pair<std::string, json::FormatError>> badPages;
+    // What stands for them in the root: an empty object, or what the document has there
+    // instead of an object, for the root's reader to refuse by its type.
+    json::Value inRoot = json::Object();
+};
+
+// A document read, its records not all checked yet.
+struct DocumentRead {
+    // The known members as trees the records read; the pages and the blocks, read already,
+    // stand there as empty objects (or what the document has instead of an object).
+    json::Value root;
+    PagesRead pages;
+};
+
+// Each page becomes its record as soon as it is read: its tree is freed at once and its strings
+// move into the record, where a tree of all pages and then copies of their hundreds of thousands
+// of ids would be memory touched for nothing. The last of repeated ids counts, at the first
+// one's place.
+PagesRead readPages(json::Reader &r)
+{
+    PagesRead read;
+    auto &[pages, badPages, inRoot] = read;
+    const json::JsonPath rootPath;
+    const json::JsonPath pagesPath = rootPath.key("pages");
+    const bool isMap = r.members([&](std::string_view id) {
+        json::Value value = page(r);
+        const auto bad = std::find_if(badPages.begin(), badPages.end(),
+                                      [&](const auto &entry) { return entry.first == id; });
+        try {
+            pages.insertOrAssign(std::string(id),
+                                 PageRecord::fromJson(std::move(value), pagesPath.key(id)));
+            if (bad != badPages.end())
+                badPages.erase(bad);
+        } catch (const json::FormatError &e) {
+            pages.insertOrAssign(std::string(id), PageRecord()); // keeps the page's place
+            if (bad != badPages.end())
+                bad->second = e;
+            else
+                badPages.emplace_back(id, e);
+        }
+    });
+    if (!isMap)
+        inRoot = r.placeholder();
+    return read;
+}
+
+// Reads the document: pages into their records, blocks straight into `s.blocks` or only into
+// `located` when it is given, the other known members as trees the records read, schedules as
 // compact text, as the store keeps them.
-json::Value readDocument(std::string_view text, WorkspaceStore &s, LocatedBlocks *located = nullptr)
+//
+// With `located`, for a first screen, the pages are read on another thread while the blocks are
+// located: the two are most of the work, about even, and the window is built by then.
+DocumentRead readDocument(std::string_view text, WorkspaceStore &s,
+                          LocatedBlocks *located = nullptr)
 {
     json::Reader r(text);
+    DocumentRead read;
+    std::future<PagesRead> pages;
     json::Object root;
     json::ObjectBuilder builder(root);
-    const bool isObject = r.members([&](std::string_view key) {
+    const auto readMembers = [&](std::string_view key) {
         if (key == "pages") {
-            builder.add(key, map(r, [&] { return page(r); }));
+            if (pages.valid())
+                read.pages = pages.get(); // a repeated "pages" replaces the earlier map
+            if (located)
+                pages = std::async(std::launch::async,
+                                   [part = r.readerOf(r.locate())]() mutable {
+                                       PagesRead read = readPages(part);
+                                       part.finish();
+                                       return read;
+                                   });
+            else
+                read.pages = readPages(r);
         } else if (key == "blocks") {
             // A repeated "blocks" replaces the earlier map, as for any repeated key.
             s.blocks = {};
@@ -307,7 +375,19 @@ json::Value readDocument(std::string_view text, WorkspaceStore &s, LocatedBlocks
         } else {
             r.skip();
         }
-    });
+    };
+    bool isObject = false;
+    try {
+        isObject = r.members(readMembers);
+    } catch (const json::FormatError &) {
+        // A fault among the pages comes first in the document.
+        if (pages.valid())
+            pages.get();
+        throw;
+    }
+    if (pages.valid())
+        read.pages = pages.get();
+    builder.add("pages", std::move(read.pages.inRoot));
     if (!isObject) {
         const json::Value found = r.placeholder();
         r.finish();
@@ -318,10 +398,11 @@ json::Value readDocument(std::string_view text, WorkspaceStore &s, LocatedBlocks
     for (const auto &[id, block] : s.blocks)
         if (!block.json().starts_with('{'))
             throw notABlock(id, block.json());
-    return root;
+    read.root = json::Value(std::move(root));
+    return read;
 }
 
-WorkspaceStore readWorkspace(json::Value root, WorkspaceStore s, const Clock &clock);
+WorkspaceStore readWorkspace(DocumentRead read, WorkspaceStore s, const Clock &clock);
 
 } // namespace
 
@@ -334,8 +415,8 @@ WorkspaceStore WorkspaceStore::fromJsonText(std::shared_ptr<const std::string> t
                                             const Clock &clock)
 {
     WorkspaceStore s;
-    json::Value root = readDocument(*text, s);
-    s = readWorkspace(std::move(root), std::move(s), clock);
+    DocumentRead read = readDocument(*text, s);
+    s = readWorkspace(std::move(read), std::move(s), clock);
     s.sourceDocument = std::move(text);
     return s;
 }
@@ -370,8 +451,8 @@ WorkspaceStore WorkspaceStore::fromJsonTextForFirstScreen(std::shared_ptr<const 
     WorkspaceStore s;
     rest = {};
     rest.document = text;
-    json::Value root = readDocument(*text, s, &rest);
-    s = readWorkspace(std::move(root), std::move(s), clock);
+    DocumentRead read = readDocument(*text, s, &rest);
+    s = readWorkspace(std::move(read), std::move(s), clock);
     s.sourceDocument = std::move(text);
 
     // The start page's blocks, and for a board the cards its columns list: what the first
@@ -429,20 +510,19 @@ std::optional<std::string> WorkspaceStore::startPageId() const
 
 namespace {
 
-WorkspaceStore readWorkspace(json::Value root, WorkspaceStore s, const Clock &clock)
+WorkspaceStore readWorkspace(DocumentRead read, WorkspaceStore s, const Clock &clock)
 {
     const json::JsonPath rootPath;
-    const json::FieldReader r(root, rootPath);
+    const json::FieldReader r(read.root, rootPath);
     s.version = r.string("version", "1.0.0");
     s.workspaceId = r.requiredString("workspaceId");
     s.workspaceName = r.string("workspaceName", "My Kivora");
 
-    if (const json::Value *pages = r.optionalObject("pages")) {
-        const json::JsonPath pagesPath = rootPath.key("pages");
-        s.pages.reserve(pages->asObject().size());
-        for (const auto &[id, page] : pages->asObject())
-            s.pages.insertOrAssign(id, PageRecord::fromJson(page, pagesPath.key(id)));
-    }
+    // The reader read the pages; only the map's own type and the pages' own faults are left.
+    r.optionalObject("pages");
+    if (!read.pages.badPages.empty())
+        throw read.pages.badPages.front().second;
+    s.pages = std::move(read.pages.pages);
 
     // The reader handed the blocks over; only the map's own type is left to check.
     r.optionalObject("blocks");

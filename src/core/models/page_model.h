@@ -58,7 +58,8 @@ struct PageRecord {
 
     // A new page with a fresh id, created and updated now; other fields at their defaults.
     static PageRecord create(std::string title, const Clock &clock);
-    static PageRecord fromJson(const json::Value &value, const json::JsonPath &path);
+    // Takes the strings out of `value`.
+    static PageRecord fromJson(json::Value &&value, const json::JsonPath &path);
     void writeJson(json::Writer &w) const;
 
     friend bool operator==(const PageRecord &, const PageRecord &) = default;
