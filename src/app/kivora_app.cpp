@@ -10,6 +10,7 @@
 #include "utils/text.h"
 #include "widgets/loader_view.h"
 
+#include <QEvent>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -125,10 +126,23 @@ void KivoraApp::sync()
     }
     if (!m_mainScreen) {
         m_mainScreen = new MainScreen(*m_bridge, *m_theme, m_workspaceView);
+        m_mainScreen->installEventFilter(this);
         m_workspaceView->layout()->addWidget(m_mainScreen);
         m_stack->setCurrentWidget(m_workspaceView);
         reportDataProblems(window(), *m_bridge, *m_theme);
     }
+}
+
+bool KivoraApp::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_mainScreen && event->type() == QEvent::Paint) {
+        m_mainScreen->removeEventFilter(this);
+        // Once this paint round is over: the rest of a large workspace is read after the first
+        // frame, not while it is laid out and painted.
+        QMetaObject::invokeMethod(
+            this, [this] { m_provider.firstScreenShown(); }, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 // Looked at on every change of the controller and of the desktop; the first look of a run is

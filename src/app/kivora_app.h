@@ -39,6 +39,10 @@ public:
     ControllerBridge &bridge() const { return *m_bridge; }
     MainScreen *mainScreen() const { return m_mainScreen; }
 
+protected:
+    // Tells the controller when the main screen's first frame is painted.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void startWith(std::optional<kivora::PreloadedWorkspace> preloaded);
     // Reads the store again after a moment, on another thread, and shows what it gives.

@@ -101,6 +101,40 @@ private slots:
         QCOMPARE(shownName(app), QStringLiteral("새 이름"));
     }
 
+    // Of a workspace read for its first screen, the blocks that screen does not show are read
+    // once it is painted, not a second later, when the read would start by itself.
+    void theRestOfALargeWorkspaceIsReadOnceTheMainScreenIsPainted()
+    {
+        TestWorkspace workspace;
+        std::size_t blocks = 0;
+        {
+            kivora::WorkspaceStore stored = kivora::WorkspaceStore::create(workspace.clock);
+            for (const char *title : {"첫 페이지", "둘째 페이지"}) {
+                kivora::PageRecord page = kivora::PageRecord::create(title, workspace.clock);
+                const kivora::BlockModel block = kivora::BlockModel::create(
+                    page.id, kivora::BlockType::text, workspace.clock);
+                page.blockIds.push_back(block.id);
+                stored.blocks.insertOrAssign(block.id, kivora::RawBlock(block.toJsonText()));
+                stored.rootPageIds.push_back(page.id);
+                std::string id = page.id;
+                stored.pages.insertOrAssign(std::move(id), std::move(page));
+            }
+            blocks = stored.blocks.size();
+            workspace.preferences.write(kivora::StorageService::storageKey, stored.toJsonText());
+        }
+        KivoraApp app(workspace.provider);
+        app.resize(1280, 800);
+        app.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&app));
+        app.start(kivora::PreloadedWorkspace{
+            kivora::StorageService::load(workspace.preferences, workspace.clock,
+                                         {workspace.dataDirectory.path().toStdString(), {}},
+                                         {.firstScreenFirst = true, .firstScreenFirstFrom = 0}),
+            nullptr});
+        QCOMPARE(workspace.provider.store().blocks.size(), std::size_t(1));
+        QTRY_COMPARE_WITH_TIMEOUT(workspace.provider.store().blocks.size(), blocks, 500);
+    }
+
     void aStoreThatCannotBeOpenedIsReportedOnTheLoader()
     {
         TestWorkspace workspace;

@@ -122,6 +122,46 @@ TEST(FirstScreen, WhatOnlyTheRestHoldsIsFoundWhenTheRestIsRead)
     }
 }
 
+// The pages are read beside the blocks, on another thread: a fault among them is still the one,
+// and is told in the same words, as when the whole document is read in one go.
+TEST(FirstScreen, AFaultAmongThePagesIsTheOneTheWholeReadFinds)
+{
+    const FakeClock clock;
+    const std::string notePage = R"("note":{"id":"note",)";
+    struct Case {
+        const char *name;
+        // The first of each `from` in the document becomes its `to`.
+        std::vector<std::pair<std::string, std::string>> changes;
+    } cases[] = {
+        {"not JSON inside a page", {{notePage, R"("note":{"id":"note",,)"}}},
+         {"a page of a wrong type", {{notePage, R"("note":{"id":"note","title":3,)"}}},
+         {"pages that are no object", {{R"("pages":{)", R"("pages":[1],"x":{)"}}},
+         {"a page fault before a fault the blocks' reader finds",
+          {{notePage, R"("note":{"id":"note",,)"}, {R"("rootPageIds":[)", R"("rootPageIds":[,)"}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = document();
+        for (const auto &[from, to] : c.changes)
+            text.replace(text.find(from), from.size(), to);
+        std::string whole;
+        try {
+            WorkspaceStore::fromJsonText(text, clock);
+        } catch (const json::FormatError &e) {
+            whole = e.what();
+        }
+        ASSERT_FALSE(whole.empty());
+        LocatedBlocks rest;
+        try {
+            WorkspaceStore::fromJsonTextForFirstScreen(std::make_shared<const std::string>(text),
+                                                       clock, rest);
+            ADD_FAILURE() << "read";
+        } catch (const json::FormatError &e) {
+            EXPECT_EQ(e.what(), whole);
+        }
+    }
+}
+
 // The controller over a document read for its first screen.
 struct FirstScreenProvider : kivora::testing::ProviderTest {
     void SetUp() override { prefs.setValue("kivora_workspace", document()); }
@@ -153,9 +193,13 @@ TEST_F(FirstScreenProvider, TheRestArrivesByItselfAndEverythingThatNeedsItWaits)
     EXPECT_EQ(found.size(), 1u);
     EXPECT_TRUE(changes.has(WorkspaceChanges::store)) << "the screens re-read what came";
 
-    // Without anything that needs it, it arrives on its own.
+    // Without anything that needs it, it arrives on its own once the first screen is shown,
+    // and not before.
     startFirstScreenFirst();
+    std::this_thread::sleep_for(20ms);
+    scheduler.advance(25ms);
     EXPECT_EQ(store().blocks.size(), 2u);
+    provider->firstScreenShown();
     for (int i = 0; i < 200 && store().blocks.size() == 2; ++i) {
         std::this_thread::sleep_for(1ms);
         scheduler.advance(25ms);

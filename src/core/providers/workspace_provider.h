@@ -108,6 +108,9 @@ public:
     static PreloadedWorkspace preload(const Services &services);
     // Shows the preloaded workspace, or reads the store now when nothing was preloaded.
     void initialize(std::optional<PreloadedWorkspace> preloaded = std::nullopt);
+    // The first screen of the workspace has been painted: the blocks it did not need may be
+    // read now (see LoadResult::remainingBlocks).
+    void firstScreenShown();
     void navigateToPage(std::string_view pageId);
     void navigateToCalendar();
     std::vector<const PageRecord *> getRecentPagesList() const;
@@ -223,6 +226,7 @@ private:
     // from the reading thread; whatever reads other blocks, writes any, or saves waits for it
     // here, so nothing can save or change a half-read workspace.
     void _ensureBlocksRead();
+    void _startRemainingBlocks();
     void _watchRemainingBlocks();
     void _startSaveTimer(std::chrono::milliseconds delay);
     void _save();
@@ -250,6 +254,7 @@ private:
     std::optional<StorageError> m_lastSaveError;
     std::optional<std::string> m_recoveryCopy;
     std::future<RemainingBlocks> m_remainingBlocks; // valid until the rest of the blocks is in
+    std::optional<std::promise<void>> m_startRemainingBlocks; // until that read is let start
     bool m_disposed = false;
     FileDialogs *m_fileDialogs;
     // Lower-cased block texts for search, filled on a worker whenever a workspace is loaded and

@@ -119,6 +119,9 @@ void WorkspaceProvider::initialize(std::optional<PreloadedWorkspace> preloaded)
     _replaceStore(std::move(preloaded->loaded->store));
     m_unreadable = std::move(preloaded->loaded->unreadable);
     m_recoveryCopy = std::move(preloaded->loaded->recoveryCopy);
+    // In this order: a read still waiting for a start goes on, and is waited for, before its
+    // blocks are dropped.
+    m_startRemainingBlocks = std::move(preloaded->loaded->startRemainingBlocks);
     m_remainingBlocks = std::move(preloaded->loaded->remainingBlocks);
     if (m_remainingBlocks.valid())
         _watchRemainingBlocks();
@@ -146,10 +149,22 @@ void WorkspaceProvider::_watchRemainingBlocks()
     });
 }
 
+void WorkspaceProvider::firstScreenShown()
+{
+    _startRemainingBlocks();
+}
+
+void WorkspaceProvider::_startRemainingBlocks()
+{
+    if (m_startRemainingBlocks)
+        std::exchange(m_startRemainingBlocks, std::nullopt)->set_value();
+}
+
 void WorkspaceProvider::_ensureBlocksRead()
 {
     if (!m_remainingBlocks.valid())
         return;
+    _startRemainingBlocks();
     RemainingBlocks rest = m_remainingBlocks.get();
     if (rest.blocks) {
         m_store.blocks = std::move(*rest.blocks);
@@ -317,8 +332,10 @@ void WorkspaceProvider::dispose()
     if (m_disposed)
         return;
     // The reading thread ends before what it reads into goes.
-    if (m_remainingBlocks.valid())
+    if (m_remainingBlocks.valid()) {
+        _startRemainingBlocks();
         m_remainingBlocks.wait();
+    }
     m_disposed = true;
     if (m_saveTimer) {
         m_scheduler.cancel(*m_saveTimer);

@@ -7,6 +7,7 @@
 #include "json/format_error.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -17,6 +18,9 @@ namespace kivora {
 namespace {
 
 constexpr std::string_view recoveryPrefix = "kivora_workspace-unsaved-";
+// How long the read of a large document's remaining blocks waits for its first screen to be
+// shown before it starts anyway (see LoadResult).
+constexpr std::chrono::seconds remainingBlocksWaitAtMost{1};
 
 // Writes `text` to a new file in `directory` that nobody else may read, named `prefix`, the
 // time and ".json", and returns its path. It never replaces a file: a second copy in the same
@@ -126,8 +130,10 @@ LoadResult StorageService::load(PreferencesStore &prefs, const Clock &clock,
             if (options.firstScreenFirst && text->size() >= options.firstScreenFirstFrom) {
                 LocatedBlocks rest;
                 result.store = WorkspaceStore::fromJsonTextForFirstScreen(text, clock, rest);
-                result.remainingBlocks =
-                    std::async(std::launch::async, [rest = std::move(rest), &clock, folders, text] {
+                result.remainingBlocks = std::async(
+                    std::launch::async, [rest = std::move(rest), &clock, folders, text,
+                                         start = result.startRemainingBlocks.get_future()] {
+                        start.wait_for(remainingBlocksWaitAtMost);
                         try {
                             return RemainingBlocks{rest.read(), nullptr};
                         } catch (const json::FormatError &e) {
