@@ -136,17 +136,24 @@ HiddenText hiddenTextOf(const QTextDocument &document)
     return document.property(hiddenTextName).value<HiddenText>();
 }
 
-// Keeps the end of `utf8` from `from` as the document's hidden text, or none when that is empty.
+// Keeps the end of `utf8` from `from`, `length` UTF-16 units long, as the document's hidden
+// text, or none when that is empty.
 void setHiddenText(QTextDocument &document, std::shared_ptr<const std::string> utf8,
-                   std::size_t from)
+                   std::size_t from, qsizetype length)
 {
     if (!utf8 || from >= utf8->size()) {
         document.setProperty(hiddenTextName, QVariant());
         return;
     }
-    HiddenText hidden{std::move(utf8), from, 0};
-    hidden.length = qsizetype(kivora::utf16Length(hidden.rest()));
-    document.setProperty(hiddenTextName, QVariant::fromValue(std::move(hidden)));
+    document.setProperty(hiddenTextName,
+                         QVariant::fromValue(HiddenText{std::move(utf8), from, length}));
+}
+
+// The length in UTF-16 units of the part of `utf8` after `from`: counted once, when a text is
+// handed over, since that part can be tens of megabytes.
+qsizetype utf16LengthAfter(std::string_view utf8, std::size_t from)
+{
+    return qsizetype(kivora::utf16Length(utf8.substr(from)));
 }
 
 // The start of `utf8` up to `units` UTF-16 units, ending where a letter starts, and the byte
@@ -263,7 +270,7 @@ bool WrappingTextField::showMoreText()
     if (hidden.length == 0)
         return false;
     const auto [shown, rest] = startOf(hidden.rest(), shownMore);
-    setHiddenText(text, std::move(hidden.utf8), hidden.from + rest);
+    setHiddenText(text, std::move(hidden.utf8), hidden.from + rest, hidden.length - shown.size());
     const QScopedValueRollback quiet(m_quiet, true);
     // Not a change the user can undo: the history starts afresh, as when the text was opened.
     const bool undo = text.isUndoRedoEnabled();
@@ -425,7 +432,7 @@ void replaceDocumentText(QTextDocument &document, const QString &text)
                   shown < text.size()
                       ? std::make_shared<const std::string>(text.sliced(shown).toStdString())
                       : nullptr,
-                  0);
+                  0, text.size() - shown);
     replaceShownText(document, QStringView(text).first(shown));
 }
 
@@ -435,17 +442,15 @@ void replaceDocumentText(QTextDocument &document, std::string_view utf8)
     setHiddenText(document,
                   rest < utf8.size() ? std::make_shared<const std::string>(utf8.substr(rest))
                                      : nullptr,
-                  0);
+                  0, utf16LengthAfter(utf8, rest));
     replaceShownText(document, shown);
 }
 
 void replaceDocumentText(QTextDocument &document, std::string &&utf8)
 {
     const auto [shown, rest] = startOf(utf8, shownAtFirst);
-    if (rest < utf8.size())
-        setHiddenText(document, std::make_shared<const std::string>(std::move(utf8)), rest);
-    else
-        setHiddenText(document, nullptr, 0);
+    const qsizetype length = utf16LengthAfter(utf8, rest);
+    setHiddenText(document, std::make_shared<const std::string>(std::move(utf8)), rest, length);
     replaceShownText(document, shown);
 }
 
