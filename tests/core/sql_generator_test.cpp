@@ -1,6 +1,10 @@
 #include "erd/sql_generator.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <random>
+#include <set>
 
 using namespace kivora;
 
@@ -338,54 +342,165 @@ TEST(SqlGenerator, NamesAndCommentsCannotEscapeTheirQuotesOrLines)
     }
 }
 
-// Types are free text copied as typed, so a type that could end its column definition or the
-// statement would write SQL of its own into the text the user copies and runs.
-TEST(SqlGenerator, ATypeThatCouldEndItsDefinitionIsRefused)
+// Types are free text copied as typed, so a type that could end its column definition, open a
+// quote of some dialect's own or end the statement would write SQL of its own into the text the
+// user copies and runs. Only an allow-list keeps up with five dialects' quoting.
+TEST(SqlGenerator, ATypeOutsideTheAllowListIsRefused)
 {
     using R = SqlRefusalReason;
-    const std::pair<std::string, std::optional<R>> cases[] = {
+    struct Case {
+        std::string type;
+        std::optional<R> reason;
+        std::string character = {};
+    };
+    const Case cases[] = {
         {"VARCHAR(255)", {}},
         {"DECIMAL(10,2)", {}},
-        {"ENUM('a','b')", {}},
+        {"NUMERIC(5, 2)", {}},
+        {"ENUM('basic','vip')", {}},
         {"ENUM('it''s','b')", {}},
         {"TIMESTAMP WITH TIME ZONE", {}},
+        {"INT DEFAULT 5", {}},
+        {"TEXT DEFAULT 'a,b'", {}},
+        {"TEXT DEFAULT '한글 \"x\" `y` $$ [z]'", {}},
+        {"'2020-01-01'::date", {}},
+        {"INT GENERATED ALWAYS AS (abs(1)) STORED", {}},
+        {"INT CHECK (x >= 0 AND x <> 3 OR x != 4) DEFAULT -1 * 2 / 1 % 2 + 0.5", {}},
         {"INT[]", {}},
-        {"NUMERIC(5, 2)[][]", {}},
+        {"TEXT[3][]", {}},
+        {"INT\tNOT NULL", {}},
         {"", {}},
+        // Statement ends, line breaks and comments, wherever they stand.
         {"INT); DROP TABLE t; --", R::semicolon},
-        {"INT;", R::semicolon},
         {"ENUM('a;b')", R::semicolon},
         {"INT\nNOT NULL", R::lineBreak},
         {"INT\r", R::lineBreak},
-        {"INT\u2028", R::lineBreak},
+        {"TEXT DEFAULT '\u2028'", R::lineBreak},
         {"INT\u0085", R::lineBreak},
         {std::string("INT\0", 4), R::nul},
         {"INT -- note", R::commentOpener},
-        {"INT /* note */", R::commentOpener},
+        {"INT /* note", R::commentOpener},
+        {"INT */", R::commentOpener},
         {"INT # note", R::commentOpener},
+        // Quotes of a dialect's own: bracketed and dollar-quoted names, prefixed strings.
+        {"['] ']", R::misplacedSquareBracket},
+        {"INT [x]", R::misplacedSquareBracket},
+        {"INT[x]", R::misplacedSquareBracket},
+        {"INT[3", R::misplacedSquareBracket},
+        {"INT[)", R::misplacedSquareBracket},
+        {"INT]", R::misplacedSquareBracket},
+        {"INT DEFAULT $$", R::forbiddenCharacter, "$"},
+        {"INT DEFAULT $a$", R::forbiddenCharacter, "$"},
+        {"TEXT DEFAULT q'{x}'", R::prefixedQuote},
+        {"TEXT DEFAULT N'x'", R::prefixedQuote},
+        {"TEXT DEFAULT E'x'", R::prefixedQuote},
+        {"TEXT DEFAULT 5'x'", R::prefixedQuote},
+        {"ENUM('a\\')", R::backslashInQuote},
+        {"TEXT DEFAULT 'a\\'", R::backslashInQuote},
+        {"INT \"x\"", R::forbiddenCharacter, "\""},
+        {"INT `x`", R::forbiddenCharacter, "`"},
+        {"INT \\", R::forbiddenCharacter, "\\"},
+        {"INT {fn x}", R::forbiddenCharacter, "{"},
+        {"INT @x", R::forbiddenCharacter, "@"},
+        {"INT?", R::forbiddenCharacter, "?"},
+        {"INT U&x", R::forbiddenCharacter, "&"},
+        {"INT\u00A0NOT NULL", R::forbiddenCharacter, "U+00A0"},
+        {"INT\x1B", R::forbiddenCharacter, "U+001B"},
+        {"정수", R::forbiddenCharacter, "U+C815"},
+        {"INT \uFF07x\uFF07", R::forbiddenCharacter, "U+FF07"},
+        // Parentheses, commas and quotes that do not pair up.
         {"INT)", R::unbalancedBrackets},
         {"VARCHAR(10", R::unbalancedBrackets},
-        {"INT[)", R::unbalancedBrackets},
-        {"INT]", R::unbalancedBrackets},
+        {"INT) (", R::unbalancedBrackets},
         {"ENUM('a)", R::unclosedQuote},
-        {"INT \"x", R::unclosedQuote},
-        {"INT `x", R::unclosedQuote},
-        // Closed for the standard, open for MySQL, which reads the backslash as an escape.
-        {"ENUM('a\\')", R::unclosedQuote},
+        {"INT DEFAULT 'it''s", R::unclosedQuote},
         {"INT, evil INT", R::topLevelComma},
     };
-    for (const auto &[type, reason] : cases)
-        EXPECT_EQ(unsafeColumnType(type), reason) << type;
+    for (const Case &c : cases) {
+        const auto fault = unsafeColumnType(c.type);
+        EXPECT_EQ(fault ? std::optional(fault->reason) : std::nullopt, c.reason) << c.type;
+        if (fault) {
+            EXPECT_EQ(fault->character, c.character) << c.type;
+        }
+    }
 
     ErdCanvasData d;
     d.entities = {entity("e1", "users", {column("id", "INT", true), column("note", "TEXT")})};
     d.entities[0].fields[1].type = "ENUM('a','b')";
     EXPECT_NE(_generateSqlFromErd(d, SqlDbType::mysql).find("  `note` ENUM('a','b'),\n"),
               std::string::npos);
-    d.entities[0].fields[1].type = "INT); DROP TABLE t; --";
+    d.entities[0].fields[1].type = "INT DEFAULT $$";
     for (SqlDbType type : allSqlDbTypes)
         EXPECT_THROW(_generateSqlFromErd(d, type), SqlRefusedError) << sqlDbTypeName(type);
     EXPECT_THROW(generateSqlFromErdText(d.toJsonString(), SqlDbType::mysql), SqlRefusedError);
+    EXPECT_EQ(sqlRefusalMessage(*findSqlRefusal(d)),
+              "테이블 \"users\", 컬럼 \"note\"의 타입을 고쳐 주세요: 쓸 수 없는 문자($)가 들어 "
+              "있습니다.");
+}
+
+// What SQLite itself makes of the SQL: whatever a type holds, running the script either creates
+// the diagram's tables or fails, and never touches a table beside them. Random types are drawn
+// mostly from the characters that quote, bracket or end something in one dialect or another,
+// each followed by a column whose name closes that quote and runs SQL of its own.
+TEST(SqlGenerator, NoTypeThatPassesRunsSqlOfItsOwnInSqlite)
+{
+    const std::string tail = " ); DROP TABLE sentinel; CREATE TABLE smuggled(x); --";
+    std::vector<std::string> hostileNames;
+    for (const char *quote : {"'", "\"", "`", "]", "$$", "*/", ")"})
+        hostileNames.push_back(quote + tail);
+
+    auto tablesAfterRunning = [](const std::string &sql) {
+        sqlite3 *db = nullptr;
+        EXPECT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, "CREATE TABLE sentinel(x)", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr); // a failure is fine
+        std::set<std::string> tables;
+        sqlite3_exec(
+            db, "SELECT name FROM sqlite_master WHERE type = 'table'",
+            [](void *out, int, char **values, char **) {
+                static_cast<std::set<std::string> *>(out)->insert(values[0]);
+                return 0;
+            },
+            &tables, nullptr);
+        sqlite3_close(db);
+        return tables;
+    };
+
+    std::vector<std::string> types = {
+        "['] ']", "INT DEFAULT $$", "TEXT DEFAULT q'{'", "TEXT DEFAULT N'", "ENUM('a\\')",
+        "INT \"", "INT `"};
+    std::mt19937 random(24);
+    const std::string alphabet = "'''\"`[[]]](),$\\;-/*# :0123aINTqEN_";
+    for (int i = 0; i < 10000; ++i) {
+        std::string type = "INT";
+        const int length = std::uniform_int_distribution(1, 8)(random);
+        for (int k = 0; k < length; ++k)
+            type += alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() -
+                                                                               1)(random)];
+        types.push_back(std::move(type));
+    }
+
+    int written = 0;
+    for (const std::string &type : types) {
+        if (unsafeColumnType(type))
+            continue;
+        ++written;
+        for (const std::string &name : hostileNames) {
+            ErdCanvasData d;
+            d.entities = {entity("e1", "t", {column("a", type), column(name, "INT")})};
+            const auto tables = tablesAfterRunning(_generateSqlFromErd(d, SqlDbType::sqlite));
+            EXPECT_TRUE(tables.count("sentinel")) << type << " / " << name;
+            EXPECT_FALSE(tables.count("smuggled")) << type << " / " << name;
+            EXPECT_LE(tables.size(), 2u) << type << " / " << name;
+        }
+    }
+    // The sweep means something only if many random types pass the check.
+    EXPECT_GT(written, 300);
+
+    // And an ordinary diagram does create its tables.
+    EXPECT_EQ(tablesAfterRunning(_generateSqlFromErd(smallDiagram(), SqlDbType::sqlite)),
+              (std::set<std::string>{"sentinel", "users", "roles", "users_roles"}));
 }
 
 TEST(SqlGenerator, ARefusalNamesTheFirstPlaceToFixAndCountsTheOthers)
@@ -399,7 +514,7 @@ TEST(SqlGenerator, ARefusalNamesTheFirstPlaceToFixAndCountsTheOthers)
     const auto refusal = findSqlRefusal(d);
     ASSERT_TRUE(refusal);
     EXPECT_EQ(*refusal, (SqlRefusal{SqlRefusal::Place::columnType, SqlRefusalReason::semicolon, 1,
-                                    1, "orders", "status", 3}));
+                                    1, "orders", "status", "", 3}));
     EXPECT_EQ(sqlRefusalMessage(*refusal),
               "테이블 \"orders\", 컬럼 \"status\"의 타입을 고쳐 주세요: 세미콜론(;)이 들어 "
               "있습니다. 이 밖에도 고칠 곳이 3곳 있습니다.");

@@ -6,6 +6,7 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace kivora {
 
@@ -113,54 +114,100 @@ bool hasLineBreak(std::string_view s)
     return false;
 }
 
-// Whether the brackets and quotes of `type` pair up and no comma stands outside brackets. MySQL
-// reads a backslash in a quoted text as an escape and the standard does not, so the type is read
-// both ways and must pass both: 'a\' is closed for one and open for the other.
-std::optional<SqlRefusalReason> bracketsAndQuotes(std::string_view type, bool backslashEscapes)
+bool isWordCharacter(char c)
 {
-    std::string open;
-    char quote = 0;
-    for (std::size_t i = 0; i < type.size(); ++i) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// What may stand outside a quoted text in a type besides words, parentheses, commas and array
+// brackets: blanks and the operators a default, a check or a cast is written with. None of
+// them opens a quote or a comment in any of the five dialects on its own; the pairs that do
+// ("--", "/*", "*/") are refused before this is asked.
+bool isAllowedTypeSymbol(char c)
+{
+    return std::string_view(" \t.+-*/<>=!:%").find(c) != std::string_view::npos;
+}
+
+// The character that starts at `s[i]` as a message shows it: itself when it is visible ASCII,
+// else its code point (a blank or a look-alike would be invisible in the sentence).
+std::string shownCharacter(std::string_view s, std::size_t i)
+{
+    const auto lead = static_cast<unsigned char>(s[i]);
+    if (lead > 0x20 && lead < 0x7F)
+        return std::string(1, s[i]);
+    std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    length = std::min(length, s.size() - i);
+    char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k)
+        code = (code << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    char text[16];
+    std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(code));
+    return text;
+}
+
+std::optional<SqlTypeFault> typeSyntaxFault(std::string_view type)
+{
+    using R = SqlRefusalReason;
+    int depth = 0;
+    std::size_t i = 0;
+    while (i < type.size()) {
         const char c = type[i];
-        if (quote) {
-            if (backslashEscapes && c == '\\')
-                ++i;
-            else if (c == quote)
-                quote = 0;
+        if (c == '\'') {
+            // A letter before the quote would make it q'…', N'…', E'…' or X'…': quotes with
+            // rules of their own in one dialect or another.
+            if (i > 0 && isWordCharacter(type[i - 1]))
+                return SqlTypeFault{R::prefixedQuote, {}};
+            for (++i;; ++i) {
+                if (i == type.size())
+                    return SqlTypeFault{R::unclosedQuote, {}};
+                if (type[i] == '\\')
+                    return SqlTypeFault{R::backslashInQuote, {}};
+                if (type[i] == '\'') {
+                    if (i + 1 < type.size() && type[i + 1] == '\'') {
+                        ++i;
+                        continue;
+                    }
+                    break;
+                }
+            }
+            ++i;
             continue;
         }
-        switch (c) {
-        case '\'':
-        case '"':
-        case '`':
-            quote = c;
-            break;
-        case '(':
-        case '[':
-            open += c;
-            break;
-        case ')':
-        case ']':
-            if (open.empty() || open.back() != (c == ')' ? '(' : '['))
-                return SqlRefusalReason::unbalancedBrackets;
-            open.pop_back();
-            break;
-        case ',':
-            if (open.empty())
-                return SqlRefusalReason::topLevelComma;
-            break;
-        default:
-            break;
+        if (c == '[') {
+            // SQLite and SQL Server read [...] as a quoted name, so a bracket may only hold the
+            // digits of an array suffix and must close at once.
+            if (i == 0 || !(isWordCharacter(type[i - 1]) || type[i - 1] == ']'))
+                return SqlTypeFault{R::misplacedSquareBracket, {}};
+            std::size_t j = i + 1;
+            while (j < type.size() && type[j] >= '0' && type[j] <= '9')
+                ++j;
+            if (j == type.size() || type[j] != ']')
+                return SqlTypeFault{R::misplacedSquareBracket, {}};
+            i = j + 1;
+            continue;
         }
+        if (c == ']')
+            return SqlTypeFault{R::misplacedSquareBracket, {}};
+        if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            if (depth == 0)
+                return SqlTypeFault{R::unbalancedBrackets, {}};
+            --depth;
+        } else if (c == ',') {
+            if (depth == 0)
+                return SqlTypeFault{R::topLevelComma, {}};
+        } else if (!isWordCharacter(c) && !isAllowedTypeSymbol(c)) {
+            return SqlTypeFault{R::forbiddenCharacter, shownCharacter(type, i)};
+        }
+        ++i;
     }
-    if (quote)
-        return SqlRefusalReason::unclosedQuote;
-    if (!open.empty())
-        return SqlRefusalReason::unbalancedBrackets;
+    if (depth != 0)
+        return SqlTypeFault{R::unbalancedBrackets, {}};
     return std::nullopt;
 }
 
-std::string_view reasonText(SqlRefusalReason reason)
+std::string reasonText(SqlRefusalReason reason, std::string_view character)
 {
     switch (reason) {
     case SqlRefusalReason::semicolon:
@@ -170,13 +217,21 @@ std::string_view reasonText(SqlRefusalReason reason)
     case SqlRefusalReason::nul:
         return "NUL 문자가 들어 있습니다";
     case SqlRefusalReason::commentOpener:
-        return "주석 기호(--, /*, #)가 들어 있습니다";
+        return "주석 기호(--, /*, */, #)가 들어 있습니다";
     case SqlRefusalReason::unbalancedBrackets:
         return "괄호의 짝이 맞지 않습니다";
     case SqlRefusalReason::unclosedQuote:
         return "따옴표가 닫히지 않았습니다";
     case SqlRefusalReason::topLevelComma:
         return "괄호 밖에 쉼표가 있습니다";
+    case SqlRefusalReason::forbiddenCharacter:
+        return "쓸 수 없는 문자(" + std::string(character) + ")가 들어 있습니다";
+    case SqlRefusalReason::misplacedSquareBracket:
+        return "대괄호는 INT[]나 TEXT[3]처럼 배열 표시로만 쓸 수 있습니다";
+    case SqlRefusalReason::prefixedQuote:
+        return "따옴표가 글자 바로 뒤에 붙어 있습니다";
+    case SqlRefusalReason::backslashInQuote:
+        return "따옴표 안에 역슬래시(\\)가 들어 있습니다";
     }
     return {};
 }
@@ -436,47 +491,52 @@ std::optional<SqlDbType> sqlDbTypeFromName(std::string_view name)
     return std::nullopt;
 }
 
-std::optional<SqlRefusalReason> unsafeColumnType(std::string_view type)
+std::optional<SqlTypeFault> unsafeColumnType(std::string_view type)
 {
+    // Faults that end a statement or a line are named first wherever they stand, inside a
+    // quoted text too: some clients split a script on them without reading quotes.
+    using R = SqlRefusalReason;
     if (type.find('\0') != std::string_view::npos)
-        return SqlRefusalReason::nul;
+        return SqlTypeFault{R::nul, {}};
     if (type.find(';') != std::string_view::npos)
-        return SqlRefusalReason::semicolon;
+        return SqlTypeFault{R::semicolon, {}};
     if (hasLineBreak(type))
-        return SqlRefusalReason::lineBreak;
-    if (type.find("--") != std::string_view::npos || type.find("/*") != std::string_view::npos ||
-        type.find('#') != std::string_view::npos)
-        return SqlRefusalReason::commentOpener;
-    if (const auto reason = bracketsAndQuotes(type, false))
-        return reason;
-    return bracketsAndQuotes(type, true);
+        return SqlTypeFault{R::lineBreak, {}};
+    for (std::string_view opener : {"--", "/*", "*/", "#"})
+        if (type.find(opener) != std::string_view::npos)
+            return SqlTypeFault{R::commentOpener, {}};
+    return typeSyntaxFault(type);
 }
 
 std::optional<SqlRefusal> findSqlRefusal(const ErdCanvasData &data)
 {
     std::optional<SqlRefusal> first;
-    auto refuse = [&](SqlRefusal::Place place, SqlRefusalReason reason, std::size_t entity,
+    auto refuse = [&](SqlRefusal::Place place, SqlTypeFault fault, std::size_t entity,
                       std::size_t field) {
         if (first) {
             ++first->morePlaces;
             return;
         }
         const ErdEntity &e = data.entities[entity];
-        first = SqlRefusal{
-            place, reason, entity,
-            field, e.name, place == SqlRefusal::Place::tableName ? "" : e.fields[field].name,
-            0};
+        first = SqlRefusal{place,
+                           fault.reason,
+                           entity,
+                           field,
+                           e.name,
+                           place == SqlRefusal::Place::tableName ? "" : e.fields[field].name,
+                           std::move(fault.character),
+                           0};
     };
     const auto hasNul = [](std::string_view s) { return s.find('\0') != std::string_view::npos; };
     for (std::size_t i = 0; i < data.entities.size(); ++i) {
         const ErdEntity &e = data.entities[i];
         if (hasNul(e.name))
-            refuse(SqlRefusal::Place::tableName, SqlRefusalReason::nul, i, 0);
+            refuse(SqlRefusal::Place::tableName, {SqlRefusalReason::nul, {}}, i, 0);
         for (std::size_t j = 0; j < e.fields.size(); ++j) {
             if (hasNul(e.fields[j].name))
-                refuse(SqlRefusal::Place::columnName, SqlRefusalReason::nul, i, j);
-            if (const auto reason = unsafeColumnType(e.fields[j].type))
-                refuse(SqlRefusal::Place::columnType, *reason, i, j);
+                refuse(SqlRefusal::Place::columnName, {SqlRefusalReason::nul, {}}, i, j);
+            if (auto fault = unsafeColumnType(e.fields[j].type))
+                refuse(SqlRefusal::Place::columnType, std::move(*fault), i, j);
         }
     }
     return first;
@@ -489,7 +549,7 @@ std::string sqlRefusalMessage(const SqlRefusal &refusal)
         out += ", 컬럼 \"" + shownName(refusal.column) + "\"";
     out += refusal.place == SqlRefusal::Place::columnType ? "의 타입을 고쳐 주세요: "
                                                           : "의 이름을 고쳐 주세요: ";
-    out += reasonText(refusal.reason);
+    out += reasonText(refusal.reason, refusal.character);
     out += '.';
     if (refusal.morePlaces > 0)
         out += " 이 밖에도 고칠 곳이 " + std::to_string(refusal.morePlaces) + "곳 있습니다.";

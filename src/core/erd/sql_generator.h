@@ -26,10 +26,12 @@ std::string_view sqlDbTypeIcon(SqlDbType type);
 // The dialect with exactly that name (as `sqlDbTypeName` spells it), or none.
 std::optional<SqlDbType> sqlDbTypeFromName(std::string_view name);
 
-// What would let a text end its place in the statement and write SQL of its own. Column types
-// are free text copied as typed, so a type must not hold a statement's end, a line break, a
-// comment opener, or brackets and quotes that do not pair up; a NUL, which ends the text for
-// many database clients, is refused in a table or column name too.
+// Why a text cannot be written where it stands in a statement. Column types are free text copied
+// as typed, and five dialects quote text in more ways than a list of dangerous characters can
+// keep up with (bracketed and dollar-quoted names, q'…' and N'…' strings, backslash escapes), so
+// a type is held to a small allow-list instead: words, numbers, the operators of a default or a
+// check, parentheses that pair, array suffixes and plain single-quoted strings. A NUL, which ends
+// the text for many database clients, is refused in a table or column name too.
 enum class SqlRefusalReason {
     semicolon,
     lineBreak,
@@ -38,6 +40,17 @@ enum class SqlRefusalReason {
     unbalancedBrackets,
     unclosedQuote,
     topLevelComma,
+    forbiddenCharacter,
+    misplacedSquareBracket,
+    prefixedQuote,
+    backslashInQuote,
+};
+
+// What is wrong with a column type, and for a forbidden character, which one.
+struct SqlTypeFault {
+    SqlRefusalReason reason = SqlRefusalReason::forbiddenCharacter;
+    std::string character; // one UTF-8 character, or empty
+    friend bool operator==(const SqlTypeFault &, const SqlTypeFault &) = default;
 };
 
 // The first place of a diagram that cannot be written as SQL.
@@ -49,13 +62,15 @@ struct SqlRefusal {
     std::size_t fieldIndex = 0; // for a column's name or type
     std::string table;
     std::string column;
+    std::string character;      // the refused character of a type, or empty
     std::size_t morePlaces = 0; // how many other places would be refused too
     friend bool operator==(const SqlRefusal &, const SqlRefusal &) = default;
 };
 
 // Why `type` cannot be written into a column definition, or none for an ordinary type:
-// VARCHAR(255), DECIMAL(10,2), ENUM('a','b'), TIMESTAMP WITH TIME ZONE and INT[] all pass.
-std::optional<SqlRefusalReason> unsafeColumnType(std::string_view type);
+// VARCHAR(255), DECIMAL(10,2), ENUM('a','b'), TEXT DEFAULT 'a,b', '2020-01-01'::date and
+// TEXT[3][] all pass. The same rules hold for every dialect.
+std::optional<SqlTypeFault> unsafeColumnType(std::string_view type);
 // The first place in entity and field order that cannot be written, or none.
 std::optional<SqlRefusal> findSqlRefusal(const ErdCanvasData &data);
 // The one sentence the app and kivora-cli show for a refusal: which table and column to fix,
