@@ -8,6 +8,7 @@
 #include "support/provider_fixture.h"
 
 #include <filesystem>
+#include <random>
 #include <set>
 #include <thread>
 
@@ -134,10 +135,10 @@ TEST(FirstScreen, AFaultAmongThePagesIsTheOneTheWholeReadFinds)
         std::vector<std::pair<std::string, std::string>> changes;
     } cases[] = {
         {"not JSON inside a page", {{notePage, R"("note":{"id":"note",,)"}}},
-         {"a page of a wrong type", {{notePage, R"("note":{"id":"note","title":3,)"}}},
-         {"pages that are no object", {{R"("pages":{)", R"("pages":[1],"x":{)"}}},
-         {"a page fault before a fault the blocks' reader finds",
-          {{notePage, R"("note":{"id":"note",,)"}, {R"("rootPageIds":[)", R"("rootPageIds":[,)"}}},
+        {"a page of a wrong type", {{notePage, R"("note":{"id":"note","title":3,)"}}},
+        {"pages that are no object", {{R"("pages":{)", R"("pages":[1],"x":{)"}}},
+        {"a page fault before a fault the blocks' reader finds",
+         {{notePage, R"("note":{"id":"note",,)"}, {R"("rootPageIds":[)", R"("rootPageIds":[,)"}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -159,6 +160,96 @@ TEST(FirstScreen, AFaultAmongThePagesIsTheOneTheWholeReadFinds)
         } catch (const json::FormatError &e) {
             EXPECT_EQ(e.what(), whole);
         }
+    }
+}
+
+// The verdict of a read for a first screen, completed by reading the rest, against the whole
+// read's: the same text of every record, or the same fault.
+std::string verdictOfWholeRead(const std::string &text, const Clock &clock)
+{
+    try {
+        return WorkspaceStore::fromJsonText(text, clock).toJsonText();
+    } catch (const json::FormatError &e) {
+        return std::string("refused: ") + e.what();
+    }
+}
+
+// The first-screen read places faults the rest finds by the block, not by the whole text, so
+// for those only the refusal is compared.
+std::string verdictOfFirstScreenRead(const std::string &text, const Clock &clock,
+                                     bool &refusedByTheRest)
+{
+    refusedByTheRest = false;
+    try {
+        LocatedBlocks rest;
+        WorkspaceStore s = WorkspaceStore::fromJsonTextForFirstScreen(
+            std::make_shared<const std::string>(text), clock, rest);
+        if (rest.document) {
+            try {
+                s.blocks = rest.read();
+            } catch (const json::FormatError &) {
+                refusedByTheRest = true;
+                return "refused";
+            }
+        }
+        return s.toJsonText();
+    } catch (const json::FormatError &e) {
+        return std::string("refused: ") + e.what();
+    }
+}
+
+// A repeated member of the root keeps only its last value, so an earlier one the first-screen
+// read passed over unread could hide a fault the whole read finds. Every root key repeated,
+// damaged before or after its good copy, and random damage, must get one verdict from both.
+TEST(FirstScreen, BothReadsAcceptAndRefuseTheSameDocuments)
+{
+    const FakeClock clock;
+    const std::string good = document();
+    const auto withRoot = [&](const std::string &before) {
+        return "{" + before + "," + good.substr(1);
+    };
+    std::vector<std::pair<std::string, std::string>> cases = {
+        {"the fuzzer's document: a broken blocks map hidden by a good one",
+         withRoot(R"("blocks":{"broken":{3}})")},
+        {"a broken block in an earlier map", withRoot(R"("blocks":{"x":{"t":"\q"}})")},
+        {"a block that is no object in an earlier map", withRoot(R"("blocks":{"x":[1]})")},
+        {"a good earlier map", withRoot(R"("blocks":{"x":{"id":"x"}})")},
+        {"an earlier map that is no object", withRoot(R"("blocks":[{3}])")},
+        {"a later broken map", good.substr(0, good.size() - 1) + R"(,"blocks":{"b":{3}}})"},
+        {"a later good map", good.substr(0, good.size() - 1) + R"(,"blocks":{"b":{"id":"b"}}})"},
+        {"a later empty map", good.substr(0, good.size() - 1) + R"(,"blocks":{}})"},
+    };
+    for (const char *member :
+         {R"("pages":{"p":{"id":"p","title":3}})", R"("pages":{"p":{3}})", R"("pages":{})",
+          R"("version":{3})", R"("version":2)", R"("workspaceId":[1,])", R"("workspaceName":7)",
+          R"("rootPageIds":{"a":1})", R"("rootPageIds":[1])", R"("calendarSchedules":{"d":[{3}]})",
+          R"("calendarSchedules":{"d":[1]})", R"("settings":{"theme":[}})",
+          R"("settings":{"theme":"light"})", R"("lastSyncedAt":"never")",
+          R"("unknown":{"x":{3}})"}) {
+        cases.emplace_back(std::string("before: ") + member, withRoot(member));
+        cases.emplace_back(std::string("after: ") + member,
+                           good.substr(0, good.size() - 1) + "," + member + "}");
+    }
+    std::mt19937 random(24);
+    const std::string alphabet = "{}[]\":,\\ntf0123.eb ";
+    for (int round = 0; round < 3000; ++round) {
+        std::string text = round % 2 ? good : withRoot(R"("blocks":{"a":{"id":"a"}})");
+        for (int edit = 0; edit < 2; ++edit) {
+            const std::size_t at = random() % text.size();
+            text[at] = alphabet[random() % alphabet.size()];
+        }
+        cases.emplace_back("random damage " + std::to_string(round), std::move(text));
+    }
+
+    for (const auto &[name, text] : cases) {
+        SCOPED_TRACE(name);
+        const std::string whole = verdictOfWholeRead(text, clock);
+        bool refusedByTheRest = false;
+        const std::string first = verdictOfFirstScreenRead(text, clock, refusedByTheRest);
+        if (refusedByTheRest)
+            EXPECT_TRUE(whole.starts_with("refused: ")) << whole;
+        else
+            EXPECT_EQ(first, whole);
     }
 }
 
@@ -209,7 +300,7 @@ TEST_F(FirstScreenProvider, TheRestArrivesByItselfAndEverythingThatNeedsItWaits)
     // A save never writes a half-read workspace.
     startFirstScreenFirst();
     provider->updatePageTitle("note", "바뀜");
-    EXPECT_FALSE(provider->saveBeforeQuit());
+    EXPECT_FALSE(saveForQuit());
     const WorkspaceStore saved =
         WorkspaceStore::fromJsonText(*prefs.value("kivora_workspace"), clock);
     EXPECT_EQ(saved.blocks.size(), 6u);
@@ -224,6 +315,20 @@ TEST_F(FirstScreenProvider, ABlockOnlyTheRestCannotReadMakesTheDocumentUnreadabl
     ASSERT_TRUE(provider->unreadableDocument());
     EXPECT_TRUE(std::filesystem::exists(provider->unreadableDocument()->backupPath));
     EXPECT_NE(store().workspaceId, "ws_1") << "the default workspace took its place";
+    EXPECT_EQ(provider->currentPage()->title, "시작하기");
+}
+
+TEST_F(FirstScreenProvider, ABrokenBlocksMapHiddenByALaterOneIsUnreadableAtOnce)
+{
+    prefs.setValue("kivora_workspace", R"({"blocks":{"broken":{3}},)" + document().substr(1));
+    provider = std::make_unique<WorkspaceProvider>(
+        WorkspaceProvider::Services{prefs, clock, scheduler, dir.path()});
+    provider->initialize(PreloadedWorkspace{
+        StorageService::load(prefs, clock, {dir.path(), {}},
+                             {.firstScreenFirst = true, .firstScreenFirstFrom = 0}),
+        nullptr});
+    ASSERT_TRUE(provider->unreadableDocument());
+    EXPECT_TRUE(std::filesystem::exists(provider->unreadableDocument()->backupPath));
     EXPECT_EQ(provider->currentPage()->title, "시작하기");
 }
 

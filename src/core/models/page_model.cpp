@@ -317,6 +317,10 @@ PagesRead readPages(json::Reader &r)
     return read;
 }
 
+// Thrown by a read for a first screen that meets a second "blocks" map: the first one was only
+// located, so its faults were never looked for, and the whole read must give the verdict.
+struct RepeatedBlocksMap {};
+
 // Reads the document: pages into their records, blocks straight into `s.blocks` or only into
 // `located` when it is given, the other known members as trees the records read, schedules as
 // compact text, as the store keeps them.
@@ -331,24 +335,25 @@ DocumentRead readDocument(std::string_view text, WorkspaceStore &s,
     std::future<PagesRead> pages;
     json::Object root;
     json::ObjectBuilder builder(root);
+    bool hasBlocks = false;
     const auto readMembers = [&](std::string_view key) {
         if (key == "pages") {
             if (pages.valid())
                 read.pages = pages.get(); // a repeated "pages" replaces the earlier map
             if (located)
-                pages = std::async(std::launch::async,
-                                   [part = r.readerOf(r.locate())]() mutable {
-                                       PagesRead read = readPages(part);
-                                       part.finish();
-                                       return read;
-                                   });
+                pages = std::async(std::launch::async, [part = r.readerOf(r.locate())]() mutable {
+                    PagesRead read = readPages(part);
+                    part.finish();
+                    return read;
+                });
             else
                 read.pages = readPages(r);
         } else if (key == "blocks") {
             // A repeated "blocks" replaces the earlier map, as for any repeated key.
+            if (located && hasBlocks)
+                throw RepeatedBlocksMap();
+            hasBlocks = true;
             s.blocks = {};
-            if (located)
-                located->blocks.clear();
             const bool isMap = r.members([&](std::string_view id) {
                 if (!located) {
                     s.blocks.insertOrAssign(std::string(id), RawBlock(r.raw()));
@@ -376,15 +381,9 @@ DocumentRead readDocument(std::string_view text, WorkspaceStore &s,
             r.skip();
         }
     };
-    bool isObject = false;
-    try {
-        isObject = r.members(readMembers);
-    } catch (const json::FormatError &) {
-        // A fault among the pages comes first in the document.
-        if (pages.valid())
-            pages.get();
-        throw;
-    }
+    // A fault is told by the whole read, which a first screen's read falls back on (the future
+    // waits for the pages' thread as it goes).
+    const bool isObject = r.members(readMembers);
     if (pages.valid())
         read.pages = pages.get();
     builder.add("pages", std::move(read.pages.inRoot));
@@ -445,16 +444,10 @@ OrderedMap<RawBlock> LocatedBlocks::read() const
     return map;
 }
 
-WorkspaceStore WorkspaceStore::fromJsonTextForFirstScreen(std::shared_ptr<const std::string> text,
-                                                          const Clock &clock, LocatedBlocks &rest)
-{
-    WorkspaceStore s;
-    rest = {};
-    rest.document = text;
-    DocumentRead read = readDocument(*text, s, &rest);
-    s = readWorkspace(std::move(read), std::move(s), clock);
-    s.sourceDocument = std::move(text);
+namespace {
 
+void readStartPageBlocks(WorkspaceStore &s, const LocatedBlocks &rest)
+{
     // The start page's blocks, and for a board the cards its columns list: what the first
     // screen shows. Where an id repeats, the last one counts, as in the whole read.
     std::unordered_map<std::string_view, std::string_view> wanted;
@@ -468,7 +461,7 @@ WorkspaceStore WorkspaceStore::fromJsonTextForFirstScreen(std::shared_ptr<const 
     const std::optional<std::string> start = s.startPageId();
     const PageRecord *page = start ? s.pages.find(*start) : nullptr;
     if (!page)
-        return s;
+        return;
     findWanted(page->blockIds);
     std::vector<std::string> cards;
     for (const std::string &id : page->blockIds) {
@@ -488,11 +481,37 @@ WorkspaceStore WorkspaceStore::fromJsonTextForFirstScreen(std::shared_ptr<const 
         }
     }
     if (cards.empty())
-        return s;
+        return;
     findWanted(cards);
     for (const std::string &id : cards)
         if (const std::string_view slice = wanted[id]; !slice.empty())
             s.blocks.insertOrAssign(id, readLocatedBlock(id, slice));
+}
+
+} // namespace
+
+WorkspaceStore WorkspaceStore::fromJsonTextForFirstScreen(std::shared_ptr<const std::string> text,
+                                                          const Clock &clock, LocatedBlocks &rest)
+{
+    WorkspaceStore s;
+    rest = {};
+    rest.document = text;
+    try {
+        DocumentRead read = readDocument(*text, s, &rest);
+        s = readWorkspace(std::move(read), std::move(s), clock);
+        readStartPageBlocks(s, rest);
+    } catch (const RepeatedBlocksMap &) {
+        // Only a damaged or hand-made document repeats the map: read all of it now, so that it
+        // is accepted or refused exactly as the whole read would, before anything is saved.
+        rest = {};
+        return fromJsonText(std::move(text), clock);
+    } catch (const json::FormatError &) {
+        // A fault inside a block this read only located may come before the one it found: the
+        // whole read names the first, as it would have without a first screen.
+        rest = {};
+        return fromJsonText(std::move(text), clock);
+    }
+    s.sourceDocument = std::move(text);
     return s;
 }
 

@@ -149,7 +149,10 @@ struct WorkspaceStore {
     static WorkspaceStore fromJsonText(std::shared_ptr<const std::string> text, const Clock &clock);
     // The same read for a first screen: every record but the blocks, which are only located,
     // into `rest`; the store holds just the blocks of its start page (with a board's cards).
-    // Throws json::FormatError for all but what reading `rest` finds.
+    // A document this read cannot vouch for (a fault anywhere, or its blocks map twice, the
+    // first only located) is read whole instead, with `rest` left without a document, so it is
+    // accepted or refused exactly as by fromJsonText. Throws json::FormatError for all but
+    // what reading `rest` finds.
     static WorkspaceStore fromJsonTextForFirstScreen(std::shared_ptr<const std::string> text,
                                                      const Clock &clock, LocatedBlocks &rest);
 

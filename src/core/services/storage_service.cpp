@@ -130,19 +130,21 @@ LoadResult StorageService::load(PreferencesStore &prefs, const Clock &clock,
             if (options.firstScreenFirst && text->size() >= options.firstScreenFirstFrom) {
                 LocatedBlocks rest;
                 result.store = WorkspaceStore::fromJsonTextForFirstScreen(text, clock, rest);
-                result.remainingBlocks = std::async(
-                    std::launch::async, [rest = std::move(rest), &clock, folders, text,
-                                         start = result.startRemainingBlocks.get_future()] {
-                        start.wait_for(remainingBlocksWaitAtMost);
-                        try {
-                            return RemainingBlocks{rest.read(), nullptr};
-                        } catch (const json::FormatError &e) {
-                            auto instead = std::make_shared<LoadResult>();
-                            instead->store = createDefault(clock);
-                            instead->unreadable = backUpUnreadable(clock, folders.data, *text, e);
-                            return RemainingBlocks{std::nullopt, std::move(instead)};
-                        }
-                    });
+                if (rest.document)
+                    result.remainingBlocks = std::async(
+                        std::launch::async, [rest = std::move(rest), &clock, folders, text,
+                                             start = result.startRemainingBlocks.get_future()] {
+                            start.wait_for(remainingBlocksWaitAtMost);
+                            try {
+                                return RemainingBlocks{rest.read(), nullptr};
+                            } catch (const json::FormatError &e) {
+                                auto instead = std::make_shared<LoadResult>();
+                                instead->store = createDefault(clock);
+                                instead->unreadable =
+                                    backUpUnreadable(clock, folders.data, *text, e);
+                                return RemainingBlocks{std::nullopt, std::move(instead)};
+                            }
+                        });
             } else {
                 result.store = WorkspaceStore::fromJsonText(text, clock);
             }
