@@ -93,7 +93,7 @@ TEST(DesignDocument, WritingAndReadingBackKeepsEveryFieldAndTheOrder)
     elements.back().id = "el_1700000000000000_17";
     elements.back().fillColorValue = 0;
     elements.back().name = "선 \"1\"\n";
-    DesignElement t = box("text", -1e-7, 1e21, 200, 40);
+    DesignElement t = box("text", -1e-7, 9.75e6, 200, 40);
     t.id = "any form at all";
     t.text = "안녕 👋";
     t.fontSize = 22.5;

@@ -1,6 +1,8 @@
 // Damaged and hostile documents must be refused cleanly (a FormatError), never crash, hang
 // or be half-read. Random mutations of a real document probe the reader and the records.
 
+#include "design/design_element.h"
+#include "erd/erd_canvas_data.h"
 #include "models/block_model.h"
 #include "models/page_model.h"
 #include "services/storage_service.h"
@@ -55,6 +57,64 @@ TEST(DocumentFuzz, MutatedDocumentsAreReadOrRefusedWithAFormatError)
         }
     }
     EXPECT_GT(accepted, 0) << "some mutations only touch texts and stay readable";
+}
+
+} // namespace
+
+namespace {
+
+// A canvas stores its positions and sizes as JSON numbers, and a number can be anything the
+// grammar allows: 1e999 reads as infinity, which JSON cannot spell. Each canvas reads such a
+// number as the nearest value it can show, and writes back exactly what it read.
+TEST(CanvasNumbers, ReadAsTheNearestShownValueAndNeverChangeAfterTheFirstWrite)
+{
+    const std::pair<const char *, double> table[] = {
+        {"1e999", canvasExtent},
+        {"-1e999", -canvasExtent},
+        {"1e308", canvasExtent},
+        {"-10000001", -canvasExtent},
+        {"10000000", 10000000},
+        {"1e-320", 1e-320},
+        {"-0.0", 0},
+        {"0.1", 0.1},
+        {"-123456.75", -123456.75},
+        {"12", 12},
+    };
+    std::mt19937 random(24);
+    std::vector<std::string> numbers;
+    for (const auto &[text, read] : table)
+        numbers.push_back(text);
+    for (int i = 0; i < 400; ++i) {
+        const int exponent = std::uniform_int_distribution(-330, 330)(random);
+        numbers.push_back(std::to_string(std::uniform_int_distribution(-99, 99)(random)) + "e" +
+                          std::to_string(exponent));
+    }
+
+    ErdIdSource ids([] { return std::int64_t{1}; });
+    for (std::size_t n = 0; n < numbers.size(); ++n) {
+        const std::string &number = numbers[n];
+        SCOPED_TRACE(number);
+        const std::string design = R"({"elements":[{"id":"a","type":"line","x":)" + number +
+                                   R"(,"y":)" + number + R"(,"width":)" + number + R"(,"height":)" +
+                                   number + R"(,"strokeWidth":)" + number + R"(,"opacity":)" +
+                                   number + R"(,"cornerRadius":)" + number + R"(,"fontSize":)" +
+                                   number + "}]}";
+        const std::string once = writeDesignDocument(parseDesignDocument(design));
+        EXPECT_EQ(once.find("null"), std::string::npos) << once;
+        EXPECT_EQ(writeDesignDocument(parseDesignDocument(once)), once);
+
+        const std::string diagram = R"({"entities":[{"id":"e","name":"t","x":)" + number +
+                                    R"(,"y":)" + number + R"(,"fields":[]}],"relations":[]})";
+        const ErdCanvasData read = ErdCanvasData::read(diagram, ids);
+        const std::string written = read.toJsonString();
+        EXPECT_EQ(written.find("\"x\":null"), std::string::npos) << written;
+        EXPECT_EQ(written.find("\"y\":null"), std::string::npos) << written;
+        EXPECT_EQ(ErdCanvasData::read(written, ids).toJsonString(), written);
+        if (n < std::size(table)) {
+            EXPECT_EQ(read.entities[0].y, table[n].second);
+            EXPECT_EQ(parseDesignDocument(design)[0].width, table[n].second);
+        }
+    }
 }
 
 } // namespace

@@ -59,17 +59,17 @@ DesignElement DesignElement::fromJson(const json::Value &value, const json::Json
     DesignElement e;
     e.id = r.string("id", "el_0");
     e.type = r.string("type", "rect");
-    e.x = r.real("x", 0);
-    e.y = r.real("y", 0);
-    e.width = r.real("width", 100);
-    e.height = r.real("height", 100);
+    e.x = r.realWithin("x", 0, canvasExtent);
+    e.y = r.realWithin("y", 0, canvasExtent);
+    e.width = r.realWithin("width", 100, canvasExtent);
+    e.height = r.realWithin("height", 100, canvasExtent);
     e.fillColorValue = colorField(r, "fillColorValue", 0xFFFFFFFF);
     e.strokeColorValue = colorField(r, "strokeColorValue", darkInkArgb);
-    e.strokeWidth = r.real("strokeWidth", 1.5);
-    e.opacity = r.real("opacity", 1);
-    e.cornerRadius = r.real("cornerRadius", 0);
+    e.strokeWidth = r.realWithin("strokeWidth", 1.5, canvasExtent);
+    e.opacity = r.realWithin("opacity", 1, canvasExtent);
+    e.cornerRadius = r.realWithin("cornerRadius", 0, canvasExtent);
     e.text = r.string("text", "");
-    e.fontSize = r.real("fontSize", 16);
+    e.fontSize = r.realWithin("fontSize", 16, canvasExtent);
     // Without a name the stored type labels the element, and without either "element" does,
     // although the type itself then reads as "rect".
     if (auto name = r.optionalString("name"))

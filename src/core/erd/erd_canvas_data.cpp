@@ -1,5 +1,6 @@
 #include "erd/erd_canvas_data.h"
 
+#include "geometry/plane.h"
 #include "json/field_reader.h"
 #include "json/reader.h"
 #include "json/writer.h"
@@ -210,8 +211,8 @@ ErdEntity ErdEntity::fromJson(const json::Value &value, ErdIdSource &ids,
     e.id = id ? *id : ids.entityId();
     e.name = r.string("name", "새 엔티티");
     e.comment = r.string("comment", "");
-    e.x = r.real("x", 200);
-    e.y = r.real("y", 200);
+    e.x = r.realWithin("x", 200, canvasExtent);
+    e.y = r.realWithin("y", 200, canvasExtent);
     e.fields = objectList<ErdField>(r, "fields", [&](const json::Value &v, json::JsonPath p) {
         return ErdField::fromJson(v, ids, p);
     });

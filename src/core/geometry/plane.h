@@ -2,6 +2,11 @@
 
 namespace kivora {
 
+// The farthest a position or size on a canvas reaches, either way, in canvas units. Stored
+// numbers beyond it read as it: far beyond anything drawn by hand, yet every element stays
+// reachable and every number finite, so it is written back as it was read.
+inline constexpr double canvasExtent = 1e7;
+
 // A point on a canvas or on the screen, in canvas units or pixels; which one is said where it
 // is used. The canvases compute in doubles, as their documents store positions.
 struct Point {

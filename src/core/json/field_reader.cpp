@@ -1,5 +1,7 @@
 #include "json/field_reader.h"
 
+#include <algorithm>
+
 namespace kivora::json {
 
 namespace {
@@ -112,6 +114,11 @@ double FieldReader::real(std::string_view key, double fallback) const
     if (!v->isNumber())
         failType(key, "a number");
     return v->asNumber();
+}
+
+double FieldReader::realWithin(std::string_view key, double fallback, double limit) const
+{
+    return std::clamp(real(key, fallback), -limit, limit);
 }
 
 std::vector<std::string> FieldReader::stringList(std::string_view key) const

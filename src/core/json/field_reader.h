@@ -34,6 +34,9 @@ public:
     std::int64_t integer(std::string_view key, std::int64_t fallback) const;
     // Any JSON number, integer or not, as a real.
     double real(std::string_view key, double fallback) const;
+    // The same, where a number beyond `limit` either way (1e999 reads as infinity) reads as the
+    // nearest of -limit and limit: a value that can be written back as it was read.
+    double realWithin(std::string_view key, double fallback, double limit) const;
     std::vector<std::string> stringList(std::string_view key) const;
     std::vector<std::int64_t> integerList(std::string_view key) const;
     // The member when it is an object; nullptr when missing or null.
@@ -49,7 +52,7 @@ private:
 
     const Object &m_object;
     bool m_mayTake = false; // the value was given up: its strings may be moved out
-    JsonPath m_path; // a copy: callers often pass a temporary root
+    JsonPath m_path;        // a copy: callers often pass a temporary root
 };
 
 } // namespace kivora::json
