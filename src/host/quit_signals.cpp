@@ -36,8 +36,11 @@ QuitSignals::QuitSignals(QObject &context, kivora::WorkspaceProvider &provider, 
     QObject::connect(notifier, &QSocketNotifier::activated, &context, [this, &provider, console] {
         char byte;
         [[maybe_unused]] const ssize_t got = ::read(g_loopWake[0], &byte, 1);
-        // Also ends a file dialog's or menu's own event loop, should one be running.
-        QCoreApplication::exit(saveForQuit(provider, console));
+        if (m_quitting)
+            return; // the first signal's quit is under way
+        m_quitting = true;
+        // exit() also ends a file dialog's or menu's own event loop, should one be running.
+        saveForQuit(provider, console, [](int status) { QCoreApplication::exit(status); });
     });
     m_watchdog = std::jthread([this](std::stop_token stop) { watch(std::move(stop)); });
     struct sigaction action = {};
@@ -73,30 +76,26 @@ void QuitSignals::watch(std::stop_token stop)
     ::_exit(unanswered);
 }
 
-int QuitSignals::saveForQuit(kivora::WorkspaceProvider &provider, std::FILE *console)
+void QuitSignals::saveForQuit(kivora::WorkspaceProvider &provider, std::FILE *console,
+                              std::function<void(int status)> exit)
 {
-    std::optional<kivora::StorageError> error;
-    try {
-        error = provider.saveBeforeQuit();
-    } catch (const std::exception &e) {
-        error = kivora::StorageError(kivora::StorageErrorKind::other, {}, e.what());
-    }
-    if (!error)
-        return 0;
-    try {
-        const std::string copy = provider.writeRecoveryCopy();
-        std::fprintf(console,
-                     "kivora: the workspace could not be saved (%s); the unsaved changes were "
-                     "written to %s\n",
-                     error->what(), copy.c_str());
-        std::fflush(console);
-        return unsavedCopied;
-    } catch (const kivora::FileError &copyError) {
+    provider.quitWithin(patience, [console, exit = std::move(exit)](
+                                      const kivora::WorkspaceProvider::QuitOutcome &outcome) {
+        if (!outcome.saveError)
+            return exit(0);
+        if (!outcome.copyError) {
+            std::fprintf(console,
+                         "kivora: the workspace could not be saved (%s); the unsaved changes "
+                         "were written to %s\n",
+                         outcome.saveError->what(), outcome.recoveryCopy.c_str());
+            std::fflush(console);
+            return exit(unsavedCopied);
+        }
         std::fprintf(console,
                      "kivora: the workspace could not be saved (%s) nor copied to a file (%s); "
                      "the unsaved changes are lost\n",
-                     error->what(), copyError.what());
+                     outcome.saveError->what(), outcome.copyError->what());
         std::fflush(console);
-        return unsavedLost;
-    }
+        exit(unsavedLost);
+    });
 }

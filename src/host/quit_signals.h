@@ -14,12 +14,15 @@ class WorkspaceProvider;
 }
 
 // SIGTERM, SIGINT and SIGHUP (logout, shutdown, Control+C) end the program with nobody to ask:
-// what is unsaved is written at once, or, when the store refuses it, to a recovery file beside
-// it, and the program ends with a status that says which. The handler only wakes the event
-// loop, which does the work; a watchdog ends the program anyway when the event loop does not
-// answer in time, so a session manager never has to kill it.
+// what is unsaved is written at once, or, when the store refuses it or does not answer within
+// `patience`, to a recovery file beside it, and the program ends with a status that says which.
+// The handler only wakes the event loop, which does the work; a watchdog ends the program anyway
+// when the event loop does not answer in time, so a session manager never has to kill it.
 class QuitSignals final {
 public:
+    // How long the store may take before the work goes to a recovery file: well inside the
+    // watchdog's deadline, and inside the time a session manager gives before it kills.
+    static constexpr auto patience = std::chrono::seconds(2);
     // How long the event loop may take to save and end before the watchdog ends the program.
     static constexpr auto deadline = std::chrono::seconds(10);
 
@@ -34,12 +37,15 @@ public:
     QuitSignals(const QuitSignals &) = delete;
     QuitSignals &operator=(const QuitSignals &) = delete;
 
-    // What a quit signal does on the event loop; returns the exit status. Public for tests.
-    static int saveForQuit(kivora::WorkspaceProvider &provider, std::FILE *console);
+    // What a quit signal does on the event loop: saves, says on `console` what became of
+    // unsaved work, and calls `exit` with the status. Returns at once. Public for tests.
+    static void saveForQuit(kivora::WorkspaceProvider &provider, std::FILE *console,
+                            std::function<void(int status)> exit);
 
 private:
     void watch(std::stop_token stop);
 
+    bool m_quitting = false;
     std::mutex m_mutex;
     std::condition_variable_any m_stopped;
     std::jthread m_watchdog;

@@ -80,6 +80,15 @@ struct FlowFixture {
         copy.lastSyncedAt = {};
         return copy.toJsonText();
     }
+    // Quits as the window does and waits for the store's answer.
+    std::optional<kivora::StorageError> saveForQuit()
+    {
+        std::optional<std::optional<kivora::StorageError>> answer;
+        provider.saveForQuit([&answer](std::optional<kivora::StorageError> e) { answer = e; });
+        if (!QTest::qWaitFor([&] { return answer.has_value(); }))
+            qFatal("the store did not answer");
+        return *answer;
+    }
     QDialog *confirmDialog() const
     {
         return window.findChild<QDialog *>(QStringLiteral("loadConfirmDialog"));
@@ -272,7 +281,8 @@ private slots:
                      .arg(QString::fromStdString(path)));
     }
 
-    // Closing with work the store refuses asks what to do; each answer, and Escape.
+    // Closing with work the store refuses asks what to do; each answer, and Escape. Every try
+    // runs beside the window, and "다시 시도" keeps the question open, saying how it went.
     void quittingWithUnsavedWorkAsksWhatToDo()
     {
         struct Case {
@@ -315,9 +325,15 @@ private slots:
             closeWhenSafe(&f.window, f.bridge, f.theme, [&closed] { closed = true; });
             for (std::size_t i = 0; i < c.answers.size(); ++i) {
                 QDialog *dialog = nullptr; // a closed one may linger until its deletion
-                for (QDialog *each : f.window.findChildren<QDialog *>("quitUnsavedDialog"))
-                    if (each->isVisible())
-                        dialog = each;
+                QVERIFY2(QTest::qWaitFor([&] {
+                             for (QDialog *each :
+                                  f.window.findChildren<QDialog *>("quitUnsavedDialog"))
+                                 if (each->isVisible())
+                                     dialog = each;
+                             return dialog && !f.provider.isSaving();
+                         }),
+                         context);
+                nextTurn();
                 QVERIFY2(dialog, context);
                 QVERIFY2(!closed, context);
                 QVERIFY2(dialog->findChild<QLabel *>(QStringLiteral("quitUnsavedText"))
@@ -331,8 +347,17 @@ private slots:
                 else
                     QTest::mouseClick(dialog->findChild<QAbstractButton *>(c.answers[i]),
                                       Qt::LeftButton);
+                if (std::string_view(c.answers[i]) == "quitTryAgain") {
+                    QVERIFY2(dialog->isVisible(), context);
+                    QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("quitUnsavedText"))
+                                 ->text()
+                                 .section(u'\n', 0, 0),
+                             QStringLiteral("다시 저장하는 중…"));
+                }
                 nextTurn();
             }
+            QVERIFY2(QTest::qWaitFor([&] { return closed || !f.provider.isSaving(); }), context);
+            nextTurn();
             QCOMPARE(closed, c.closes);
             const std::string stored = f.preferences.value("kivora_workspace").value_or("");
             QCOMPARE(stored.find("닫기 전") != std::string::npos, c.stored);
@@ -348,10 +373,10 @@ private slots:
     {
         FlowFixture f;
         f.provider.updateWorkspaceName("저장됨");
-        QVERIFY(!f.provider.saveBeforeQuit());
+        QVERIFY(!f.saveForQuit());
         f.preferences.failWrites = true;
         f.provider.updateWorkspaceName("못 저장한 작업");
-        QVERIFY(f.provider.saveBeforeQuit());
+        QVERIFY(f.saveForQuit());
         const std::string copy = f.provider.writeRecoveryCopy();
         f.preferences.failWrites = false;
 

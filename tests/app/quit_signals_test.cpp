@@ -42,12 +42,15 @@ private slots:
             char *text = nullptr;
             std::size_t size = 0;
             std::FILE *console = open_memstream(&text, &size);
-            const int status = QuitSignals::saveForQuit(workspace.provider, console);
+            std::optional<int> status;
+            QuitSignals::saveForQuit(workspace.provider, console,
+                                     [&status](int told) { status = told; });
+            QVERIFY(QTest::qWaitFor([&] { return status.has_value(); }));
             std::fclose(console);
             const QString said = QString::fromUtf8(text, qsizetype(size));
             std::free(text);
 
-            QCOMPARE(status, c.status);
+            QCOMPARE(*status, c.status);
             QVERIFY2(said.startsWith(QString::fromUtf8(c.console)), qPrintable(said));
             const QStringList copies = QDir(folder).entryList({"kivora_workspace-unsaved-*.json"});
             QCOMPARE(copies.size(), c.status == QuitSignals::unsavedCopied ? 1 : 0);

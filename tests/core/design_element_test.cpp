@@ -1,7 +1,7 @@
 #include "design/design_element.h"
 #include "models/block_model.h"
 #include "providers/workspace_provider.h"
-#include "support/fakes.h"
+#include "support/provider_fixture.h"
 #include "support/temp_dir.h"
 #include "json/reader.h"
 #include "json/writer.h"
@@ -315,16 +315,10 @@ TEST(NewDesignElements, NamesCountTheElementsOfTheSameTypeAndMayRepeat)
 
 // --- the controller's access to the document
 
-struct DesignProviderFixture : ::testing::Test {
-    FakeClock clock;
-    ManualScheduler scheduler{clock};
-    MemoryPreferencesStore prefs;
-    TempDir dir;
-    int notifications = 0;
+struct DesignProviderFixture : ProviderTest {
     std::string pageId;
     std::string textBlockId;
     std::string designBlockId;
-    std::unique_ptr<WorkspaceProvider> provider;
 
     // A design page whose blocks are: a missing id, a damaged record, a text block, the design
     // canvas and a second design canvas that must never be read.
@@ -419,7 +413,7 @@ TEST_F(DesignProviderFixture, EveryReaderOfTheStoreSeesTheLastEditOfTheCanvas)
     EXPECT_EQ(copy.blocks.find(designBlockId)->json(),
               provider->store().blocks.find(designBlockId)->json());
     EXPECT_EQ(copy.toJsonText(), provider->store().toJsonText());
-    EXPECT_FALSE(provider->saveBeforeQuit());
+    EXPECT_FALSE(saveForQuit());
     EXPECT_EQ(savedText(prefs.value("kivora_workspace").value()), document("third"));
 }
 

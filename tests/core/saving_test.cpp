@@ -43,15 +43,15 @@ TEST_F(Saving, AChangeIsSavedAfterAPauseOfSixHundredMilliseconds)
     EXPECT_NE(stored().find("한 번"), std::string::npos);
 }
 
-TEST_F(Saving, TypingWithoutAPauseIsSavedEveryThreeSeconds)
+TEST_F(Saving, TypingWithoutAPauseIsSavedEveryTwoSeconds)
 {
     int keys = 0;
     const auto times = attemptTimes(
-        10'000, 200, [&](int) { provider->updateWorkspaceName("타자 " + std::to_string(++keys)); });
-    EXPECT_EQ(times, (std::vector<int>{3000, 6000, 9000}));
-    // The last stretch is saved once the typing stops: 600 ms after the last key at 9.8 s.
+        9'000, 200, [&](int) { provider->updateWorkspaceName("타자 " + std::to_string(++keys)); });
+    EXPECT_EQ(times, (std::vector<int>{2000, 4000, 6000, 8000}));
+    // The last stretch is saved once the typing stops: 600 ms after the last key at 8.8 s.
     EXPECT_EQ(attemptTimes(1000, 100), std::vector<int>{400});
-    EXPECT_NE(stored().find("타자 50"), std::string::npos);
+    EXPECT_NE(stored().find("타자 45"), std::string::npos);
 }
 
 TEST_F(Saving, AFailedSaveStaysUnsavedAndIsTriedAgainLessAndLessOften)
@@ -101,15 +101,22 @@ TEST_F(Saving, QuittingSavesWhatIsUnsavedAndWaitsForTheDisk)
 {
     provider->updateWorkspaceName("마지막 변경");
     scheduler.advance(100ms);
-    EXPECT_FALSE(provider->saveBeforeQuit());
+    EXPECT_FALSE(saveForQuit());
     EXPECT_NE(stored().find("마지막 변경"), std::string::npos);
     EXPECT_FALSE(provider->hasUnsavedChanges());
     EXPECT_EQ(scheduler.pendingTimers(), 0u);
 
     // Nothing unsaved: nothing written.
     const int writes = prefs.writes();
-    EXPECT_FALSE(provider->saveBeforeQuit());
+    EXPECT_FALSE(saveForQuit());
     EXPECT_EQ(prefs.writes(), writes);
+
+    // A save under way that holds every change is waited for, not written again.
+    provider->updateWorkspaceName("저장 중");
+    provider->saveNow();
+    EXPECT_FALSE(saveForQuit());
+    EXPECT_EQ(prefs.writes(), writes + 1);
+    EXPECT_NE(stored().find("저장 중"), std::string::npos);
 
     provider->dispose();
     const int told = notifications;
@@ -117,15 +124,52 @@ TEST_F(Saving, QuittingSavesWhatIsUnsavedAndWaitsForTheDisk)
     EXPECT_EQ(notifications, told) << "no notification after dispose";
 }
 
+// A signal gives nobody to ask and a session manager that kills soon: the store has two
+// seconds, then the work goes to a recovery copy, and nothing waits for the store any more.
+TEST_F(Saving, AQuitThatCannotAskKeepsTheWorkInACopyWhenTheStoreDoesNotAnswerInTwoSeconds)
+{
+    std::optional<WorkspaceProvider::QuitOutcome> outcome;
+    const auto quit = [&] {
+        outcome.reset();
+        provider->quitWithin(2s, [&](WorkspaceProvider::QuitOutcome told) { outcome = told; });
+    };
+
+    provider->updateWorkspaceName("제때");
+    quit();
+    scheduler.runPosted();
+    ASSERT_TRUE(outcome);
+    EXPECT_FALSE(outcome->saveError);
+    EXPECT_TRUE(outcome->recoveryCopy.empty());
+    EXPECT_NE(stored().find("제때"), std::string::npos);
+    EXPECT_EQ(scheduler.pendingTimers(), 0u) << "the patience ends with the answer";
+
+    prefs.setLocked(true);
+    provider->updateWorkspaceName("잠긴 채로");
+    quit();
+    scheduler.advance(1999ms);
+    EXPECT_FALSE(outcome);
+    scheduler.advance(1ms);
+    ASSERT_TRUE(outcome);
+    ASSERT_TRUE(outcome->saveError);
+    EXPECT_EQ(outcome->saveError->kind(), StorageErrorKind::busy);
+    std::ifstream in(outcome->recoveryCopy);
+    const std::string copy{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(WorkspaceStore::fromJsonText(copy, clock).workspaceName, "잠긴 채로");
+    // The write that waited for the lock gave up as soon as the quit did.
+    EXPECT_EQ(scheduler.runPosted(), 1u);
+    EXPECT_TRUE(provider->lastSaveError());
+    prefs.setLocked(false);
+}
+
 TEST_F(Saving, WorkThatCannotBeSavedAtQuitGoesToAPrivateFileThatTheNextStartOffers)
 {
     provider->updateWorkspaceName("저장됨");
-    ASSERT_FALSE(provider->saveBeforeQuit());
+    ASSERT_FALSE(saveForQuit());
     clock.advance(5s);
 
     prefs.failWrites = true;
     provider->updateWorkspaceName("디스크 가득");
-    const std::optional<StorageError> error = provider->saveBeforeQuit();
+    const std::optional<StorageError> error = saveForQuit();
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind(), StorageErrorKind::diskFull);
     EXPECT_TRUE(provider->hasUnsavedChanges());
@@ -154,7 +198,7 @@ TEST_F(Saving, WorkThatCannotBeSavedAtQuitGoesToAPrivateFileThatTheNextStartOffe
     // Once a later save has stored newer work, the copy is no longer offered.
     clock.advance(2s);
     provider->updateWorkspaceName("나중");
-    ASSERT_FALSE(provider->saveBeforeQuit());
+    ASSERT_FALSE(saveForQuit());
     provider.reset();
     start();
     EXPECT_FALSE(provider->recoveryCopy());

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <functional>
 #include <sys/stat.h>
+#include <thread>
 
 using namespace kivora;
 using kivora::testing::TempDir;
@@ -46,6 +47,12 @@ TEST(SqlitePreferencesStore, KeepsValuesAcrossReopeningInAPrivateFile)
     again.open();
     EXPECT_EQ(again.read("kivora_workspace"), "{\"한글\":\"✨\"}");
     EXPECT_EQ(again.read("other"), big);
+
+    // The write-ahead log does not stay as large as the values it carried.
+    again.write("kivora_workspace", big);
+    auto wal = file;
+    wal += "-wal";
+    EXPECT_EQ(std::filesystem::file_size(wal), 0u);
 }
 
 TEST(SqlitePreferencesStore, TightensTheModeOfAnExistingFile)
@@ -155,9 +162,29 @@ TEST(SqlitePreferencesStore, AWriteWaitsForAHeldDatabaseAndOutlivesADeletedFile)
         EXPECT_EQ(e.kind(), StorageErrorKind::busy) << e.what();
     }
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
     store.write("k", "second");
     EXPECT_EQ(store.read("k"), "second") << "a failed write leaves the store usable";
+
+    // A program that must end stops waiting, a write that already waits included: with an hour
+    // to wait, this test ends only because it does.
+    {
+        SqlitePreferencesStore patient(file, std::chrono::hours(1));
+        patient.open();
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        std::thread writer([&] {
+            try {
+                patient.write("k", "never");
+                ADD_FAILURE() << "written while another program held the database";
+            } catch (const StorageError &e) {
+                EXPECT_EQ(e.kind(), StorageErrorKind::busy) << e.what();
+            }
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        patient.stopWaiting();
+        writer.join();
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(other);
 
     // A database deleted while the app runs is made anew by the next save, not written into
     // the deleted file, where no later start would find it; without its folder the save fails.

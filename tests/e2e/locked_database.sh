@@ -2,7 +2,7 @@
 # Another program holds the database locked while kivora saves: the save fails, and once the
 # lock is gone the change is stored by itself, with no further edit. Then, under a lock that
 # does not go, SIGTERM: the unsaved work goes to a private recovery file beside the database,
-# stderr says so, the exit status is not 0, and the program ends within a few seconds.
+# stderr says so, the exit status says so, and the program ends after two seconds of trying.
 kivora=$1
 source "$(dirname "$0")/lib.sh"
 
@@ -37,9 +37,10 @@ xdotool key ctrl+a
 xdotool type --delay 20 "Kept In A Copy"
 sleep 1
 began=$(date +%s)
-quit 15
+quit 6
 [ "$status" -ne 0 ] || fail "a quit that could not save ended with status 0"
-[ $(( $(date +%s) - began )) -le 12 ] || fail "the quit took too long"
+[ "$status" -eq 3 ] || fail "status $status, not the one that names a recovery file"
+[ $(( $(date +%s) - began )) -le 4 ] || fail "the quit took longer than its two seconds of patience"
 copy=$(ls "$data"/kivora_workspace-unsaved-*.json 2>/dev/null | head -1)
 [ -n "$copy" ] || fail "no recovery file"
 grep -q 'Kept In A Copy' "$copy" || fail "the recovery file lacks the change"

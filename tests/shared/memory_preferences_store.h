@@ -6,6 +6,7 @@
 #include "platform/preferences_store.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -29,8 +30,14 @@ public:
     }
     void write(std::string_view key, std::string_view value) override
     {
-        std::lock_guard lock(m_mutex);
+        std::unique_lock lock(m_mutex);
         ++m_attempts;
+        // Held by another program: the write waits for it, as long as it takes, until the
+        // store is told to stop waiting.
+        m_lockChanged.wait(lock, [this] { return !m_locked || m_stopWaiting; });
+        if (m_locked)
+            throw StorageError(StorageErrorKind::busy, "/data/kivora.sqlite3",
+                               "database is locked");
         if (failWrites)
             throw StorageError(failureKind, "/data/kivora.sqlite3", "disk full");
         if (value.size() > maxValue)
@@ -40,6 +47,24 @@ public:
     }
 
     std::size_t maxValueBytes() const override { return maxValue; }
+    void stopWaiting() override
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopWaiting = true;
+        }
+        m_lockChanged.notify_all();
+    }
+
+    // Another program takes or leaves the database.
+    void setLocked(bool locked)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_locked = locked;
+        }
+        m_lockChanged.notify_all();
+    }
 
     std::optional<std::string> value(const std::string &key) { return read(key); }
     void setValue(const std::string &key, std::string value)
@@ -68,6 +93,9 @@ public:
 
 private:
     std::mutex m_mutex;
+    std::condition_variable m_lockChanged;
+    bool m_locked = false;
+    bool m_stopWaiting = false;
     std::map<std::string, std::string> m_values;
     int m_writes = 0;
     int m_attempts = 0;

@@ -8,6 +8,7 @@
 #include "utils/text.h"
 #include "utils/toast.h"
 #include "widgets/common/question_dialog.h"
+#include "widgets/common/themed_dialog.h"
 
 #include <QPointer>
 
@@ -172,45 +173,124 @@ void reportDataProblems(QWidget *window, ControllerBridge &bridge, const ThemeSt
         });
 }
 
+namespace {
+
+// Closing while the store refuses the work: the question shows as soon as a try fails (at once
+// when the last save had failed), every try runs on the storage writer's thread while the window
+// stays live, and the dialog says how the latest one went. A try that works closes the window,
+// whatever the dialog shows at the time.
+class QuitFlow final : public QObject {
+public:
+    QuitFlow(QWidget *window, ControllerBridge &bridge, const ThemeState &theme,
+             std::function<void()> closeNow)
+        : QObject(window), m_window(window), m_bridge(bridge), m_theme(theme),
+          m_closeNow(std::move(closeNow))
+    {
+        setObjectName(QStringLiteral("quitFlow"));
+        const bool failedBefore = m_bridge.provider().lastSaveError().has_value();
+        tryToSave();
+        if (failedBefore)
+            ask();
+    }
+
+private:
+    enum Answer { quitWithoutSaving, saveElsewhere, tryAgain };
+
+    QString sentence() const
+    {
+        return (m_trying ? QStringLiteral("다시 저장하는 중…") : errorText(*m_error)) +
+               QStringLiteral("\n\n저장하지 않고 종료하면 마지막 변경 내용이 사라집니다.");
+    }
+
+    void tryToSave()
+    {
+        if (m_trying)
+            return;
+        m_trying = true;
+        if (m_dialog)
+            setQuestionText(m_dialog, sentence());
+        m_bridge.provider().saveForQuit(
+            [self = QPointer<QuitFlow>(this)](std::optional<kivora::StorageError> error) {
+                if (self)
+                    self->tried(std::move(error));
+            });
+    }
+
+    void tried(std::optional<kivora::StorageError> error)
+    {
+        m_trying = false;
+        if (!error)
+            return close();
+        m_error = std::move(error);
+        if (m_dialog)
+            setQuestionText(m_dialog, sentence());
+        else
+            ask();
+    }
+
+    void ask()
+    {
+        m_dialog = askQuestion(
+            m_window, m_theme,
+            {"quitUnsaved",
+             QStringLiteral("변경 내용을 저장하지 못했습니다"),
+             sentence(),
+             {{QStringLiteral("저장하지 않고 종료"), "quitWithoutSaving"},
+              {QStringLiteral("다른 곳에 저장…"), "quitSaveElsewhere"},
+              {QStringLiteral("다시 시도"), "quitTryAgain", &AppColors::accent, nullptr, true}},
+             tryAgain},
+            [self = QPointer<QuitFlow>(this)](int answer) {
+                if (self && !self->m_closing)
+                    self->answered(answer);
+            });
+    }
+
+    void answered(int answer)
+    {
+        switch (answer) {
+        case quitWithoutSaving:
+            // A write still waiting for another program's lock need not hold the end up.
+            m_bridge.provider().stopWaitingForTheStore();
+            return close();
+        case saveElsewhere:
+            // With the work in a file of their own, the user may go; a cancelled or failed
+            // export asks again.
+            if (exportWorkspace(m_window, m_bridge, m_theme))
+                return close();
+            return ask();
+        case tryAgain:
+            return tryToSave();
+        default:
+            deleteLater(); // dismissed: the window stays, and a try under way just saves
+        }
+    }
+
+    void close()
+    {
+        m_closing = true;
+        if (m_dialog)
+            m_dialog->done(0);
+        deleteLater();
+        m_closeNow();
+    }
+
+    QWidget *m_window;
+    ControllerBridge &m_bridge;
+    const ThemeState &m_theme;
+    std::function<void()> m_closeNow;
+    QPointer<ThemedDialog> m_dialog;
+    std::optional<kivora::StorageError> m_error;
+    bool m_trying = false;
+    bool m_closing = false;
+};
+
+} // namespace
+
 void closeWhenSafe(QWidget *window, ControllerBridge &bridge, const ThemeState &theme,
                    std::function<void()> closeNow)
 {
-    const std::optional<kivora::StorageError> error = bridge.provider().saveBeforeQuit();
-    if (!error) {
-        closeNow();
+    // A second request while the first waits for the store or the user changes nothing.
+    if (window->findChild<QObject *>(QStringLiteral("quitFlow"), Qt::FindDirectChildrenOnly))
         return;
-    }
-    enum Answer { quitWithoutSaving, saveElsewhere, tryAgain };
-    const QPointer<QWidget> guard(window);
-    askQuestion(window, theme,
-                {"quitUnsaved",
-                 QStringLiteral("변경 내용을 저장하지 못했습니다"),
-                 errorText(*error) +
-                     QStringLiteral("\n\n저장하지 않고 종료하면 마지막 변경 내용이 사라집니다."),
-                 {{QStringLiteral("저장하지 않고 종료"), "quitWithoutSaving"},
-                  {QStringLiteral("다른 곳에 저장…"), "quitSaveElsewhere"},
-                  {QStringLiteral("다시 시도"), "quitTryAgain", &AppColors::accent}},
-                 tryAgain},
-                [guard, &bridge, &theme, closeNow](int answer) {
-                    if (!guard)
-                        return;
-                    switch (answer) {
-                    case quitWithoutSaving:
-                        closeNow();
-                        break;
-                    case saveElsewhere:
-                        // With the work in a file of their own, the user may go; a cancelled or
-                        // failed export asks again.
-                        if (exportWorkspace(guard, bridge, theme))
-                            closeNow();
-                        else
-                            closeWhenSafe(guard, bridge, theme, closeNow);
-                        break;
-                    case tryAgain:
-                        closeWhenSafe(guard, bridge, theme, closeNow);
-                        break;
-                    default:
-                        break; // dismissed: the window stays
-                    }
-                });
+    new QuitFlow(window, bridge, theme, std::move(closeNow));
 }

@@ -53,6 +53,10 @@ public:
     virtual void write(std::string_view key, std::string_view value) = 0;
     // The largest value write() accepts.
     virtual std::size_t maxValueBytes() const { return maxDocumentBytes; }
+    // From any thread: from now on a write that finds the store held by another program fails
+    // at once instead of waiting for it, a write already waiting included. For a program that
+    // must end soon and keeps its work elsewhere.
+    virtual void stopWaiting() {}
 };
 
 } // namespace kivora

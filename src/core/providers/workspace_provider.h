@@ -55,7 +55,7 @@ public:
     static constexpr auto autoSaveDelay = std::chrono::milliseconds(600);
     // ...and at the latest this long after the first change not yet saved, so someone who
     // types without a pause never has more than a few seconds of work at stake.
-    static constexpr auto longestUnsavedWait = std::chrono::seconds(3);
+    static constexpr auto longestUnsavedWait = std::chrono::seconds(2);
     // How long a failed save waits before it is tried again by itself; the last wait repeats.
     static constexpr std::array<std::chrono::milliseconds, 4> retryDelays{
         std::chrono::seconds(1), std::chrono::seconds(2), std::chrono::seconds(5),
@@ -116,16 +116,33 @@ public:
     std::vector<const PageRecord *> getRecentPagesList() const;
     // Saves at once; the pending auto-save, if any, does not run.
     void saveNow();
-    // Writes every unsaved change now and waits for the disk, for quitting: nothing is left to
-    // a later turn. The store's error, or nothing when everything is saved.
-    std::optional<StorageError> saveBeforeQuit();
+    // For quitting: hands every unsaved change to the store now, without waiting for it. `done`
+    // runs on the UI thread (through the scheduler) once every write handed over has finished,
+    // with the store's error, or nothing when everything is saved. A save that failed before is
+    // tried again.
+    using QuitSaveDone = std::function<void(std::optional<StorageError> error)>;
+    void saveForQuit(QuitSaveDone done);
+    // How a quit that cannot ask the user ended: saved (no error), or with the unsaved work in
+    // a recovery copy (its path), or lost (the copy's error as well).
+    struct QuitOutcome {
+        std::optional<StorageError> saveError;
+        std::string recoveryCopy;
+        std::optional<FileError> copyError;
+    };
+    // A quit that cannot ask (a signal, the session ending): saves as saveForQuit does, but when
+    // the store has not answered within `patience`, or refuses, stops waiting for it (see
+    // stopWaitingForTheStore) and writes the unsaved work to a recovery copy instead.
+    void quitWithin(std::chrono::milliseconds patience, std::function<void(QuitOutcome)> done);
+    // From now on a write that finds the store held by another program fails at once instead
+    // of waiting for it: for a quit that goes ahead without the store.
+    void stopWaitingForTheStore();
     // Writes the workspace to a file of its own for work that cannot be saved before the program
     // ends (see StorageService::writeRecoveryCopy). Returns its path. Throws FileError.
     std::string writeRecoveryCopy();
     void updateWorkspaceName(std::string_view name);
     void setTheme(std::string theme);
     // Stops saving and notifying, after waiting for the writes under way. A change not yet
-    // saved is dropped: quitting calls saveBeforeQuit() first, or chose not to save.
+    // saved is dropped: quitting calls saveForQuit() first, or chose not to save.
     void dispose();
 
     // --- pages (workspace_provider_pages.cpp). Unknown ids make every operation a no-op.
@@ -231,6 +248,8 @@ private:
     void _startSaveTimer(std::chrono::milliseconds delay);
     void _save();
     void _onSaveFinished(std::uint64_t changeCount, std::optional<StorageError> error);
+    // After a failed or unanswered quit save: the recovery copy, or why there is none.
+    QuitOutcome _recoverForQuit(StorageError error);
     // Tells the listeners `flags` and the blocks and block lists touched since the last call.
     void notifyListeners(std::uint32_t flags);
 
@@ -244,8 +263,10 @@ private:
     bool m_showCalendar = false;
     int m_savesInFlight = 0;
     std::optional<Scheduler::TimerId> m_saveTimer;
-    std::uint64_t m_changeCount = 0;      // changes since start-up
-    std::uint64_t m_savedChangeCount = 0; // of those, the ones on disk
+    std::uint64_t m_changeCount = 0;           // changes since start-up
+    std::uint64_t m_savedChangeCount = 0;      // of those, the ones on disk
+    std::uint64_t m_handedOverChangeCount = 0; // of those, the ones a save has taken
+    std::vector<QuitSaveDone> m_quitWaiters;   // told when no write is left under way
     // When the oldest change not yet handed to a save was made.
     std::optional<Timestamp> m_oldestUnsavedChange;
     std::size_t m_failedSaves = 0; // in a row; chooses the wait before the next try

@@ -250,6 +250,7 @@ void WorkspaceProvider::_save()
     ++m_savesInFlight;
     m_oldestUnsavedChange.reset();
     const std::uint64_t saving = m_changeCount;
+    m_handedOverChangeCount = saving;
     notifyListeners(WorkspaceChanges::saveState);
     try {
         std::weak_ptr<WorkspaceProvider *> alive = m_alive;
@@ -283,27 +284,74 @@ void WorkspaceProvider::_onSaveFinished(std::uint64_t changeCount,
     }
     m_lastSaveError = std::move(error);
     notifyListeners(WorkspaceChanges::saveState);
+    if (m_savesInFlight == 0)
+        for (QuitSaveDone &done : std::exchange(m_quitWaiters, {}))
+            done(m_lastSaveError);
 }
 
-std::optional<StorageError> WorkspaceProvider::saveBeforeQuit()
+void WorkspaceProvider::saveForQuit(QuitSaveDone done)
 {
     _ensureBlocksRead();
     if (m_saveTimer) {
         m_scheduler.cancel(*m_saveTimer);
         m_saveTimer.reset();
     }
-    // Writes under way finish first: one of them may still fail.
-    m_storage.waitForWrites();
-    if (!hasUnsavedChanges() && !m_lastSaveError)
-        return std::nullopt;
-    const std::uint64_t saving = m_changeCount;
-    m_oldestUnsavedChange.reset();
-    std::optional<StorageError> error = m_storage.saveAndWait(m_store);
-    if (!error)
-        m_savedChangeCount = std::max(m_savedChangeCount, saving);
-    m_lastSaveError = error;
-    notifyListeners(WorkspaceChanges::saveState);
-    return error;
+    m_quitWaiters.push_back(std::move(done));
+    // A write under way that holds every change is waited for, not written again.
+    if (m_changeCount != m_handedOverChangeCount ||
+        (m_savesInFlight == 0 && m_lastSaveError && hasUnsavedChanges())) {
+        _save();
+        return;
+    }
+    if (m_savesInFlight == 0)
+        m_scheduler.post([alive = std::weak_ptr(m_alive)] {
+            if (const auto self = alive.lock(); self && (*self)->m_savesInFlight == 0)
+                for (QuitSaveDone &waiter : std::exchange((*self)->m_quitWaiters, {}))
+                    waiter(std::nullopt);
+        });
+}
+
+void WorkspaceProvider::quitWithin(std::chrono::milliseconds patience,
+                                   std::function<void(QuitOutcome)> done)
+{
+    struct Quit {
+        std::function<void(QuitOutcome)> done;
+        std::optional<Scheduler::TimerId> timer;
+    };
+    auto quit = std::make_shared<Quit>(Quit{std::move(done), std::nullopt});
+    // Whichever comes first, the store's answer or the end of the patience, ends the quit.
+    quit->timer = m_scheduler.startOneShot(patience, [alive = std::weak_ptr(m_alive), quit] {
+        const auto self = alive.lock();
+        if (!self)
+            return;
+        quit->timer.reset();
+        (*self)->stopWaitingForTheStore();
+        StorageError error = (*self)->m_lastSaveError.value_or(
+            StorageError(StorageErrorKind::busy, {}, "the store did not answer in time"));
+        std::exchange(quit->done, {})((*self)->_recoverForQuit(std::move(error)));
+    });
+    saveForQuit([this, quit](std::optional<StorageError> error) {
+        if (!quit->done)
+            return;
+        m_scheduler.cancel(*std::exchange(quit->timer, std::nullopt));
+        std::exchange(quit->done, {})(error ? _recoverForQuit(std::move(*error)) : QuitOutcome{});
+    });
+}
+
+WorkspaceProvider::QuitOutcome WorkspaceProvider::_recoverForQuit(StorageError error)
+{
+    QuitOutcome outcome{std::move(error), {}, std::nullopt};
+    try {
+        outcome.recoveryCopy = writeRecoveryCopy();
+    } catch (const FileError &e) {
+        outcome.copyError = e;
+    }
+    return outcome;
+}
+
+void WorkspaceProvider::stopWaitingForTheStore()
+{
+    m_storage.stopWaiting();
 }
 
 std::string WorkspaceProvider::writeRecoveryCopy()

@@ -109,6 +109,22 @@ void SqlitePreferencesStore::exec(const char *sql, const char *what)
         throw currentError(what);
 }
 
+// SQLite's own busy timeout cannot be cut short from another thread; this one is, by
+// stopWaiting(), so a program that must end does not wait out another program's lock.
+int SqlitePreferencesStore::keepWaiting(void *store, int timesCalled)
+{
+    auto *self = static_cast<SqlitePreferencesStore *>(store);
+    const auto now = std::chrono::steady_clock::now();
+    if (timesCalled == 0)
+        self->m_waitingSince = now;
+    if (self->m_stopWaiting || self->m_checkpointing ||
+        now - self->m_waitingSince >= self->m_busyTimeout)
+        return 0;
+    constexpr int stepMs = 10;
+    sqlite3_sleep(stepMs);
+    return 1;
+}
+
 void SqlitePreferencesStore::open()
 {
     std::lock_guard lock(m_mutex);
@@ -135,7 +151,7 @@ void SqlitePreferencesStore::openLocked()
                             nullptr) != SQLITE_OK)
             throw currentError("cannot open");
         sqlite3_extended_result_codes(m_db, 1);
-        sqlite3_busy_timeout(m_db, int(m_busyTimeout.count()));
+        sqlite3_busy_handler(m_db, &SqlitePreferencesStore::keepWaiting, this);
         // A workspace is one value of tens of megabytes, stored as a chain of overflow pages;
         // reading it walks the chain page by page. Large pages make the chain sixteen times
         // shorter. This only takes effect in a new file, before its first page is written.
@@ -268,6 +284,13 @@ void SqlitePreferencesStore::write(std::string_view key, std::string_view value)
             sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
         throw error;
     }
+    // The write-ahead log holds the whole document until it is copied into the database, and
+    // SQLite keeps the file at its largest size for reuse: as large as the workspace beside it.
+    // Copied and cut now, with the write safely committed; a reader that holds it back only
+    // leaves it for the next save, without being waited for.
+    m_checkpointing = true;
+    sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    m_checkpointing = false;
 }
 
 } // namespace kivora

@@ -2,6 +2,7 @@
 
 #include "platform/preferences_store.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -23,10 +24,9 @@ public:
     using PrepareBuffer = std::function<void(void *data, std::size_t size)>;
 
     // `busyTimeout`: how long a write waits for another program that holds the database.
-    explicit SqlitePreferencesStore(
-        std::filesystem::path file,
-        std::chrono::milliseconds busyTimeout = std::chrono::seconds(5),
-        PrepareBuffer prepareReadBuffer = {});
+    explicit SqlitePreferencesStore(std::filesystem::path file,
+                                    std::chrono::milliseconds busyTimeout = std::chrono::seconds(5),
+                                    PrepareBuffer prepareReadBuffer = {});
     ~SqlitePreferencesStore() override;
     SqlitePreferencesStore(const SqlitePreferencesStore &) = delete;
     SqlitePreferencesStore &operator=(const SqlitePreferencesStore &) = delete;
@@ -34,6 +34,7 @@ public:
     void open() override;
     std::optional<std::string> read(std::string_view key) override;
     void write(std::string_view key, std::string_view value) override;
+    void stopWaiting() override { m_stopWaiting = true; }
 
     const std::filesystem::path &file() const { return m_file; }
 
@@ -47,12 +48,17 @@ private:
     void exec(const char *sql, const char *what);
     void checkTable();
     std::string readValue(std::int64_t rowid);
+    // SQLite's busy handler: true while the store may go on waiting for another program's lock.
+    static int keepWaiting(void *store, int timesCalled);
 
     std::filesystem::path m_file;
     std::chrono::milliseconds m_busyTimeout;
     PrepareBuffer m_prepareReadBuffer;
     sqlite3 *m_db = nullptr;
     std::mutex m_mutex;
+    std::atomic<bool> m_stopWaiting = false;
+    bool m_checkpointing = false;                         // a checkpoint never waits for a reader
+    std::chrono::steady_clock::time_point m_waitingSince; // of the statement that waits
 };
 
 // The kind of a failure from SQLite's (extended) result code and, for failures of the file

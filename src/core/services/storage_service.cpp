@@ -198,29 +198,6 @@ void StorageService::waitForWrites()
     m_writer.waitUntilIdle();
 }
 
-std::optional<StorageError> StorageService::saveAndWait(WorkspaceStore &store)
-{
-    try {
-        ensureOpen();
-    } catch (const StorageError &e) {
-        return e;
-    }
-    store.lastSyncedAt = m_clock.now();
-    std::string document = m_writer.takeSpareBuffer();
-    store.appendJsonText(document);
-    try {
-        ensureStorable(document.size());
-    } catch (const StorageError &e) {
-        return e;
-    }
-    // Told on the writer's thread, before it is idle again: read after the wait below.
-    auto outcome = std::make_shared<std::optional<StorageError>>();
-    m_writer.submit(std::string(storageKey), std::move(document),
-                    [outcome](std::optional<StorageError> error) { *outcome = std::move(error); });
-    m_writer.waitUntilIdle();
-    return *outcome;
-}
-
 std::string StorageService::writeRecoveryCopy(const WorkspaceStore &store)
 {
     const std::string document = store.toJsonText();

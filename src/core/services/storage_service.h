@@ -91,9 +91,8 @@ public:
     void saveWorkspace(WorkspaceStore &store, SaveDone done);
     // Blocks until every handed-over document is written.
     void waitForWrites();
-    // Stamps and writes the document now, waiting for the disk, when nothing may be left to a
-    // later turn (quitting). The store's error, or nothing when the document is stored.
-    std::optional<StorageError> saveAndWait(WorkspaceStore &store);
+    // See PreferencesStore::stopWaiting.
+    void stopWaiting() { m_prefs.stopWaiting(); }
 
     // Writes the document of `store` to a new private file "kivora_workspace-unsaved-<time>.json"
     // beside the database, or in the fallback folder when that will not take it: for changes that

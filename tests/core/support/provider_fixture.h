@@ -36,6 +36,19 @@ struct ProviderTest : ::testing::Test {
         changes = {};
     }
 
+    // Quits as the window does and waits for the store's answer.
+    std::optional<StorageError> saveForQuit()
+    {
+        std::optional<std::optional<StorageError>> answer;
+        provider->saveForQuit([&answer](std::optional<StorageError> error) { answer = error; });
+        for (int turns = 0; !answer && turns < 10; ++turns)
+            scheduler.runPosted();
+        if (!answer) {
+            ADD_FAILURE() << "the store never answered";
+            return StorageError(StorageErrorKind::other, {}, "no answer");
+        }
+        return *answer;
+    }
     const WorkspaceStore &store() const { return provider->store(); }
     const PageRecord &page(std::string_view id) const { return *store().pages.find(id); }
     BlockModel blockOf(std::string_view id) const { return *provider->block(id); }

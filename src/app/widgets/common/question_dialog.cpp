@@ -73,8 +73,12 @@ ThemedDialog *askQuestion(QWidget *over, const ThemeState &theme, Question quest
         button->setObjectName(QString::fromLatin1(answer.objectName));
         buttons->addWidget(button);
         // done() gives the answer's place plus one: zero stays "dismissed".
-        QObject::connect(button, &QAbstractButton::clicked, dialog,
-                         [dialog, i] { dialog->done(int(i) + 1); });
+        if (answer.keepsOpen)
+            QObject::connect(button, &QAbstractButton::clicked, dialog,
+                             [answered, i] { answered(int(i)); });
+        else
+            QObject::connect(button, &QAbstractButton::clicked, dialog,
+                             [dialog, i] { dialog->done(int(i) + 1); });
         made.push_back(button);
     }
     layout->addLayout(buttons);
@@ -85,4 +89,11 @@ ThemedDialog *askQuestion(QWidget *over, const ThemeState &theme, Question quest
         dialog->setInitialFocus(made[std::size_t(question.initialAnswer)]);
     dialog->open();
     return dialog;
+}
+
+void setQuestionText(ThemedDialog *dialog, const QString &text)
+{
+    if (auto *label = dialog->findChild<ThemedLabel *>(dialog->objectName().chopped(6) +
+                                                       QStringLiteral("Text")))
+        label->setText(text);
 }

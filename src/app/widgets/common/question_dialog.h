@@ -21,6 +21,9 @@ struct Question {
         QColor AppColors::*color = &AppColors::secondaryText;
         // A filled button in this colour, for the answer that deletes; none keeps it plain.
         QColor AppColors::*fill = nullptr;
+        // The dialog stays open when this answer is chosen, for one whose outcome it shows
+        // (see setQuestionText); the others close it.
+        bool keepsOpen = false;
     };
     // The dialog is named name + "Dialog", its title name + "Title", its sentence name + "Text".
     const char *name;
@@ -38,3 +41,5 @@ struct Question {
 // of the answer chosen, or -1 when the dialog was dismissed (Escape, a click beside it).
 ThemedDialog *askQuestion(QWidget *over, const ThemeState &theme, Question question,
                           std::function<void(int answer)> answered);
+// Replaces the sentence of a dialog askQuestion made, as it stays open.
+void setQuestionText(ThemedDialog *dialog, const QString &text);
