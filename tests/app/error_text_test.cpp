@@ -40,6 +40,10 @@ private slots:
              "파일을 읽을 수 없습니다: /dev/zero (텍스트 파일이 아닙니다)"},
             {[] { throw FormatError("", FormatErrorKind::notJson, "not valid JSON: x"); },
              "올바른 Kivora 파일이 아닙니다: JSON 형식이 아닙니다"},
+            {[] {
+                 throw FormatError("", FormatErrorKind::notUtf8, "not UTF-8").at({3, 14});
+             },
+             "올바른 Kivora 파일이 아닙니다: UTF-8 텍스트 파일이 아닙니다 (3번째 줄, 14번째 글자)"},
             {[] { throw FormatError("", FormatErrorKind::wrongType, "expected an object"); },
              "올바른 Kivora 파일이 아닙니다: 최상위 값이 객체가 아닙니다"},
             {[] { throw FormatError("workspaceId", FormatErrorKind::missing, "missing"); },

@@ -103,6 +103,39 @@ TEST(Json, RefusesWhatIsNotOneWholeJsonValue)
     } catch (const FormatError &e) {
         EXPECT_EQ(e.kind(), FormatErrorKind::notJson);
         EXPECT_NE(e.reason().find("line 3, column 6"), std::string::npos) << e.reason();
+        EXPECT_EQ(e.position(), (TextPosition{3, 6}));
+    }
+}
+
+// A text that is not UTF-8 says where its first foreign byte is, so a file saved in another
+// encoding can be told from one that is damaged.
+TEST(Json, TextThatIsNotUtf8IsRefusedWhereItsFirstBadByteIs)
+{
+    const struct {
+        std::string text;
+        TextPosition at;
+        const char *byte;
+    } cases[] = {
+        {"\xff", {1, 1}, "0xFF"},
+        {"{\"a\":\"\xc3\xa9\xff\"}", {1, 8}, "0xFF"},
+        {"[\n \"한글\",\n \"\xb1\xe2\"]", {3, 3}, "0xB1"}, // EUC-KR, one line down
+        {"\"\xc0\xaf\"", {1, 2}, "0xC0"},                  // an overlong slash
+        {"\"\xed\xa0\x80\"", {1, 2}, "0xED"},              // a surrogate
+        {"\"\xf4\x90\x80\x80\"", {1, 2}, "0xF4"},          // beyond U+10FFFF
+        {"\"\xe2\x82\"", {1, 2}, "0xE2"},                  // cut short
+        {"\xEF\xBB\xBF{\"x\":\"\x80\"}", {1, 7}, "0x80"},  // after a byte-order mark
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        try {
+            parse(c.text);
+            ADD_FAILURE() << "accepted";
+        } catch (const FormatError &e) {
+            EXPECT_EQ(e.kind(), FormatErrorKind::notUtf8);
+            EXPECT_EQ(e.position(), c.at);
+            EXPECT_NE(e.reason().find(std::string("byte ") + c.byte), std::string::npos)
+                << e.reason();
+        }
     }
 }
 

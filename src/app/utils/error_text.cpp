@@ -102,6 +102,12 @@ QString formatText(const FormatError &error)
     case FormatErrorKind::outOfRange:
         what = withPath(QStringLiteral("숫자가 너무 큽니다"), path);
         break;
+    case FormatErrorKind::notUtf8:
+        // A file in another encoding, or no text at all: where it stops being UTF-8 tells which.
+        what = QStringLiteral("UTF-8 텍스트 파일이 아닙니다");
+        if (const auto &at = error.position())
+            what += QStringLiteral(" (%1번째 줄, %2번째 글자)").arg(at->line).arg(at->column);
+        break;
     }
     return QStringLiteral("올바른 Kivora 파일이 아닙니다: %1").arg(what);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -41,6 +42,14 @@ enum class FormatErrorKind {
     missing,     // a value the record cannot do without is missing or null
     badDateTime, // a string that is no date-time
     outOfRange,  // a number the record cannot hold
+    notUtf8,     // the bytes are not UTF-8 text
+};
+
+// Where in a text a fault is: its line and its column in characters, both from 1.
+struct TextPosition {
+    std::size_t line = 1;
+    std::size_t column = 1;
+    friend bool operator==(const TextPosition &, const TextPosition &) = default;
 };
 
 // Stored or imported data that cannot be read. `path()` names the bad value (empty for the
@@ -59,11 +68,19 @@ public:
     const std::string &path() const { return m_path; }
     FormatErrorKind kind() const { return m_kind; }
     const std::string &reason() const { return m_reason; }
+    // Where the reader of a text found the fault; none for a fault of a value's meaning.
+    const std::optional<TextPosition> &position() const { return m_position; }
+    FormatError &at(TextPosition position)
+    {
+        m_position = position;
+        return *this;
+    }
 
 private:
     std::string m_path;
     FormatErrorKind m_kind;
     std::string m_reason;
+    std::optional<TextPosition> m_position;
 };
 
 } // namespace kivora::json

@@ -9,6 +9,7 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -54,12 +55,55 @@ void appendUtf8(std::string &out, std::uint32_t c)
     }
 }
 
+// Where the first byte is that cannot be part of UTF-8 text: a stray continuation byte, a lead
+// byte without enough continuations, an overlong form, a surrogate or a code point beyond
+// U+10FFFF. Asked only of a text already found not to be UTF-8, to say where.
+std::size_t firstNonUtf8Byte(std::string_view s)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const unsigned char lead = byte(i);
+        std::size_t length;
+        unsigned char low = 0x80, high = 0xBF; // the bounds of the second byte
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return i;
+        }
+        if (i + 1 >= s.size() || byte(i + 1) < low || byte(i + 1) > high)
+            return i;
+        for (std::size_t k = 2; k < length; ++k)
+            if (i + k >= s.size() || (byte(i + k) & 0xC0) != 0x80)
+                return i;
+        i += length;
+    }
+    return s.size();
+}
+
 } // namespace
 
 Reader::Reader(std::string_view text) : m_text(text)
 {
-    if (!simdjson::validate_utf8(text.data(), text.size()))
-        fail("the text is not UTF-8");
+    if (!simdjson::validate_utf8(text.data(), text.size())) {
+        m_at = firstNonUtf8Byte(text);
+        char byte[8];
+        std::snprintf(byte, sizeof byte, "0x%02X",
+                      m_at < text.size() ? static_cast<unsigned char>(text[m_at]) : 0u);
+        fail(std::string("byte ") + byte + " is not part of a UTF-8 character",
+             FormatErrorKind::notUtf8);
+    }
     if (text.starts_with(byteOrderMark))
         m_at = byteOrderMark.size();
 }
@@ -85,7 +129,9 @@ void Reader::fail(const std::string &what, FormatErrorKind kind)
     // Counted only now: a reader that succeeds never pays for it.
     const std::size_t at = std::min(m_at, m_text.size());
     std::size_t line = 1, column = 1;
-    for (std::size_t i = 0; i < at; ++i) {
+    // An editor shows no byte-order mark, and counts no column for it.
+    for (std::size_t i = m_text.starts_with(byteOrderMark) ? byteOrderMark.size() : 0; i < at;
+         ++i) {
         if (m_text[i] == '\n') {
             ++line;
             column = 1;
@@ -95,8 +141,10 @@ void Reader::fail(const std::string &what, FormatErrorKind kind)
     }
     const std::string where =
         "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what;
-    throw FormatError(
-        "", kind, kind == FormatErrorKind::notJson ? "not valid JSON at " + where : "at " + where);
+    const char *lead = kind == FormatErrorKind::notJson   ? "not valid JSON at "
+                       : kind == FormatErrorKind::notUtf8 ? "not UTF-8 text at "
+                                                          : "at ";
+    throw FormatError("", kind, lead + where).at({line, column});
 }
 
 void Reader::enter()
