@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace kivora;
 using kivora::testing::FakeClock;
 
@@ -43,6 +45,28 @@ TEST(BlockModel, EveryTypeIsStoredAndReadByItsName)
     }
     EXPECT_EQ(blockTypeName(BlockType::boardColumn), "boardColumn");
     EXPECT_EQ(blockTypeFromName("Heading1"), BlockType::text) << "names match exactly";
+}
+
+// No operation uses a block's order or depth: a value beyond 64 bits must not hide the block.
+TEST(BlockModel, AnOrderOrDepthBeyond64BitsReadsAsTheNearestThatFits)
+{
+    constexpr auto max = std::numeric_limits<std::int64_t>::max();
+    constexpr auto min = std::numeric_limits<std::int64_t>::min();
+    const std::pair<const char *, std::int64_t> cases[] = {
+        {"9223372036854775808", max},
+        {"18446744073709551616000", max},
+        {"-9223372036854775809", min},
+        {"9223372036854775807", max},
+        {"-12", -12},
+    };
+    for (const auto &[number, read] : cases) {
+        SCOPED_TRACE(number);
+        const BlockModel b = BlockModel::fromJsonText(
+            blockText(std::string("\"order\":") + number + ",\"depth\":" + number));
+        EXPECT_EQ(b.order, read);
+        EXPECT_EQ(b.depth, read);
+        EXPECT_EQ(BlockModel::fromJsonText(b.toJsonText()).order, read);
+    }
 }
 
 TEST(BlockModel, MandatoryKeysAndWrongTypesAreRefusedWithTheirPath)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace kivora;
 using kivora::testing::FakeClock;
 
@@ -228,14 +230,10 @@ TEST(WorkspaceStore, ReadsAnyValidJsonAndKeepsRawValuesExactly)
         EXPECT_EQ(text.find(dropped), std::string::npos) << dropped;
     EXPECT_EQ(WorkspaceStore::fromJsonText(text, clock).toJsonText(), text);
 
-    // Where a record needs an integer, one beyond 64 bits is refused when the block is used.
-    try {
-        BlockModel::fromJsonText(s.blocks.find("b")->json());
-        ADD_FAILURE() << "read an order beyond 64 bits";
-    } catch (const json::FormatError &e) {
-        EXPECT_EQ(e.path(), "order");
-        EXPECT_EQ(e.kind(), json::FormatErrorKind::outOfRange);
-    }
+    // The block's order is no reason to hide it: read, it is the nearest integer that fits,
+    // while the stored block keeps its number until the block changes.
+    EXPECT_EQ(BlockModel::fromJsonText(s.blocks.find("b")->json()).order,
+              std::numeric_limits<std::int64_t>::max());
 }
 
 TEST(WorkspaceStore, ARepeatedKeyTakesTheLastValueAlsoForTheRawMaps)

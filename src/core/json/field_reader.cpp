@@ -1,6 +1,7 @@
 #include "json/field_reader.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace kivora::json {
 
@@ -104,6 +105,15 @@ std::int64_t FieldReader::requiredInteger(std::string_view key) const
 std::int64_t FieldReader::integer(std::string_view key, std::int64_t fallback) const
 {
     return get(key) ? requiredInteger(key) : fallback;
+}
+
+std::int64_t FieldReader::nearestInteger(std::string_view key, std::int64_t fallback) const
+{
+    const Value *v = get(key);
+    if (v && v->isBigNumber())
+        return v->asNumber() < 0 ? std::numeric_limits<std::int64_t>::min()
+                                 : std::numeric_limits<std::int64_t>::max();
+    return integer(key, fallback);
 }
 
 double FieldReader::real(std::string_view key, double fallback) const

@@ -32,6 +32,9 @@ public:
     bool boolean(std::string_view key, bool fallback) const;
     std::int64_t requiredInteger(std::string_view key) const;
     std::int64_t integer(std::string_view key, std::int64_t fallback) const;
+    // The same, where an integer beyond 64 bits reads as the nearest one that fits: for a
+    // number no operation uses, which must not cost its whole record.
+    std::int64_t nearestInteger(std::string_view key, std::int64_t fallback) const;
     // Any JSON number, integer or not, as a real.
     double real(std::string_view key, double fallback) const;
     // The same, where a number beyond `limit` either way (1e999 reads as infinity) reads as the

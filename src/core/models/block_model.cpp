@@ -59,8 +59,9 @@ BlockModel BlockModel::fromJson(json::Value &&value, const json::JsonPath &path)
     b.pageId = r.requiredString("pageId");
     b.parentBlockId = r.optionalString("parentBlockId");
     b.children = r.stringList("children");
-    b.order = r.integer("order", 0);
-    b.depth = r.integer("depth", 0);
+    // Stored and written, never used: an absurd value is no reason to hide the block.
+    b.order = r.nearestInteger("order", 0);
+    b.depth = r.nearestInteger("depth", 0);
     b.createdAt = detail::requiredTimestamp(r, "createdAt");
     b.updatedAt = detail::requiredTimestamp(r, "updatedAt");
     return b;
