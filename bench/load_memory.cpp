@@ -8,13 +8,28 @@
 // key can stand: the root, a page, a page's icon, the settings, a block, a schedule. What the
 // reader builds while loading one, beyond the text itself, must stay within twice the file
 // size (a block or schedule keeps the text, sliced, and needs nothing more).
+//
+// kivora_load_memory import [MB]: the app's import of a file whose bulk is one note block of
+// about MB megabytes (300 by default) of text in lines, over a real store: read, put in place,
+// saved and indexed for search. The process's peak must stay within three times the file.
+//
+// kivora_load_memory search [MB]: the same file searched as kivora-cli does, within the same.
 
 #include "bench_support.h"
 #include "workspace_generator.h"
 
 #include "models/page_model.h"
+#include "providers/workspace_provider.h"
+#include "search/search_index.h"
+#include "services/file_io.h"
+#include "services/sqlite_preferences_store.h"
+#include "services/storage_service.h"
 
 #include <malloc.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +46,7 @@ using namespace kivora::bench;
 constexpr double bytesPerMB = 1e6;
 constexpr double storeTargetRatio = 3.0;
 constexpr double unknownTargetRatio = 2.0;
+constexpr double importTargetRatio = 3.0;
 
 double mb(std::size_t bytes)
 {
@@ -117,6 +133,75 @@ int unknownArrays(std::size_t megabytes)
     return withinTarget ? 0 : 1;
 }
 
+// A workspace file whose bulk is one note block of about `bytes` of text in lines of mixed
+// case, Hangul among them: every line break is an escape in the stored text.
+std::string documentWithOneLongBlock(std::size_t bytes)
+{
+    const FixedClock clock;
+    WorkspaceStore store = StorageService::createDefault(clock);
+    PageRecord &page = *store.pages.find(store.rootPageIds.front());
+    BlockModel block = BlockModel::create(page.id, BlockType::text, clock);
+    const std::string line = "Kivora 노트의 Search 검색은 Local First 입니다 0123456789\n";
+    block.text.reserve(bytes + line.size());
+    while (block.text.size() < bytes)
+        block.text += line;
+    block.text += "needle";
+    page.blockIds.push_back(block.id);
+    store.blocks.insertOrAssign(block.id, RawBlock(block.toJsonText()));
+    return store.toJsonText();
+}
+
+int oneLongBlock(std::string_view mode, std::size_t megabytes)
+{
+    const TempDir dir;
+    const std::string file = (dir.path() / "import.json").string();
+    std::size_t fileBytes = 0;
+    {
+        const std::string text = documentWithOneLongBlock(megabytes * 1'000'000);
+        fileBytes = text.size();
+        writeFileAtomically(file, text);
+    }
+    malloc_trim(0);
+    const std::size_t before = residentBytes();
+    resetPeakResident();
+
+    const SystemClock clock;
+    if (mode == "search") {
+        const WorkspaceStore store = WorkspaceStore::fromJsonText(readTextFile(file), clock);
+        SearchIndex index;
+        if (index.search(store, "needle").empty())
+            throw std::runtime_error("the search found nothing");
+    } else {
+        SqlitePreferencesStore preferences(dir.path() / "kivora.sqlite3");
+        InlineScheduler scheduler;
+        WorkspaceProvider provider({preferences, clock, scheduler, dir.path()});
+        provider.initialize();
+        provider.replaceWorkspace(provider.readWorkspaceFile(file));
+        // Hand-offs run on the writer's thread here: wait for the save's answer.
+        std::atomic<bool> saved = false;
+        std::optional<StorageError> saveError;
+        provider.saveForQuit([&](const std::optional<StorageError> &error) {
+            saveError = error;
+            saved = true;
+        });
+        while (!saved)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (saveError)
+            throw *saveError;
+        // A search waits for the cache's fill, which the save's end started.
+        if (provider.search("needle").empty())
+            throw std::runtime_error("the search found nothing");
+        provider.dispose();
+    }
+    const std::size_t peak = peakResidentBytes();
+    const double ratio = double(peak) / double(fileBytes);
+    std::printf("%s of a file of one %.1f MB block: RSS before %.1f MB, peak %.1f MB, "
+                "peak / file %.2f (target <= %.0f)\n",
+                std::string(mode).c_str(), mb(fileBytes), mb(before), mb(peak), ratio,
+                importTargetRatio);
+    return ratio <= importTargetRatio ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -125,9 +210,12 @@ int main(int argc, char **argv)
     try {
         if (mode == "unknown" && argc <= 3)
             return unknownArrays(argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 10);
+        if ((mode == "import" || mode == "search") && argc <= 3)
+            return oneLongBlock(mode, argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 300);
         const std::optional<WorkspaceSize> size = sizeFromName(mode);
         if (argc > 2 || !size) {
-            std::fprintf(stderr, "usage: %s [small|medium|large]\n       %s unknown [MB]\n",
+            std::fprintf(stderr,
+                         "usage: %s [small|medium|large]\n       %s unknown|import|search [MB]\n",
                          argv[0], argv[0]);
             return 2;
         }

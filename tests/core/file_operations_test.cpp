@@ -84,6 +84,36 @@ TEST_F(FileOperations, SuggestsTheDatedNameAndRoundTripsTheWorkspace)
         << "an import is saved at once";
 }
 
+// An import holds its document as few times as it can: the file is written out as a save would
+// write it, and the save stores that very text, not a second copy of it.
+TEST_F(FileOperations, AnImportStoresTheWorkspaceAsASaveWritesIt)
+{
+    const std::string path = file("pretty.json");
+    write(path, R"({ "workspaceId": "ws_x", "unknown": [1, 2],
+        "pages": {"p": {"id": "p", "title": "들여쓴 파일", "createdAt": "2025-03-07",
+                        "updatedAt": "2025-03-07", "blockIds": ["b"]}},
+        "rootPageIds": ["p"],
+        "blocks": {"b": {"id": "b", "pageId": "p", "text": "줄\n바꿈", "n": 1.50,
+                         "createdAt": "2025-03-07", "updatedAt": "2025-03-07"}} })");
+    clock.advance(1h);
+    WorkspaceStore read = provider->readWorkspaceFile(path);
+    EXPECT_EQ(*read.sourceDocument, read.toJsonText()) << "written out as a save writes it";
+    EXPECT_EQ(read.lastSyncedAt, clock.now());
+    const std::string *source = read.sourceDocument.get();
+
+    provider->replaceWorkspace(std::move(read));
+    EXPECT_EQ(&*store().sourceDocument, source);
+    scheduler.runPosted();
+    EXPECT_EQ(prefs.value("kivora_workspace"), *source);
+
+    // Once changed, the workspace is saved as always.
+    provider->updateWorkspaceName("바뀜");
+    provider->saveNow();
+    scheduler.runPosted();
+    EXPECT_EQ(prefs.value("kivora_workspace"), store().toJsonText());
+    EXPECT_NE(store().toJsonText(), *source);
+}
+
 TEST_F(FileOperations, ARefusedImportSaysWhyAndChangesNothing)
 {
     struct Case {

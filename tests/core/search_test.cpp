@@ -43,6 +43,21 @@ TEST(Lowercase, FollowsTheUnicodeRulesWithoutALanguage)
     EXPECT_EQ(toLowerCase(std::u16string_view(u"İA")), u"i\u0307a");
 }
 
+// A text of any size is lowered a piece at a time, cut only where no case rule looks across,
+// and appended: the pieces must give exactly what lowering the whole gives.
+TEST(Lowercase, LongTextsInPiecesGiveWhatTheWholeGives)
+{
+    const std::string sigmas = repeat("ΟΔΟΣ ", 120'000) + repeat("ΣΑΣ", 300'000) + "Σ";
+    const std::string mixed = repeat("İstanbul ABC 한글 ", 60'000) + repeat("x", 1'500'000);
+    for (const std::string *text : {&sigmas, &mixed}) {
+        const std::u16string whole = toLowerCase(toUtf16(*text));
+        std::string out = "앞:";
+        appendLowerCase(*text, out);
+        EXPECT_TRUE(out.starts_with("앞:"));
+        EXPECT_TRUE(toUtf16(out.substr(std::string_view("앞:").size())) == whole);
+    }
+}
+
 TEST(Lowercase, Utf16Positions)
 {
     EXPECT_EQ(utf16Length("a한😀"), 4u);
@@ -227,6 +242,27 @@ TEST_F(SearchFixture, SnippetsAreCutFromTheStoredText)
     // text and the stored text is cut there, without breaking a character.
     page("q", {repeat("İ", 30) + "target" + repeat("x", 50)});
     EXPECT_EQ(find("target"), Lines{"q|content|50|..." + repeat("x", 46)});
+}
+
+// A text with escapes (every line break is one) is decoded a piece at a time, for the cache and
+// for the snippet alike: the results are those of the text decoded whole.
+TEST_F(SearchFixture, LongTextsWithEscapesAreSearchedInPieces)
+{
+    const std::string line = "Kivora \"검색\" \\ 줄 Line\n";
+    std::string text;
+    while (text.size() < (std::size_t(3) << 20))
+        text += line;
+    text.insert(text.size() / 2 - text.size() / 2 % line.size(), "ZZ바늘ZZ");
+    text += "끝맺음";
+    page("p", {text});
+    const std::string lowered = toLowerCase(text);
+    for (const std::string query : {"zz바늘zz", "line\n끝맺", "kivora \"검"}) {
+        const std::size_t at = lowered.find(query);
+        EXPECT_EQ(find(query),
+                  Lines{"p|content|50|" +
+                        buildSnippet(text, utf16Length(lowered.substr(0, at)), utf16Length(query))})
+            << query;
+    }
 }
 
 TEST_F(SearchFixture, ForgottenBlocksAreReadAgain)

@@ -218,13 +218,34 @@ int hexValue(char h)
     return h >= '0' && h <= '9' ? h - '0' : h - 'a' + 10;
 }
 
-// Decodes a string in the Writer's form (its quotes included), whose only escapes are the short
-// ones and \u00xx.
+} // namespace
+
+// The Writer's only escapes are the short ones and \u00xx.
 std::string decodeCompactString(std::string_view quoted)
 {
     std::string out;
-    out.reserve(quoted.size());
+    // One piece, taken whole.
+    decodeCompactStringInPieces(quoted, quoted.size(),
+                                [&out](std::string &piece) { out = std::move(piece); });
+    return out;
+}
+
+void decodeCompactStringInPieces(std::string_view quoted, std::size_t pieceSize,
+                                 const std::function<void(std::string &piece)> &take)
+{
+    std::string out;
+    out.reserve(std::min(quoted.size(), pieceSize) + 4);
+    const auto atCharacterStart = [&](std::size_t i) {
+        return (static_cast<unsigned char>(quoted[i]) & 0xC0) != 0x80;
+    };
     for (std::size_t i = 1; i + 1 < quoted.size(); ++i) {
+        // A piece ends after a blank, which no reader of pieces needs to look across, or, past
+        // twice its size without one, before any character.
+        if (out.size() >= pieceSize && atCharacterStart(i) &&
+            (out.size() >= 2 * pieceSize || out.back() == ' ' || out.back() == '\n')) {
+            take(out);
+            out.clear();
+        }
         const char c = quoted[i];
         if (c != '\\') {
             out += c;
@@ -255,12 +276,12 @@ std::string decodeCompactString(std::string_view quoted)
             out += e;
         }
     }
-    return out;
+    if (!out.empty())
+        take(out);
 }
 
-} // namespace
-
-std::optional<std::string> compactStringMember(std::string_view object, std::string_view key)
+std::optional<std::string_view> compactStringMemberText(std::string_view object,
+                                                        std::string_view key)
 {
     constexpr std::size_t npos = std::string_view::npos;
     if (object.size() < 2 || object.front() != '{')
@@ -277,12 +298,19 @@ std::optional<std::string> compactStringMember(std::string_view object, std::str
         if (object.substr(at + 1, keyEnd - at - 2) == key) {
             if (object[valueStart] != '"')
                 return std::nullopt;
-            return decodeCompactString(object.substr(valueStart, valueEnd - valueStart));
+            return object.substr(valueStart, valueEnd - valueStart);
         }
         if (valueEnd >= object.size() || object[valueEnd] != ',')
             return std::nullopt;
         at = valueEnd + 1;
     }
+    return std::nullopt;
+}
+
+std::optional<std::string> compactStringMember(std::string_view object, std::string_view key)
+{
+    if (const std::optional<std::string_view> quoted = compactStringMemberText(object, key))
+        return decodeCompactString(*quoted);
     return std::nullopt;
 }
 

@@ -140,6 +140,10 @@ struct WorkspaceStore {
 
     // The document the blocks were read from: their text is sliced out of it, not copied.
     std::shared_ptr<const std::string> sourceDocument;
+    // Set on a store read back from its own writing, stamped as a save stamps it (an import):
+    // until it first changes, `sourceDocument` is exactly what a save would write, and the save
+    // hands that text over instead of writing a second copy of a document of any size.
+    bool sourceIsItsText = false;
 
     // An empty workspace with a fresh id, synced "now".
     static WorkspaceStore create(const Clock &clock);

@@ -216,7 +216,8 @@ public:
     // nothing of the live workspace, so a large file can be read on another thread. Throws
     // FileError, json::FormatError, or StorageError (tooBig) for one the store could not hold.
     WorkspaceStore readWorkspaceFile(const std::string &path) const;
-    // Puts `store` in place of the whole workspace, with no current page, and saves it at once.
+    // Puts `store` in place of the whole workspace, with no current page, and saves it at once;
+    // the search cache is filled again once that save is written.
     void replaceWorkspace(WorkspaceStore store);
     // The three above in a row: true when a workspace was loaded, false when the user chose no
     // file. Whatever throws leaves the live workspace as it was.
@@ -266,7 +267,8 @@ private:
     std::uint64_t m_changeCount = 0;           // changes since start-up
     std::uint64_t m_savedChangeCount = 0;      // of those, the ones on disk
     std::uint64_t m_handedOverChangeCount = 0; // of those, the ones a save has taken
-    std::vector<QuitSaveDone> m_quitWaiters;   // told when no write is left under way
+    // Told once no write is left under way.
+    std::vector<std::function<void(const std::optional<StorageError> &)>> m_afterWrites;
     // When the oldest change not yet handed to a save was made.
     std::optional<Timestamp> m_oldestUnsavedChange;
     std::size_t m_failedSaves = 0; // in a row; chooses the wait before the next try

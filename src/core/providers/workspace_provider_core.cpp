@@ -216,6 +216,7 @@ std::vector<const PageRecord *> WorkspaceProvider::getRecentPagesList() const
 void WorkspaceProvider::_scheduleAutoSave()
 {
     ++m_changeCount;
+    m_store.sourceIsItsText = false;
     const Timestamp now = m_clock.now();
     if (!m_oldestUnsavedChange)
         m_oldestUnsavedChange = now;
@@ -285,8 +286,8 @@ void WorkspaceProvider::_onSaveFinished(std::uint64_t changeCount,
     m_lastSaveError = std::move(error);
     notifyListeners(WorkspaceChanges::saveState);
     if (m_savesInFlight == 0)
-        for (QuitSaveDone &done : std::exchange(m_quitWaiters, {}))
-            done(m_lastSaveError);
+        for (const auto &after : std::exchange(m_afterWrites, {}))
+            after(m_lastSaveError);
 }
 
 void WorkspaceProvider::saveForQuit(QuitSaveDone done)
@@ -296,7 +297,7 @@ void WorkspaceProvider::saveForQuit(QuitSaveDone done)
         m_scheduler.cancel(*m_saveTimer);
         m_saveTimer.reset();
     }
-    m_quitWaiters.push_back(std::move(done));
+    m_afterWrites.push_back(std::move(done));
     // A write under way that holds every change is waited for, not written again.
     if (m_changeCount != m_handedOverChangeCount ||
         (m_savesInFlight == 0 && m_lastSaveError && hasUnsavedChanges())) {
@@ -306,8 +307,8 @@ void WorkspaceProvider::saveForQuit(QuitSaveDone done)
     if (m_savesInFlight == 0)
         m_scheduler.post([alive = std::weak_ptr(m_alive)] {
             if (const auto self = alive.lock(); self && (*self)->m_savesInFlight == 0)
-                for (QuitSaveDone &waiter : std::exchange((*self)->m_quitWaiters, {}))
-                    waiter(std::nullopt);
+                for (const auto &after : std::exchange((*self)->m_afterWrites, {}))
+                    after(std::nullopt);
         });
 }
 

@@ -26,19 +26,35 @@ std::optional<std::string> WorkspaceProvider::chooseWorkspaceFile()
 
 WorkspaceStore WorkspaceProvider::readWorkspaceFile(const std::string &path) const
 {
-    WorkspaceStore read = WorkspaceStore::fromJsonText(readTextFile(path), m_clock);
+    // Written out as a save would write it, and read back from that text: the file's own text
+    // goes, and the save that follows stores this text as it is. So an import holds the
+    // document twice at most, not the file, the store's text and the save's beside it.
+    auto text = std::make_shared<const std::string>([&] {
+        WorkspaceStore read = WorkspaceStore::fromJsonText(readTextFile(path), m_clock);
+        read.lastSyncedAt = m_clock.now();
+        return read.toJsonText();
+    }());
     // A workspace the store cannot hold would take this one's place and then fail every save.
-    m_storage.ensureStorable(read.toJsonText().size());
-    return read;
+    m_storage.ensureStorable(text->size());
+    WorkspaceStore store = WorkspaceStore::fromJsonText(std::move(text), m_clock);
+    store.sourceIsItsText = true;
+    return store;
 }
 
 void WorkspaceProvider::replaceWorkspace(WorkspaceStore store)
 {
     _ensureBlocksRead();
-    _replaceStore(std::move(store));
+    m_store = std::move(store);
+    m_searchIndex.clear();
     m_currentPageId.reset();
     ++m_changeCount; // unsaved until the save below reaches the disk
     saveNow();
+    // The search cache is filled once the save is written: a large document's cache, the store
+    // and the save's copy would otherwise all be in memory at once.
+    m_afterWrites.push_back([alive = std::weak_ptr(m_alive)](const std::optional<StorageError> &) {
+        if (const auto self = alive.lock())
+            (*self)->m_searchIndex.prepare((*self)->m_store);
+    });
     notifyListeners(WorkspaceChanges::store);
 }
 

@@ -23,18 +23,90 @@ namespace {
 
 constexpr std::size_t snippetContext = 20;
 
-// The block's stored text, or nothing when the stored object is not a block.
-std::optional<std::string> blockText(std::string_view blockJson)
-{
-    // Stored blocks are in the writer's compact form, so the text can be cut out without
-    // decoding the whole block; anything unusual takes the full reader.
-    if (std::optional<std::string> text = json::compactStringMember(blockJson, "text"))
-        return text;
-    try {
-        return BlockModel::fromJsonText(blockJson).text;
-    } catch (const json::FormatError &) {
-        return std::nullopt;
+// A block's stored text, or nothing when the stored object is not a block. Stored blocks are in
+// the writer's compact form, so the text is cut out without decoding the whole block, and one
+// without escapes is read where it stands in the document instead of copied: a block's text can
+// be hundreds of megabytes. Anything unusual takes the full reader.
+class BlockText {
+public:
+    explicit BlockText(std::string_view blockJson)
+    {
+        if (const auto quoted = json::compactStringMemberText(blockJson, "text")) {
+            m_view = quoted->substr(1, quoted->size() - 2);
+            if (m_view->find('\\') != std::string_view::npos)
+                m_view = m_decoded = json::decodeCompactString(*quoted);
+            return;
+        }
+        try {
+            m_decoded = BlockModel::fromJsonText(blockJson).text;
+            m_view = m_decoded;
+        } catch (const json::FormatError &) {
+        }
     }
+    const std::optional<std::string_view> &text() const { return m_view; }
+
+private:
+    std::string m_decoded;
+    std::optional<std::string_view> m_view;
+};
+
+// Appends a block's stored text, lower-cased, to `out`: read where it stands in the document,
+// or decoded a piece at a time, so the cache never holds a second copy of a huge text beside
+// its lowered one. Nothing for a stored object that is not a block.
+void appendLoweredBlockText(std::string_view blockJson, std::string &out)
+{
+    const auto quoted = json::compactStringMemberText(blockJson, "text");
+    if (!quoted) {
+        const BlockText stored(blockJson);
+        if (stored.text())
+            appendLowerCase(*stored.text(), out);
+        return;
+    }
+    const std::string_view inner = quoted->substr(1, quoted->size() - 2);
+    if (inner.find('\\') == std::string_view::npos)
+        return appendLowerCase(inner, out);
+    // Room for all of it first: grown piece by piece, the cache would be copied as it doubles.
+    if (out.capacity() - out.size() < inner.size())
+        out.reserve(std::max(out.size() + inner.size(), 2 * out.capacity()));
+    constexpr std::size_t pieceSize = std::size_t(1) << 20;
+    json::decodeCompactStringInPieces(*quoted, pieceSize,
+                                      [&out](std::string &piece) { appendLowerCase(piece, out); });
+}
+
+// The snippet of a match in a block's stored text, or nothing when the stored object is not a
+// block. A text with escapes is decoded a piece at a time, and only the pieces the snippet shows
+// are kept.
+std::optional<std::string> snippetOfBlock(std::string_view blockJson, std::size_t position,
+                                          std::size_t length)
+{
+    const auto quoted = json::compactStringMemberText(blockJson, "text");
+    if (!quoted || quoted->find('\\') == std::string_view::npos) {
+        const BlockText stored(blockJson);
+        if (!stored.text())
+            return std::nullopt;
+        return buildSnippet(*stored.text(), position, length);
+    }
+    const std::size_t start = position > snippetContext ? position - snippetContext : 0;
+    const std::size_t end = position + length + snippetContext;
+    std::string shown;
+    std::size_t before = 0; // code units before `shown`
+    std::size_t passed = 0; // code units in the pieces so far
+    bool moreAfter = false;
+    constexpr std::size_t pieceSize = std::size_t(1) << 20;
+    json::decodeCompactStringInPieces(*quoted, pieceSize, [&](std::string &piece) {
+        const std::size_t units = utf16Length(piece);
+        if (passed >= end) {
+            moreAfter = true;
+        } else if (passed + units > start) {
+            if (shown.empty())
+                before = passed;
+            shown += piece;
+        }
+        passed += units;
+    });
+    if (shown.empty()) // a match past the end, as lower case can be longer: the end shows
+        before = passed;
+    return buildSnippet(shown, position, length, before, moreAfter);
 }
 
 // The pages a search reads: out of the trash and in the tree. Content pages of board cards and
@@ -56,9 +128,11 @@ private:
 
 } // namespace
 
-std::string buildSnippet(std::string_view text, std::size_t position, std::size_t length)
+std::string buildSnippet(std::string_view text, std::size_t position, std::size_t length,
+                         std::size_t before, bool moreAfter)
 {
     const std::size_t n = utf16Length(text);
+    position = position > before ? position - before : 0;
     const std::size_t start =
         std::min(position > snippetContext ? position - snippetContext : 0, n);
     const std::size_t end = std::min(position + length + snippetContext, n);
@@ -66,10 +140,10 @@ std::string buildSnippet(std::string_view text, std::size_t position, std::size_
     const std::size_t to = std::max(from, utf8OffsetOfUtf16(text, end, true));
     std::string snippet;
     snippet.reserve(to - from + 6);
-    if (from > 0)
+    if (from > 0 || before > 0)
         snippet += "...";
     snippet += text.substr(from, to - from);
-    if (to < text.size())
+    if (to < text.size() || moreAfter)
         snippet += "...";
     return snippet;
 }
@@ -96,14 +170,14 @@ std::string_view SearchIndex::Cache::add(std::string_view blockId, std::string_v
 {
     // An unreadable block is remembered as empty text: it matches nothing, and is not decoded
     // again on every keystroke.
-    const std::optional<std::string> text = blockText(blockJson);
-    toLowerCase(text ? std::string_view(*text) : std::string_view(), m_lowered);
-    const Entry entry{m_arena.size(), blockId.size(), m_lowered.size()};
-    m_arena.append(blockId).append(m_lowered);
-    m_positions.insertOrAssign(std::string(blockId), m_entries.size());
+    const Entry entry{m_arena.size(), blockId.size(), 0};
+    m_arena.append(blockId);
+    appendLoweredBlockText(blockJson, m_arena);
     m_entries.push_back(entry);
+    m_entries.back().textLength = m_arena.size() - entry.offset - entry.idLength;
+    m_positions.insertOrAssign(std::string(blockId), m_entries.size() - 1);
     m_cursor = m_entries.size();
-    return textOf(entry);
+    return textOf(m_entries.back());
 }
 
 void SearchIndex::Cache::forget(std::string_view blockId)
@@ -332,13 +406,14 @@ std::vector<SearchResult> SearchIndex::search(const WorkspaceStore &store, std::
                 raw = store.blocks.find(blockId);
             if (!raw) // removed without the controller saying so
                 continue;
-            const std::optional<std::string> text = blockText(raw->json());
-            if (!text)
+            std::optional<std::string> snippet =
+                snippetOfBlock(raw->json(), utf16Length(lowered->substr(0, at)), queryUnits);
+            if (!snippet)
                 continue;
             SearchResult r = resultFor(page);
             r.matchType = "content";
             r.score = 50;
-            r.snippet = buildSnippet(*text, utf16Length(lowered->substr(0, at)), queryUnits);
+            r.snippet = std::move(snippet);
             results.push_back(std::move(r));
             if (results.size() == resultLimit)
                 return results;

@@ -100,7 +100,6 @@ private:
         std::string m_arena;
         std::size_t m_deadBytes = 0; // bytes of forgotten entries still in m_arena
         std::size_t m_cursor = 0;
-        std::string m_lowered; // scratch, reused across blocks
     };
 
     struct Fill; // a fill under way: its worker, what it reads and what it makes
@@ -118,6 +117,10 @@ private:
 // code units, measured in the lower-cased text; the cut is made in `text` as stored. A
 // position past the end (lower case can be longer) is clamped, and a cut never falls inside a
 // character, even between the halves of a surrogate pair: it moves outward instead.
-std::string buildSnippet(std::string_view text, std::size_t position, std::size_t length);
+//
+// `text` may be a stretch of a longer text that holds the match with its context: `before` is
+// how many code units come before it, and `moreAfter` tells that more follows it.
+std::string buildSnippet(std::string_view text, std::size_t position, std::size_t length,
+                         std::size_t before = 0, bool moreAfter = false);
 
 } // namespace kivora

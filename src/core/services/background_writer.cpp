@@ -24,7 +24,17 @@ void BackgroundWriter::submit(std::string key, std::string value, Done done)
     {
         std::lock_guard lock(m_mutex);
         // A queued document that has not started yet is replaced: the newer one holds it all.
-        m_pending.emplace(std::move(key), std::move(value));
+        m_pending.emplace(Write{std::move(key), std::move(value), nullptr});
+        m_waiting.push_back(std::move(done));
+    }
+    m_wake.notify_one();
+}
+
+void BackgroundWriter::submit(std::string key, std::shared_ptr<const std::string> value, Done done)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_pending.emplace(Write{std::move(key), {}, std::move(value)});
         m_waiting.push_back(std::move(done));
     }
     m_wake.notify_one();
@@ -49,7 +59,7 @@ void BackgroundWriter::run()
         m_wake.wait(lock, [this] { return m_pending || m_stopping; });
         if (!m_pending)
             return; // stopping with nothing left to write
-        auto [key, value] = std::move(*m_pending);
+        Write write = std::move(*m_pending);
         m_pending.reset();
         std::vector<Done> waiting = std::move(m_waiting);
         m_waiting.clear();
@@ -58,7 +68,7 @@ void BackgroundWriter::run()
 
         std::optional<StorageError> error;
         try {
-            m_store.write(key, value);
+            m_store.write(write.key, write.shared ? *write.shared : write.value);
         } catch (const StorageError &e) {
             error = e;
         } catch (const std::exception &e) {
@@ -74,9 +84,9 @@ void BackgroundWriter::run()
         // A document larger than this is not kept for the next save: it would double the
         // resident memory of a large workspace for the rest of the run.
         constexpr std::size_t largestSpare = std::size_t(64) << 20;
-        value.clear();
-        if (value.capacity() <= largestSpare)
-            m_spare = std::move(value);
+        write.value.clear();
+        if (write.value.capacity() <= largestSpare && !write.shared)
+            m_spare = std::move(write.value);
         m_busy = false;
         m_idle.notify_all();
     }

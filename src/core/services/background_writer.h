@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -27,6 +28,8 @@ public:
 
     // `done` runs on the writer's thread after the write.
     void submit(std::string key, std::string value, Done done);
+    // The same for a value shared with its owner, who must not change it.
+    void submit(std::string key, std::shared_ptr<const std::string> value, Done done);
     void waitUntilIdle();
     // The buffer of the last finished write, emptied, for the next document: reusing it spares
     // the memory system a fresh allocation of the whole document on every save. Only buffers
@@ -40,7 +43,12 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_idle;
-    std::optional<std::pair<std::string, std::string>> m_pending;
+    struct Write {
+        std::string key;
+        std::string value;                         // owned, its buffer reused after
+        std::shared_ptr<const std::string> shared; // or shared, when set
+    };
+    std::optional<Write> m_pending;
     std::vector<Done> m_waiting;
     std::string m_spare;
     bool m_busy = false;

@@ -109,13 +109,16 @@ std::string readTextFile(int fd, const std::string &name)
         fail(FileOperation::read, name);
     }
     std::string text;
+    // The byte past the size is room for the read that finds the end: a read that grew the
+    // buffer then would copy the whole file and hold twice its size.
     if (regular)
-        text.reserve(std::size_t(st.st_size));
+        text.reserve(std::size_t(st.st_size) + 1);
     // One byte past the limit tells a stream that is too long from one that just fits.
     constexpr std::size_t chunk = 1 << 20;
     for (;;) {
         const std::size_t at = text.size();
-        const std::size_t want = std::min(chunk, maxDocumentBytes + 1 - at);
+        const std::size_t room = text.capacity() > at ? text.capacity() - at : chunk;
+        const std::size_t want = std::min({chunk, room, maxDocumentBytes + 1 - at});
         text.resize(at + want);
         const ssize_t n = ::read(fd, text.data() + at, want);
         if (n < 0 && errno == EINTR) {

@@ -166,11 +166,21 @@ LoadResult StorageService::load(PreferencesStore &prefs, const Clock &clock,
 void StorageService::saveWorkspace(WorkspaceStore &store, SaveDone done)
 {
     ensureOpen();
-    store.lastSyncedAt = m_clock.now();
     Scheduler &scheduler = m_scheduler;
     auto report = [&scheduler, done = std::move(done)](std::optional<StorageError> error) {
         scheduler.post([done, error = std::move(error)] { done(error); });
     };
+    if (std::exchange(store.sourceIsItsText, false) && store.sourceDocument) {
+        try {
+            ensureStorable(store.sourceDocument->size());
+        } catch (const StorageError &e) {
+            report(e);
+            return;
+        }
+        m_writer.submit(std::string(storageKey), store.sourceDocument, std::move(report));
+        return;
+    }
+    store.lastSyncedAt = m_clock.now();
     std::string document = m_writer.takeSpareBuffer();
     store.appendJsonText(document);
     try {

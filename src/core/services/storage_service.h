@@ -87,7 +87,8 @@ public:
     static LoadResult load(PreferencesStore &prefs, const Clock &clock,
                            const StorageFolders &folders, LoadOptions options = {});
     // Stamps `store.lastSyncedAt`, serialises the document on this thread and hands it to the
-    // background writer, so the caller never waits for the disk.
+    // background writer, so the caller never waits for the disk. A store whose source document
+    // is its own text (see WorkspaceStore::sourceIsItsText) hands that text over instead.
     void saveWorkspace(WorkspaceStore &store, SaveDone done);
     // Blocks until every handed-over document is written.
     void waitForWrites();

@@ -81,16 +81,19 @@ std::u16string toLowerCase(std::u16string_view utf16)
     return out;
 }
 
-void toLowerCase(std::string_view utf8, std::string &out)
+namespace {
+
+// Lowers `utf8` onto the end of `out`. Most text is ASCII, Hangul and emoji, whose only change
+// is the ASCII letters. A character with a simple lower-case mapping is the only kind the full
+// mapping can change (its special and context rules, like "İ" and the final sigma, all start
+// from such a character), so text without one is lowered here byte by byte, and any other text
+// goes through ICU whole.
+void appendLowerCasePiece(std::string_view utf8, std::string &out)
 {
-    // Searching lowers every title and block: most text is ASCII, Hangul and emoji, whose
-    // only change is the ASCII letters. A character with a simple lower-case mapping is the
-    // only kind the full mapping can change (its special and context rules, like "İ" and the
-    // final sigma, all start from such a character), so text without one is lowered here
-    // byte by byte, and any other text goes through ICU whole.
+    const std::size_t start = out.size();
     // The fast path never changes the length, so it writes into place.
-    out.resize(utf8.size());
-    char *dest = out.data();
+    out.resize(start + utf8.size());
+    char *dest = out.data() + start;
     const auto *bytes = reinterpret_cast<const uint8_t *>(utf8.data());
     const int32_t length = checkedLength(utf8.size());
     int32_t i = 0;
@@ -101,15 +104,57 @@ void toLowerCase(std::string_view utf8, std::string &out)
             ++i;
             continue;
         }
-        const int32_t start = i;
+        const int32_t first = i;
         UChar32 c;
         U8_NEXT(bytes, i, length, c);
         if (c < 0 || u_tolower(c) != c) {
-            fullLowerCase(utf8, out);
+            out.resize(start);
+            std::string lowered;
+            fullLowerCase(utf8, lowered);
+            out += lowered;
             return;
         }
-        std::copy(utf8.data() + start, utf8.data() + i, dest + start);
+        std::copy(utf8.data() + first, utf8.data() + i, dest + first);
     }
+}
+
+// The end of the piece of `utf8` that starts at `from`: about `size` bytes, cut after an ASCII
+// blank where there is one, which no case rule looks across (the final sigma looks at the
+// letters around it, and a blank ends that), else between two characters.
+std::size_t pieceEnd(std::string_view utf8, std::size_t from, std::size_t size)
+{
+    if (utf8.size() - from <= size)
+        return utf8.size();
+    std::size_t end = from + size;
+    for (std::size_t at = end; at > from + size / 2; --at)
+        if (utf8[at - 1] == ' ' || utf8[at - 1] == '\n' || utf8[at - 1] == '\t')
+            return at;
+    while (end > from && (static_cast<uint8_t>(utf8[end]) & 0xC0) == 0x80)
+        --end;
+    return end;
+}
+
+} // namespace
+
+void appendLowerCase(std::string_view utf8, std::string &out)
+{
+    // Grown by doubling, not to the exact size: a cache appends block after block.
+    if (out.capacity() - out.size() < utf8.size())
+        out.reserve(std::max(out.size() + utf8.size(), 2 * out.capacity()));
+    // In pieces, so a text of hundreds of megabytes that needs ICU never holds copies of all of
+    // itself in UTF-16 beside it.
+    constexpr std::size_t pieceSize = std::size_t(1) << 20;
+    for (std::size_t at = 0; at < utf8.size();) {
+        const std::size_t end = pieceEnd(utf8, at, pieceSize);
+        appendLowerCasePiece(utf8.substr(at, end - at), out);
+        at = end;
+    }
+}
+
+void toLowerCase(std::string_view utf8, std::string &out)
+{
+    out.clear();
+    appendLowerCase(utf8, out);
 }
 
 std::string toLowerCase(std::string_view utf8)

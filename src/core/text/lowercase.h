@@ -12,6 +12,9 @@ namespace kivora {
 std::string toLowerCase(std::string_view utf8);
 // The same into `out`, replacing its contents, so a loop can reuse one buffer.
 void toLowerCase(std::string_view utf8, std::string &out);
+// The same onto the end of `out`, in pieces, so lowering a text of any size takes little memory
+// beyond the result.
+void appendLowerCase(std::string_view utf8, std::string &out);
 std::u16string toLowerCase(std::u16string_view utf16);
 
 // Malformed input (bytes that are no UTF-8, lone surrogates) becomes U+FFFD.
