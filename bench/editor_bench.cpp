@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextEdit>
 
 #include <benchmark/benchmark.h>
 
@@ -238,7 +239,7 @@ int main(int argc, char **argv)
                                          openAndPaint(state, note, note.shortPage, note.titlePage);
                                      })
             ->Unit(benchmark::kMillisecond);
-        if (megabytes != 1)
+        if (megabytes == 0)
             continue;
         benchmark::RegisterBenchmark(("BM_TypeInLongBlock/" + size).c_str(),
                                      [&note](benchmark::State &state) {
@@ -248,6 +249,24 @@ int main(int argc, char **argv)
                                          typeAndErase(state, editor->itemAt(1)->field());
                                      })
             ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(
+            ("BM_ClickIntoLongTitle/" + size).c_str(),
+            [&note](benchmark::State &state) {
+                note.open(note.titlePage);
+                auto *title = note.screen.findChild<QTextEdit *>("pageTitleField");
+                BlockEditorWidget *editor = note.editor();
+                for (auto _ : state) {
+                    state.PauseTiming();
+                    editor->focusBlock(editor->blockIdAt(0));
+                    frame();
+                    state.ResumeTiming();
+                    const QPoint at(40, 20);
+                    mouse(title->viewport(), QEvent::MouseButtonPress, at, Qt::LeftButton);
+                    mouse(title->viewport(), QEvent::MouseButtonRelease, at, Qt::NoButton);
+                    frame();
+                }
+            })
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(
             ("BM_TypeInLongTitle/" + size).c_str(),
             [&note](benchmark::State &state) {

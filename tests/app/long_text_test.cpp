@@ -53,7 +53,16 @@ struct Field {
         }
         field.resize(600, field.textHeight(600));
         field.show();
+        // What the store makes of the field's reports: each change applied to the text it had.
+        mirror = text.toStdString();
+        QObject::connect(&field, &WrappingTextField::textEdited,
+                         [this](const kivora::TextSplice &change) {
+                             kivora::applyTextSplice(mirror, change);
+                             ++edits;
+                         });
     }
+    // The changes reported so far made the text the field has.
+    bool reportedWhole() const { return QString::fromStdString(mirror) == documentText(document); }
     // Puts the caret `offset` letters into the document (not the text: the paragraphs count one
     // each between them).
     void caretAt(int offset)
@@ -65,6 +74,8 @@ struct Field {
 
     QTextDocument document;
     WrappingTextField field{&document, QFont(), 600};
+    std::string mirror;
+    int edits = 0;
 };
 
 // The text comes back as written, from paragraphs no longer than a piece, before and after the
@@ -129,8 +140,10 @@ private slots:
         f.caretAt(inSecondPiece);
         QTest::keyClick(&f.field, Qt::Key_Enter, Qt::KeypadModifier);
         QCOMPARE(documentText(f.document), text.left(letter) + u'\n' + text.mid(letter));
+        QVERIFY(f.reportedWhole());
         f.field.undo();
         QCOMPARE(documentText(f.document), text);
+        QVERIFY(f.reportedWhole());
 
         // So are the line breaks of pasted text.
         QGuiApplication::clipboard()->setText(QStringLiteral("x\ny"));
@@ -138,8 +151,10 @@ private slots:
         f.field.paste();
         QCOMPARE(documentText(f.document),
                  text.left(letter) + QStringLiteral("x\ny") + text.mid(letter));
+        QVERIFY(f.reportedWhole());
         f.field.undo();
         QCOMPARE(documentText(f.document), text);
+        QVERIFY(f.reportedWhole());
 
         // Deleting across the join of two pieces and undoing it gives the line back whole.
         QTextCursor across = f.field.textCursor();
@@ -148,8 +163,21 @@ private slots:
         f.field.setTextCursor(across);
         QTest::keyClick(&f.field, Qt::Key_Delete);
         QCOMPARE(documentText(f.document), text.left(letter - 19) + text.mid(letter));
+        QVERIFY(f.reportedWhole());
         f.field.undo();
         QCOMPARE(documentText(f.document), text);
+        QVERIFY(f.reportedWhole());
+
+        // An emoji replaced by one that shares its first surrogate: the change takes in the
+        // whole letter, never half of it.
+        f.caretAt(0);
+        f.field.insertPlainText(QStringLiteral("😀"));
+        QTextCursor emoji = f.field.textCursor();
+        emoji.setPosition(0);
+        emoji.setPosition(2, QTextCursor::KeepAnchor);
+        f.field.setTextCursor(emoji);
+        f.field.insertPlainText(QStringLiteral("😁"));
+        QVERIFY(f.reportedWhole());
     }
 
     void theRestOfAVeryLongTextIsShownOnAClickAndKeepsWhatWasTyped()
@@ -159,12 +187,12 @@ private slots:
         const qsizetype hidden = hiddenTextLength(f.document);
         QVERIFY(hidden > 0);
 
-        // Each key reports the whole text, the part not shown included.
-        QSignalSpy edits(&f.field, &WrappingTextField::textEdited);
+        // Each key reports what it changed, which is all the store needs: the part not shown
+        // follows unchanged.
         f.caretAt(0);
         QTest::keyClicks(&f.field, QStringLiteral("new "));
-        QCOMPARE(edits.size(), 4);
-        QCOMPARE(edits.last().at(0).toString(), QStringLiteral("new ") + text);
+        QCOMPARE(f.edits, 4);
+        QCOMPARE(QString::fromStdString(f.mirror), QStringLiteral("new ") + text);
 
         const int before = f.field.textHeight(600);
         f.field.resize(600, before);
@@ -173,9 +201,16 @@ private slots:
         QVERIFY(hiddenTextLength(f.document) < hidden);
         QVERIFY(f.field.textHeight(600) > before);
         QCOMPARE(documentText(f.document), QStringLiteral("new ") + text);
+        QVERIFY(f.reportedWhole());
+        // Typing after the part that was hidden is a change there alone.
+        QTextCursor end = f.field.textCursor();
+        end.movePosition(QTextCursor::End);
+        f.field.setTextCursor(end);
+        QTest::keyClicks(&f.field, QStringLiteral("!"));
+        QVERIFY(f.reportedWhole());
         // Showing more, or the owner putting another text in, is no edit.
         f.field.replaceText(text.toStdString());
-        QCOMPARE(edits.size(), 4);
+        QCOMPARE(f.edits, 5);
     }
 };
 

@@ -40,9 +40,9 @@ EditorScreen::EditorScreen(ControllerBridge &bridge, const ThemeState &theme, QW
     });
     connect(m_topBar->breadcrumb(), &BreadcrumbBar::pageClicked, this,
             [this](const QString &id) { m_bridge.provider().navigateToPage(toStdString(id)); });
-    connect(m_header, &PageHeader::titleEdited, this, [this](const QString &text) {
+    connect(m_header, &PageHeader::titleEdited, this, [this](const kivora::TextSplice &change) {
         if (m_titlePageId)
-            m_bridge.provider().updatePageTitle(*m_titlePageId, toStdString(text));
+            m_bridge.provider().updatePageTitle(*m_titlePageId, change);
     });
     connect(m_header, &PageHeader::iconClicked, this, [this] {
         if (m_titlePageId)

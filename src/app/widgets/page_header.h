@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/text_splice.h"
+
 #include <QWidget>
 
 #include <string_view>
@@ -28,7 +30,8 @@ public:
 
 signals:
     void iconClicked();
-    void titleEdited(const QString &text);
+    // The user changed the title: the change alone (see WrappingTextField::textEdited).
+    void titleEdited(const kivora::TextSplice &change);
 
 private:
     void applyPalette();

@@ -15,14 +15,11 @@
 
 namespace kivora {
 
-RawBlock::RawBlock(BlockModel record)
-    : m_record(std::make_unique<const BlockModel>(std::move(record)))
-{
-}
+RawBlock::RawBlock(BlockModel record) : m_record(std::make_unique<BlockModel>(std::move(record))) {}
 
 RawBlock::RawBlock(const RawBlock &other)
     : m_text(other.m_text),
-      m_record(other.m_record ? std::make_unique<const BlockModel>(*other.m_record) : nullptr),
+      m_record(other.m_record ? std::make_unique<BlockModel>(*other.m_record) : nullptr),
       m_revision(other.m_revision)
 {
 }
@@ -46,6 +43,15 @@ RawBlock::~RawBlock() = default;
 BlockModel RawBlock::record() const
 {
     return m_record ? *m_record : BlockModel::fromJsonText(m_text.text());
+}
+
+BlockModel &RawBlock::editRecord()
+{
+    if (!m_record)
+        m_record = std::make_unique<BlockModel>(BlockModel::fromJsonText(m_text.text()));
+    m_text = json::RawText();
+    m_revision = nextRevision();
+    return *m_record;
 }
 
 std::string_view RawBlock::json() const

@@ -78,9 +78,10 @@ struct WorkspaceSettings {
 // A block as stored: its compact JSON object text, kept exactly as read or last written.
 // A block read with its document is a slice of that document, which the store keeps alive.
 //
-// A canvas block may instead be held as its record and written only when its text is first
-// read (by a save, a search, an export): its text is a whole drawing that every edit replaces,
-// and writing it out (escaping megabytes) on every key would cost far more than the edit. The
+// A block may instead be held as its record and written only when its text is first read (by a
+// save, a search, an export): a canvas's text is a whole drawing that every edit replaces, a
+// note's can be megabytes that a key changes in place, and writing it out (escaping megabytes)
+// on every key would cost far more than the edit. The
 // record is kept after the writing, so the next edit need not read the text back. Like the
 // store, a block is read on one thread only.
 class RawBlock {
@@ -97,6 +98,10 @@ public:
     std::string_view json() const;
     // The block's record: the one held, else read from the text; throws json::FormatError.
     BlockModel record() const;
+    // The block's record to change in place: held from now on, its text written again when
+    // next read. A key in a block of megabytes changes the record, not a copy of it. Throws
+    // json::FormatError when the text cannot be read.
+    BlockModel &editRecord();
     // Tells this version of the block from any other without comparing texts, which can be
     // megabytes: a block made anew (read, written, replaced) gets a new number; a copy keeps it.
     std::uint64_t revision() const { return m_revision; }
@@ -106,7 +111,7 @@ private:
     static std::uint64_t nextRevision();
 
     mutable json::RawText m_text; // empty until first read for a block held as its record
-    std::unique_ptr<const BlockModel> m_record;
+    std::unique_ptr<BlockModel> m_record;
     std::uint64_t m_revision = nextRevision();
 };
 

@@ -8,6 +8,7 @@
 #include "providers/workspace_error.h"
 #include "search/search_index.h"
 #include "services/storage_service.h"
+#include "text/text_splice.h"
 
 #include <array>
 #include <chrono>
@@ -149,6 +150,8 @@ public:
     // The returned page lives in the store until the next change of the page map.
     const PageRecord &createPage(PageType type, std::optional<std::string> parentId = {});
     void updatePageTitle(std::string_view pageId, std::string title);
+    // The same as a field reports a key: the change alone, made in place.
+    void updatePageTitle(std::string_view pageId, const TextSplice &change);
     void updatePageIcon(std::string_view pageId, std::string emoji);
     void toggleFavorite(std::string_view pageId);
     void archivePage(std::string_view pageId);
@@ -177,6 +180,9 @@ public:
     void reorderBlocks(std::string_view pageId, std::size_t from, std::size_t to);
     // Schedules the save but does not notify: typing must not rebuild the screens.
     void updateBlockText(std::string_view blockId, std::string text);
+    // The same as a field reports a key: the change alone, made in the block's record in place,
+    // so a key costs what it changed however long the text. Tells nothing, as above.
+    void updateBlockText(std::string_view blockId, const TextSplice &change);
     void toggleTodo(std::string_view blockId);
 
     // --- boards (workspace_provider_boards.cpp)

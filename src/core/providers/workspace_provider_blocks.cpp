@@ -111,6 +111,25 @@ void WorkspaceProvider::updateBlockText(std::string_view blockId, std::string te
     _scheduleAutoSave();
 }
 
+void WorkspaceProvider::updateBlockText(std::string_view blockId, const TextSplice &change)
+{
+    _ensureBlocksRead();
+    RawBlock *raw = m_store.blocks.find(blockId);
+    if (!raw)
+        return;
+    BlockModel *edited = nullptr;
+    try {
+        edited = &raw->editRecord();
+    } catch (const json::FormatError &) {
+        return; // a block that cannot be read is never shown, and so never typed into
+    }
+    applyTextSplice(edited->text, change);
+    edited->updatedAt = m_clock.now();
+    m_searchIndex.forget(blockId);
+    m_changes.blockIds.emplace(blockId);
+    _scheduleAutoSave();
+}
+
 void WorkspaceProvider::toggleTodo(std::string_view blockId)
 {
     _ensureBlocksRead();

@@ -82,6 +82,17 @@ void WorkspaceProvider::updatePageTitle(std::string_view pageId, std::string tit
     notifyListeners(WorkspaceChanges::pages);
 }
 
+void WorkspaceProvider::updatePageTitle(std::string_view pageId, const TextSplice &change)
+{
+    PageRecord *page = m_store.pages.find(pageId);
+    if (!page)
+        return;
+    applyTextSplice(page->title, change);
+    page->updatedAt = m_clock.now();
+    _scheduleAutoSave();
+    notifyListeners(WorkspaceChanges::pages);
+}
+
 void WorkspaceProvider::updatePageIcon(std::string_view pageId, std::string emoji)
 {
     PageRecord *page = m_store.pages.find(pageId);

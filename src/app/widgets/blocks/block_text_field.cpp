@@ -9,9 +9,9 @@ BlockTextField::BlockTextField(QTextDocument *document, const QFont &font, int w
       m_handlesKeys(handlesKeys)
 {
     setTabChangesFocus(handlesKeys);
-    connect(this, &WrappingTextField::textEdited, this, [this](const QString &text) {
+    connect(this, &WrappingTextField::textEdited, this, [this](const kivora::TextSplice &change) {
         if (m_actions.textChanged)
-            m_actions.textChanged(text);
+            m_actions.textChanged(change);
     });
     connect(this, &QTextEdit::cursorPositionChanged, this, [this] {
         if (hasFocus() && m_actions.caretMoved)

@@ -10,7 +10,8 @@ class QTextDocument;
 // What a block's text field reports to the editor. An empty action is not called.
 struct BlockActions {
     std::function<void()> focus;
-    std::function<void(const QString &text)> textChanged;
+    // The user changed the text: the change alone (see WrappingTextField::textEdited).
+    std::function<void(const kivora::TextSplice &change)> textChanged;
     std::function<void()> enter;
     std::function<void()> backspaceOnEmpty;
     // The keyboard leaves for the block above (-1) or below (+1): the caret went past the first

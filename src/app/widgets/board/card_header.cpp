@@ -90,7 +90,8 @@ CardHeader::CardHeader(const ThemeState &theme, QWidget *parent) : QWidget(paren
     m_document->setDefaultFont(textFont(TextRole::pageTitle));
     formatTitle();
     BlockActions actions;
-    actions.textChanged = [this](const QString &text) { emit titleEdited(text); };
+    // A card's title is a line or two: it is told whole, as the board stores it.
+    actions.textChanged = [this](const kivora::TextSplice &) { emit titleEdited(m_title->text()); };
     m_title = new BlockTextField(m_document, textFont(TextRole::pageTitle), 0, std::move(actions),
                                  false, this);
     m_title->setObjectName(QStringLiteral("cardTitleField"));

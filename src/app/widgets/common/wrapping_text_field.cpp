@@ -185,8 +185,8 @@ void replaceShownText(QTextDocument &document, QStringView shown)
     document.setUndoRedoEnabled(undo);
 }
 
-// The text as written, from the document's paragraphs as toPlainText() gives them.
-QString textOfParagraphs(const QTextDocument &document, QString text)
+// The shown text as written, from the document's paragraphs as toPlainText() gives them.
+QString writtenShownText(const QTextDocument &document, QString text)
 {
     // toPlainText() puts a line feed between every two paragraphs; those before a paragraph
     // that continues a line are dropped. The first paragraph continues nothing.
@@ -203,8 +203,27 @@ QString textOfParagraphs(const QTextDocument &document, QString text)
         }
         text.truncate(out - text.constData());
     }
-    const std::string_view hidden = hiddenTextOf(document).rest();
-    return text + QString::fromUtf8(hidden.data(), qsizetype(hidden.size()));
+    return text;
+}
+
+// What changed from `before` to `after`: the span between their common start and common end,
+// widened to whole characters, so a pair of surrogates is never cut apart.
+kivora::TextSplice changeBetween(QStringView before, QStringView after)
+{
+    const qsizetype shorter = std::min(before.size(), after.size());
+    qsizetype start = 0;
+    while (start < shorter && before[start] == after[start])
+        ++start;
+    qsizetype end = 0; // units in common at the end, after `start`
+    while (end < shorter - start &&
+           before[before.size() - 1 - end] == after[after.size() - 1 - end])
+        ++end;
+    if (start > 0 && before[start - 1].isHighSurrogate())
+        --start;
+    if (end > 0 && before[before.size() - end].isLowSurrogate())
+        --end;
+    return {std::size_t(start), std::size_t(before.size() - start - end),
+            after.sliced(start, after.size() - start - end).toString().toStdString()};
 }
 
 } // namespace
@@ -225,14 +244,19 @@ WrappingTextField::WrappingTextField(QTextDocument *document, const QFont &font,
     setFont(font);
     setDocument(document);
     m_shownText = document->toPlainText();
+    m_writtenShown = writtenShownText(*document, m_shownText);
 
     connect(this, &QTextEdit::textChanged, this, [this] {
         QString shown = toPlainText();
         if (shown == m_shownText)
             return; // a layout-only change, such as a composition being drawn
         m_shownText = std::move(shown);
+        QString written = writtenShownText(*this->document(), m_shownText);
+        // The part not shown takes no part in an edit: it follows what is shown, unchanged.
+        const kivora::TextSplice change = changeBetween(m_writtenShown, written);
+        m_writtenShown = std::move(written);
         if (!m_quiet)
-            emit textEdited(textOfParagraphs(*this->document(), m_shownText));
+            emit textEdited(change);
     });
 
     connect(document->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
@@ -456,7 +480,14 @@ void replaceDocumentText(QTextDocument &document, std::string &&utf8)
 
 QString documentText(const QTextDocument &document)
 {
-    return textOfParagraphs(document, document.toPlainText());
+    const std::string_view hidden = hiddenTextOf(document).rest();
+    return writtenShownText(document, document.toPlainText()) +
+           QString::fromUtf8(hidden.data(), qsizetype(hidden.size()));
+}
+
+QString WrappingTextField::text() const
+{
+    return documentText(*document());
 }
 
 qsizetype hiddenTextLength(const QTextDocument &document)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/text_splice.h"
+
 #include <QTextEdit>
 
 #include <cstddef>
@@ -46,13 +48,17 @@ public:
     bool showMoreText();
     // Replaces the whole text (see replaceDocumentText()) without reporting it as an edit.
     void replaceText(std::string_view utf8);
+    // The whole text as written (see documentText()): as long as the text, so for those that
+    // need all of it, not on every key.
+    QString text() const;
 
 signals:
     // The text's height changed, by typing or by a change of font.
     void textHeightChanged();
-    // The text was changed, with all of it: by the user or by the document's owner, but not by
-    // a composition being drawn, replaceText() or showMoreText().
-    void textEdited(const QString &text);
+    // The text was changed, by the user or by the document's owner, but not by a composition
+    // being drawn, replaceText() or showMoreText(); told as the change alone, never splitting a
+    // character, so a key in a text of megabytes costs what it changed.
+    void textEdited(const kivora::TextSplice &change);
 
 protected:
     void inputMethodEvent(QInputMethodEvent *event) override;
@@ -69,9 +75,10 @@ private:
     // the text is shown.
     QRect moreTextLine() const;
 
-    // The document's own text when last reported: compared instead of the whole text, which can
-    // be many megabytes.
+    // The document's own text when last reported, and that text as written (the pieces of a
+    // long line joined): compared instead of the whole text, which can be many megabytes.
     QString m_shownText;
+    QString m_writtenShown;
     bool m_quiet = false; // replacing or showing more: not an edit
     QString m_preedit;
     QString m_placeholder;

@@ -87,8 +87,13 @@ template <typename Operation> bool BlockEditorWidget::perform(Operation &&operat
     }
 }
 
-void BlockEditorWidget::_handleBlockKeyEvent(const std::string &blockId, const QString &text)
+void BlockEditorWidget::_handleBlockKeyEvent(const std::string &blockId,
+                                             const kivora::TextSplice &change)
 {
+    // The slash menu cares only for a text of "/" or none: read only a document that small.
+    const QTextDocument *typedIn = documentOf(blockId);
+    const bool small = typedIn && hiddenTextLength(*typedIn) == 0 && typedIn->characterCount() <= 2;
+    const QString text = small ? typedIn->toPlainText() : QStringLiteral("…");
     if (text == QLatin1String("/")) {
         // On the next turn: the field is still inside its key handling, which would show its
         // caret again after the menu took the keyboard. Typed on by then, it opens no menu.
@@ -103,7 +108,13 @@ void BlockEditorWidget::_handleBlockKeyEvent(const std::string &blockId, const Q
     } else if (m_slashMenu && text.isEmpty()) {
         _removeSlashMenu();
     }
-    perform([&] { m_bridge.provider().updateBlockText(blockId, toStdString(text)); });
+    if (!perform([&] { m_bridge.provider().updateBlockText(blockId, change); }))
+        return;
+    // The stored block is now what the field shows: the row takes its version without reading
+    // back a text that may be megabytes.
+    const kivora::RawBlock *stored = m_bridge.provider().store().blocks.find(blockId);
+    if (const int row = indexOf(blockId); stored && row >= 0)
+        m_rows[std::size_t(row)].revision = stored->revision();
 }
 
 void BlockEditorWidget::_handleEnterKey(const std::string &blockId)

@@ -291,7 +291,9 @@ BlockItem *BlockEditorWidget::makeItem(Row &row)
     const std::string id = row.id;
     BlockActions actions;
     actions.focus = [this, id] { setFocusedBlockId(id); };
-    actions.textChanged = [this, id](const QString &text) { _handleBlockKeyEvent(id, text); };
+    actions.textChanged = [this, id](const kivora::TextSplice &change) {
+        _handleBlockKeyEvent(id, change);
+    };
     actions.enter = [this, id] { _handleEnterKey(id); };
     actions.backspaceOnEmpty = [this, id] { _handleBackspaceOnEmpty(id); };
     actions.leave = [this, id](int direction) { return moveFocus(id, direction); };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/text_splice.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -96,7 +98,7 @@ private:
     void followCaret(BlockTextField *field);
 
     // The rows' actions.
-    void _handleBlockKeyEvent(const std::string &blockId, const QString &text);
+    void _handleBlockKeyEvent(const std::string &blockId, const kivora::TextSplice &change);
     void _handleEnterKey(const std::string &blockId);
     void _handleBackspaceOnEmpty(const std::string &blockId);
     void addBlockBelow(const std::string &blockId);
