@@ -471,10 +471,18 @@ private slots:
         QCOMPARE(emoji->accessibleName(), pageIconChoices().at(12));
         QVERIFY(!board.cards(0)->emojiRect(0).isEmpty());
 
+        // "클릭하여 계속 작성..." gives the new block the caret, as on a note page.
         QWidget *more = modal->findChild<QWidget *>(QStringLiteral("continueWriting"));
         board.click(more);
-        board.click(more);
-        QCOMPARE(board.provider().store().pages.find(content)->blockIds.size(), std::size_t(2));
+        commitText(QApplication::focusWidget(), QStringLiteral("첫 줄"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClicks(QApplication::focusWidget(), "second");
+        nextTurn();
+        const std::vector<std::string> &written =
+            board.provider().store().pages.find(content)->blockIds;
+        QCOMPARE(written.size(), std::size_t(2));
+        QCOMPARE(qs(board.provider().block(written[0])->text), QStringLiteral("첫 줄"));
+        QCOMPARE(qs(board.provider().block(written[1])->text), QStringLiteral("second"));
         QCOMPARE(modal->editor()->blockCount(), 2);
         QVERIFY(!board.cards(0)->notesIconRect(0).isEmpty());
     }

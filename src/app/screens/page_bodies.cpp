@@ -41,7 +41,6 @@ public:
         context.header.setSpaceBelowTitle(noteSpaceBelowTitle);
         m_layout->setHeader(&context.header);
         context.header.show();
-        connect(m_layout, &NoteLayout::continueWritingClicked, this, [this] { continueWriting(); });
     }
 
     void showPage(const kivora::PageRecord &page) override
@@ -56,25 +55,6 @@ public:
     void scrollToTop() override { m_layout->verticalScrollBar()->setValue(0); }
 
 private:
-    void continueWriting()
-    {
-        if (!m_blocks)
-            return;
-        std::string created;
-        try {
-            created = m_bridge.provider().createBlock(m_blocks->pageId()).id;
-        } catch (const kivora::WorkspaceError &e) {
-            // The page went away under the click; nothing was changed.
-            showTopRightToast(window(), m_theme, ToastType::error, QStringLiteral("작성 실패"),
-                              QString::fromUtf8(e.what()));
-            return;
-        }
-        // The new block takes the caret, as one made by Enter does: what is typed next goes
-        // into it. The editor learns of the block first.
-        m_bridge.flush();
-        m_blocks->focusBlock(created);
-    }
-
     ControllerBridge &m_bridge;
     const ThemeState &m_theme;
     NoteLayout *m_layout = nullptr;

@@ -2,6 +2,7 @@
 
 #include "theme/theme_state.h"
 #include "widgets/common/painted_button.h"
+#include "widgets/editor/block_editor_widget.h"
 
 #include <QLayout>
 #include <QPainter>
@@ -130,7 +131,10 @@ NoteLayout::NoteLayout(const ThemeState &theme, QWidget *parent) : QScrollArea(p
     m_continueArea = continueArea;
     m_column->addWidget(continueArea);
     m_column->addStretch(1);
-    connect(continueArea, &QAbstractButton::clicked, this, &NoteLayout::continueWritingClicked);
+    connect(continueArea, &QAbstractButton::clicked, this, [this] {
+        if (m_body)
+            m_body->addBlockAtEnd();
+    });
 
     setWidget(host);
     host->setAutoFillBackground(false); // setWidget() turned it on
@@ -164,7 +168,7 @@ void NoteLayout::setHeader(QWidget *header)
     m_column->insertWidget(0, header);
 }
 
-void NoteLayout::setBody(QWidget *body)
+void NoteLayout::setBody(BlockEditorWidget *body)
 {
     if (body == m_body)
         return;

@@ -2,6 +2,7 @@
 
 #include <QScrollArea>
 
+class BlockEditorWidget;
 class QVBoxLayout;
 class ThemeState;
 class CentredColumnLayout;
@@ -22,18 +23,17 @@ public:
     // The space around the column's content and the free space under it; a note page's unless
     // set (the card window's page keeps its own).
     void setInsets(const QMargins &column, int extraBottom);
-    // Puts the page's blocks under the header; a previous body is dropped.
-    void setBody(QWidget *body);
-    QWidget *body() const { return m_body; }
-
-signals:
-    void continueWritingClicked();
+    // Puts the page's blocks under the header; a previous body is dropped. A click on
+    // "클릭하여 계속 작성..." appends a block to them and gives it the caret, whichever window
+    // shows the page.
+    void setBody(BlockEditorWidget *body);
+    BlockEditorWidget *body() const { return m_body; }
 
 private:
     void applyPalette(const ThemeState &theme);
 
     QVBoxLayout *m_column = nullptr;
     CentredColumnLayout *m_centring = nullptr;
-    QWidget *m_body = nullptr;
+    BlockEditorWidget *m_body = nullptr;
     QWidget *m_continueArea = nullptr;
 };

@@ -89,7 +89,6 @@ CardModal::CardModal(ControllerBridge &bridge, const ThemeState &theme, std::str
     m_header = new CardHeader(theme);
     m_page->setHeader(m_header);
     column->addWidget(m_page, 1);
-    connect(m_page, &NoteLayout::continueWritingClicked, this, &CardModal::continueWriting);
     connect(m_header, &CardHeader::emojiClicked, this, &CardModal::_showEmojiPicker);
     connect(m_header, &CardHeader::titleEdited, this, [this](const QString &text) {
         m_bridge.provider().updateBoardCardTitle(m_cardId, toStdString(text));
@@ -149,17 +148,6 @@ void CardModal::_showEmojiPicker()
     showEmojiPicker(this, theme(), [this](const QString &emoji) {
         m_bridge.provider().updateBoardCardEmoji(m_cardId, toStdString(emoji));
     });
-}
-
-void CardModal::continueWriting()
-{
-    try {
-        m_bridge.provider().createBlock(m_contentPageId);
-    } catch (const std::exception &e) {
-        // The page went away under the click; nothing was changed, and the window closes.
-        showTopRightToast(window(), theme(), ToastType::error, QStringLiteral("작성 실패"),
-                          errorText(e));
-    }
 }
 
 void CardModal::keyPressEvent(QKeyEvent *event)

@@ -48,7 +48,6 @@ private:
     bool rebuild();
     void _syncTitle(const QString &title);
     void _showEmojiPicker();
-    void continueWriting();
 
     ControllerBridge &m_bridge;
     std::string m_cardId;

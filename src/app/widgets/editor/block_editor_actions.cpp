@@ -128,6 +128,16 @@ void BlockEditorWidget::addBlockBelow(const std::string &blockId)
     std::string created;
     if (!perform([&] { created = m_bridge.provider().createBlock(m_pageId, blockId).id; }))
         return;
+    // The editor learns of the block before it gives it the caret.
+    m_bridge.flush();
+    focusBlock(created);
+}
+
+void BlockEditorWidget::addBlockAtEnd()
+{
+    std::string created;
+    if (!perform([&] { created = m_bridge.provider().createBlock(m_pageId).id; }))
+        return;
     m_bridge.flush();
     focusBlock(created);
 }

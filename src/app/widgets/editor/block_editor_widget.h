@@ -59,6 +59,9 @@ public:
     // Gives the block's field the keyboard, with the caret at the end of its text (or its start
     // when `atStart`), scrolling it into view.
     void focusBlock(const std::string &blockId, bool atStart = false);
+    // A new text block at the end of the page, with the caret in it, as Enter makes one: what
+    // is typed next goes into it.
+    void addBlockAtEnd();
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
