@@ -462,6 +462,14 @@ private slots:
         QCOMPARE(colors->chosen(), std::int64_t(0));
         QVERIFY(dialog->form().reminderMinutes().empty());
         QCOMPARE(c.grid()->cellTexts({2025, 3, 5}), texts({"05", "야간 작업"}));
+
+        // The title field has the caret again, however the schedule was added: the next one is
+        // typed at once, and Enter adds it.
+        QCOMPARE(QApplication::focusWidget(), title);
+        commitText(QApplication::focusWidget(), QStringLiteral("다음 일정"));
+        c.key(Qt::Key_Return);
+        QCOMPARE(c.stored({2025, 3, 5}).size(), std::size_t(2));
+        QCOMPARE(QApplication::focusWidget(), title);
     }
 
     // Reminder chips fill over 150 ms, read from the animations' clock.

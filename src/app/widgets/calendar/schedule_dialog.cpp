@@ -241,6 +241,8 @@ void ScheduleDialog::_addSchedule()
     m_title->clear();
     syncForm();
     m_listArea->ensureVisible(0, m_list->contentHeight());
+    // Ready for the next schedule, also after "추가" took the keyboard with a click.
+    m_title->setFocus(Qt::OtherFocusReason);
 }
 
 void ScheduleDialog::_deleteSchedule(const std::string &id, const QString &title)
