@@ -212,6 +212,32 @@ private slots:
         QVERIFY(input->field()->text().isEmpty());
     }
 
+    // Enter on a focused button does what Space and a click do: "카드 추가" opens the input,
+    // which then has every letter typed; "삭제" in the column's question deletes it.
+    void enterPressesTheFocusedButton()
+    {
+        Board board;
+        BoardBody *body = board.body();
+        QAbstractButton *add = board.column(0)->addCardButton();
+        add->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(add, Qt::Key_Return);
+        nextTurn();
+        QCOMPARE(board.focus(), body->newCardInput()->field());
+        QTest::keyClicks(board.focus(), "API ");
+        commitText(board.focus(), QStringLiteral("설계"));
+        QTest::keyClick(board.focus(), Qt::Key_Return);
+        nextTurn();
+        QCOMPARE(board.titlesOf(0), std::vector<std::string>{"API 설계"});
+
+        board.click(board.column(1)->deleteButton());
+        QWidget *accept = board.dialog("deleteColumnConfirmDialog")
+                              ->findChild<QWidget *>(QStringLiteral("deleteColumnConfirmAccept"));
+        accept->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(accept, Qt::Key_Enter, Qt::KeypadModifier);
+        nextTurn();
+        QCOMPARE(body->columnCount(), 2);
+    }
+
     // A tile shows its emoji on a line of its own, "제목 없음" for an empty title, and the notes
     // icon once the card's page has a block; the close mark shows under the pointer and deletes
     // the card with its page at once.

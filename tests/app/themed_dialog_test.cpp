@@ -2,6 +2,8 @@
 #include "support/test_workspace.h"
 #include "theme/theme_state.h"
 #include "utils/file_flows.h"
+#include "widgets/common/icon_button.h"
+#include "widgets/common/text_button.h"
 #include "widgets/emoji_picker.h"
 #include "widgets/page_type_dialog.h"
 #include "widgets/settings_dialog.h"
@@ -104,6 +106,39 @@ class ThemedDialogTest final : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    // Enter and Space press every button of ours that has the keyboard, the answers of a
+    // question among them, before any default of the dialog around it.
+    void enterAndSpacePressTheFocusedButton()
+    {
+        Fixture f;
+        int clicks = 0;
+        std::vector<QAbstractButton *> buttons = {
+            new TextButton(QStringLiteral("추가"), {}, f.theme, &f.window),
+            new IconButton(Icon::add, {}, f.theme, &f.window),
+        };
+        for (QAbstractButton *button : buttons) {
+            QObject::connect(button, &QAbstractButton::clicked, [&clicks] { ++clicks; });
+            button->show();
+            for (const auto &[key, modifiers] : {std::pair{Qt::Key_Return, Qt::NoModifier},
+                                                 {Qt::Key_Enter, Qt::KeypadModifier},
+                                                 {Qt::Key_Space, Qt::NoModifier}}) {
+                button->setFocus(Qt::TabFocusReason);
+                clicks = 0;
+                QTest::keyClick(button, key, modifiers);
+                QCOMPARE(clicks, 1);
+            }
+        }
+
+        f.open(QStringLiteral("loadConfirmDialog"));
+        QDialog *question = f.dialog(QStringLiteral("loadConfirmDialog"));
+        QVERIFY(question);
+        auto *cancel = question->findChild<QAbstractButton *>(QStringLiteral("loadConfirmCancel"));
+        QCOMPARE(f.focus(), cancel);
+        QTest::keyClick(cancel, Qt::Key_Return);
+        QVERIFY(!f.dialog(QStringLiteral("loadConfirmDialog")));
+        QCOMPARE(f.chosen, 0);
+    }
 
     void everyDialogOpensFramedOnABarrierOverTheWindow_data() { dialogTable(); }
     void everyDialogOpensFramedOnABarrierOverTheWindow()

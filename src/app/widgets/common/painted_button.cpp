@@ -3,6 +3,7 @@
 #include "theme/theme_state.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -33,6 +34,22 @@ void PaintedButton::focusInEvent(QFocusEvent *event)
 {
     m_keyboardFocus = isKeyboardFocus(event);
     QAbstractButton::focusInEvent(event);
+}
+
+void PaintedButton::keyPressEvent(QKeyEvent *event)
+{
+    // A focused button is what Enter means, before any default of its dialog: QAbstractButton
+    // takes Space alone, and Enter would otherwise go on to whatever is under the button, such
+    // as a field that then loses the first letters typed.
+    const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        modifiers == Qt::NoModifier) {
+        event->accept();
+        if (isEnabled())
+            click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void PaintedButton::paintBackdrop(QPainter &p, qreal radius, bool lit) const

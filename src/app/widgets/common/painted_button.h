@@ -12,7 +12,7 @@ bool isKeyboardFocus(const QFocusEvent *event);
 
 // A button its subclass paints: it repaints when the pointer comes and goes and when the look
 // changes, wears the pointing hand, and remembers whether the keyboard brought the focus so the
-// subclass can show a ring for that focus only.
+// subclass can show a ring for that focus only. Enter presses it as Space does.
 class PaintedButton : public QAbstractButton {
 public:
     PaintedButton(const ThemeState &theme, QWidget *parent);
@@ -28,6 +28,7 @@ protected:
     void enterEvent(QEnterEvent *) override;
     void leaveEvent(QEvent *) override;
     void focusInEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     const ThemeState &m_theme;
