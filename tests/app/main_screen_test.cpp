@@ -5,6 +5,7 @@
 #include "support/animation_clock.h"
 #include "support/test_workspace.h"
 #include "theme/theme_state.h"
+#include "widgets/design/design_canvas.h"
 #include "widgets/page_title_field.h"
 #include "widgets/sidebar/sidebar_widget.h"
 
@@ -22,8 +23,11 @@ struct ShownApp {
     TestWorkspace workspace;
     KivoraApp app{workspace.provider};
 
-    ShownApp()
+    // `stored`: the document the store holds at start, if not the default workspace.
+    explicit ShownApp(const std::string &stored = {})
     {
+        if (!stored.empty())
+            workspace.preferences.setValue("kivora_workspace", stored);
         app.resize(1280, 800);
         app.show();
         app.start();
@@ -74,6 +78,28 @@ class MainScreenTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    // A design page that is current at start-up takes the tools' letters at once, as one
+    // opened from the sidebar does: its canvas has the keyboard before the window is active.
+    void aDesignPageCurrentAtStartTakesTheToolKeys()
+    {
+        const kivora::SystemClock clock;
+        kivora::WorkspaceStore stored = kivora::StorageService::createDefault(clock);
+        kivora::PageRecord design = kivora::PageRecord::create("그림", clock);
+        design.pageType = kivora::PageType::design;
+        design.lastVisitedAt = clock.now();
+        stored.rootPageIds.push_back(design.id);
+        stored.pages.insertOrAssign(design.id, design);
+        ShownApp shown(stored.toJsonText());
+        QCOMPARE(shown.provider().currentPageId(), std::optional(design.id));
+        auto *canvas = shown.app.findChild<DesignCanvas *>(QStringLiteral("designCanvas"));
+        QVERIFY(canvas);
+        QCOMPARE(QApplication::focusWidget(), canvas);
+        QTest::keyClick(canvas, Qt::Key_R);
+        QCOMPARE(canvas->tool(), kivora::DesignTool::rect);
+        QTest::keyClick(canvas, Qt::Key_H);
+        QCOMPARE(canvas->tool(), kivora::DesignTool::hand);
+    }
 
     void controlBackslashSlidesTheSidebarAwayAndBack()
     {

@@ -147,10 +147,13 @@ void MainScreen::resizeEvent(QResizeEvent *)
 void MainScreen::showEvent(QShowEvent *)
 {
     // The shortcuts are the window's; taking the focus once makes the keyboard land here before
-    // anything has been clicked.
+    // anything has been clicked. A part shown with the screen may have asked for it first (a
+    // design canvas wants its tools' letters): children are shown before their parent hears of
+    // it, and that part keeps it.
     if (!m_focusTaken) {
         m_focusTaken = true;
-        setFocus(Qt::OtherFocusReason);
+        if (QWidget *asked = window()->focusWidget(); !asked || !isAncestorOf(asked))
+            setFocus(Qt::OtherFocusReason);
     }
 }
 
