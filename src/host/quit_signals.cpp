@@ -2,6 +2,7 @@
 
 #include "platform/file_dialogs.h"
 #include "providers/workspace_provider.h"
+#include "widgets/common/composing_field.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -79,6 +80,8 @@ void QuitSignals::watch(std::stop_token stop)
 void QuitSignals::saveForQuit(kivora::WorkspaceProvider &provider, std::FILE *console,
                               std::function<void(int status)> exit)
 {
+    // A syllable still being composed is work too.
+    commitFocusedComposition();
     provider.quitWithin(patience, [console, exit = std::move(exit)](
                                       const kivora::WorkspaceProvider::QuitOutcome &outcome) {
         if (!outcome.saveError)

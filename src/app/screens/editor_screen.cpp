@@ -6,6 +6,7 @@
 #include "theme/theme_state.h"
 #include "utils/text.h"
 #include "widgets/breadcrumb_bar.h"
+#include "widgets/common/composing_field.h"
 #include "widgets/editor_top_bar.h"
 #include "widgets/emoji_picker.h"
 #include "widgets/page_header.h"
@@ -62,6 +63,10 @@ void EditorScreen::setSidebarVisible(bool visible)
 void EditorScreen::onChanged(const kivora::WorkspaceChanges &changes)
 {
     using Change = kivora::WorkspaceChanges;
+    // Another page is about to take the place of the one shown: a syllable still being composed
+    // in its fields goes into it first.
+    if (changes.has(Change::navigation))
+        commitFocusedComposition();
     if (changes.hasAny(Change::pages | Change::navigation))
         sync();
     else if (changes.has(Change::saveState))

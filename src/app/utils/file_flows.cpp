@@ -7,6 +7,7 @@
 #include "utils/error_text.h"
 #include "utils/text.h"
 #include "utils/toast.h"
+#include "widgets/common/composing_field.h"
 #include "widgets/common/question_dialog.h"
 #include "widgets/common/themed_dialog.h"
 
@@ -187,6 +188,8 @@ public:
           m_closeNow(std::move(closeNow))
     {
         setObjectName(QStringLiteral("quitFlow"));
+        // A syllable still being composed is work too.
+        commitFocusedComposition();
         const bool failedBefore = m_bridge.provider().lastSaveError().has_value();
         tryToSave();
         if (failedBefore)

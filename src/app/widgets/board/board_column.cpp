@@ -1,5 +1,7 @@
 #include "widgets/board/board_column.h"
 
+#include "widgets/common/composing_line_edit.h"
+
 #include "theme/theme_state.h"
 #include "widgets/board/card_list_view.h"
 #include "widgets/common/icon_button.h"
@@ -48,7 +50,7 @@ BoardColumn::BoardColumn(const ThemeState &theme, std::string columnId, const QS
     setObjectName(QStringLiteral("boardColumn"));
     setFixedWidth(columnWidth);
 
-    m_title = new QLineEdit(title, this);
+    m_title = new ComposingLineEdit(title, this);
     m_title->setObjectName(QStringLiteral("columnTitle"));
     m_title->setFrame(false);
     m_title->setTextMargins(0, 0, 0, 0);

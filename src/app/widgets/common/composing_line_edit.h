@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/common/composing_field.h"
+
 #include <QLineEdit>
 
 #include <functional>
@@ -7,8 +9,9 @@
 class QInputMethodEvent;
 
 // A line edit that also tells what an input method is composing, so a filter typed in Hangul
-// follows every keystroke instead of lagging a syllable behind.
-class ComposingLineEdit final : public QLineEdit {
+// follows every keystroke instead of lagging a syllable behind, and can take the composition as
+// written before the work is saved or the field goes.
+class ComposingLineEdit : public QLineEdit, public ComposingField {
 public:
     using QLineEdit::QLineEdit;
 
@@ -20,6 +23,8 @@ public:
 
 protected:
     void inputMethodEvent(QInputMethodEvent *event) override;
+    const QString &composition() const override { return m_preedit; }
+    void takeInputMethodEvent(QInputMethodEvent *event) override { inputMethodEvent(event); }
 
 private:
     QString m_preedit;

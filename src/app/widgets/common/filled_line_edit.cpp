@@ -12,7 +12,7 @@ constexpr qreal cornerRadius = 6;
 } // namespace
 
 FilledLineEdit::FilledLineEdit(TextRole font, const ThemeState &theme, QWidget *parent)
-    : QLineEdit(parent), m_theme(theme)
+    : ComposingLineEdit(parent), m_theme(theme)
 {
     setFrame(false);
     setFont(textFont(font));

@@ -2,14 +2,14 @@
 
 #include "theme/app_theme.h"
 
-#include <QLineEdit>
+#include "widgets/common/composing_line_edit.h"
 
 class ThemeState;
 
 // A one-line field on a soft fill with a thin outline that turns into the accent while it has
 // the keyboard: the settings' workspace name, the schedule form's title. Its palette follows
 // every step of a change of look.
-class FilledLineEdit final : public QLineEdit {
+class FilledLineEdit final : public ComposingLineEdit {
 public:
     FilledLineEdit(TextRole font, const ThemeState &theme, QWidget *parent);
 

@@ -1,6 +1,7 @@
 #include "widgets/common/themed_dialog.h"
 
 #include "theme/theme_state.h"
+#include "widgets/common/composing_field.h"
 #include "widgets/common/overlay_layer.h"
 #include "widgets/common/panel_paint.h"
 #include "widgets/common/themed_label.h"
@@ -52,6 +53,9 @@ void ThemedDialog::setVisible(bool visible)
     }
     if (m_done)
         return;
+    // What is being composed in the field under the dialog is taken as written before the
+    // dialog takes the keyboard.
+    commitFocusedComposition();
     // QDialog's own showing is for windows: it would place the dialog on the screen and send a
     // made-up focus event to whatever the window had focused. Shown here, the dialog appears
     // with its layer.

@@ -317,21 +317,6 @@ void WrappingTextField::setPlaceholder(const QString &placeholder)
     viewport()->update();
 }
 
-void WrappingTextField::commitComposition()
-{
-    if (m_preedit.isEmpty())
-        return;
-    // A real input method hands over the syllable through an input method event at once.
-    QGuiApplication::inputMethod()->commit();
-    if (m_preedit.isEmpty())
-        return;
-    // None did: take the composition as written and tell the input method it is over.
-    QInputMethodEvent commit;
-    commit.setCommitString(m_preedit);
-    inputMethodEvent(&commit);
-    QGuiApplication::inputMethod()->reset();
-}
-
 void WrappingTextField::inputMethodEvent(QInputMethodEvent *event)
 {
     QTextEdit::inputMethodEvent(event);

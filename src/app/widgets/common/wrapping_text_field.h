@@ -1,6 +1,7 @@
 #pragma once
 
 #include "text/text_splice.h"
+#include "widgets/common/composing_field.h"
 
 #include <QTextEdit>
 
@@ -23,7 +24,7 @@ class QTextDocument;
 // - a text of any length opens and types at once: see replaceDocumentText(). Of a text longer
 //   than the document holds, a line under it tells how much more there is and shows the next
 //   part on a click.
-class WrappingTextField : public QTextEdit {
+class WrappingTextField : public QTextEdit, public ComposingField {
     Q_OBJECT
 public:
     // `document` is prepared (prepareTextDocument) and outlives the field. `font` is the text's,
@@ -40,9 +41,6 @@ public:
     const QString &placeholder() const { return m_placeholder; }
     // A syllable (or other text) is being composed by an input method.
     bool isComposing() const { return !m_preedit.isEmpty(); }
-    // The text with a composition in progress taken as written; the document holds it only
-    // once committed.
-    void commitComposition();
     // Puts the next part of a text too long to show at once into the document; false when all of
     // it is shown already.
     bool showMoreText();
@@ -62,6 +60,8 @@ signals:
 
 protected:
     void inputMethodEvent(QInputMethodEvent *event) override;
+    const QString &composition() const override { return m_preedit; }
+    void takeInputMethodEvent(QInputMethodEvent *event) override { inputMethodEvent(event); }
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
