@@ -260,8 +260,29 @@ void configure(benchmark::internal::Benchmark *b, WorkspaceSize size)
         b->Iterations(size == WorkspaceSize::medium ? 3 : 1);
 }
 
+// A document whose one block has `n` keys each written twice: reading it rewrites the block
+// with each last value at its first key's place, which must take time in proportion to the
+// text (kivora-cli validate on 80,000 such keys ≤ 50 ms).
+void BM_ReadRepeatedKeys(benchmark::State &state)
+{
+    const auto n = std::size_t(state.range(0));
+    std::string members;
+    for (int pass = 0; pass < 2; ++pass)
+        for (std::size_t i = 0; i < n; ++i)
+            members += ",\"k" + std::to_string(i) + "\":" + std::to_string(pass);
+    const std::string text = R"({"workspaceId":"w","blocks":{"b":{"id":"b")" + members + "}}}";
+    const FixedClock clock;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(WorkspaceStore::fromJsonText(text, clock));
+    state.SetBytesProcessed(std::int64_t(state.iterations() * text.size()));
+}
+
 void registerAll()
 {
+    benchmark::RegisterBenchmark("BM_ReadRepeatedKeys", BM_ReadRepeatedKeys)
+        ->Arg(20'000)
+        ->Arg(80'000)
+        ->Unit(benchmark::kMillisecond);
     constexpr std::array sizes = {WorkspaceSize::small, WorkspaceSize::medium,
                                   WorkspaceSize::large};
     auto add = [](const char *family, void (*fn)(benchmark::State &, WorkspaceSize),

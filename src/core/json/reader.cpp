@@ -480,12 +480,15 @@ void Reader::compactObject(std::string &out)
 {
     enter();
     ++m_at;
+    const std::size_t start = out.size();
     out += '{';
-    // Where each member's value stands in `out`, so a repeated key can put its last value at
-    // the first key's place.
+    // Where each member stands in `out`: its key (with the colon) and its value. A repeated key
+    // takes the last value at the first key's place: the later value is written at the end and
+    // the member's value moved there, and the object is put in order once, at its end, so any
+    // number of repeats costs one pass.
     struct Placed {
         std::string key;
-        std::size_t begin, end;
+        std::size_t keyBegin, keyEnd, valueBegin, valueEnd;
     };
     std::vector<Placed> placed;
     std::unordered_map<std::string, std::size_t> byKey; // filled once the object is large
@@ -503,35 +506,38 @@ void Reader::compactObject(std::string &out)
         return it == byKey.end() ? nullptr : &placed[it->second];
     };
 
+    bool repeated = false;
     bool first = true;
     while (nextItem('}', first)) {
         std::string k(key());
         if (Placed *earlier = find(k)) {
-            const std::size_t at = out.size();
+            repeated = true;
+            earlier->valueBegin = out.size();
             compact(out);
-            const std::string later = out.substr(at);
-            out.resize(at);
-            const std::size_t oldSize = earlier->end - earlier->begin;
-            out.replace(earlier->begin, oldSize, later);
-            const std::ptrdiff_t shift = std::ptrdiff_t(later.size()) - std::ptrdiff_t(oldSize);
-            for (Placed &p : placed) {
-                if (p.begin > earlier->begin) {
-                    p.begin = std::size_t(std::ptrdiff_t(p.begin) + shift);
-                    p.end = std::size_t(std::ptrdiff_t(p.end) + shift);
-                }
-            }
-            earlier->end = earlier->begin + later.size();
+            earlier->valueEnd = out.size();
             continue;
         }
         if (!placed.empty())
             out += ',';
+        const std::size_t keyBegin = out.size();
         appendEscapedString(out, k);
         out += ':';
-        const std::size_t begin = out.size();
+        const std::size_t keyEnd = out.size();
         compact(out);
         if (!byKey.empty())
             byKey.emplace(k, placed.size());
-        placed.push_back({std::move(k), begin, out.size()});
+        placed.push_back({std::move(k), keyBegin, keyEnd, keyEnd, out.size()});
+    }
+    if (repeated) {
+        std::string ordered = "{";
+        for (const Placed &p : placed) {
+            if (ordered.size() > 1)
+                ordered += ',';
+            ordered.append(out, p.keyBegin, p.keyEnd - p.keyBegin);
+            // A member that repeated has its value further on; the others right after the key.
+            ordered.append(out, p.valueBegin, p.valueEnd - p.valueBegin);
+        }
+        out.replace(start, std::string::npos, ordered);
     }
     out += '}';
     leave();
