@@ -69,7 +69,7 @@ void KivoraApp::startWith(std::optional<kivora::PreloadedWorkspace> preloaded)
     } catch (const std::exception &e) {
         // The controller reports the failures it expects through loadError(); anything else
         // still has to reach the user rather than leave the loader spinning forever.
-        m_startError = QString::fromUtf8(e.what());
+        m_startError = errorText(e);
     }
     sync();
 }

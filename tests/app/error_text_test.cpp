@@ -1,5 +1,6 @@
 #include "platform/file_dialogs.h"
 #include "platform/preferences_store.h"
+#include "providers/workspace_error.h"
 #include "utils/error_text.h"
 #include "json/format_error.h"
 
@@ -58,6 +59,13 @@ private slots:
              "올바른 Kivora 파일이 아닙니다: 숫자가 너무 큽니다: blocks.b.order"},
             {[] { throw FormatError("lastSyncedAt", FormatErrorKind::badDateTime, "soon"); },
              "올바른 Kivora 파일이 아닙니다: 날짜와 시간으로 읽을 수 없는 값입니다: lastSyncedAt"},
+            {[] {
+                 throw kivora::WorkspaceError(kivora::WorkspaceErrorKind::pageNotFound, "page_1");
+             },
+             "페이지가 더 이상 없습니다"},
+            {[] { throw kivora::WorkspaceError(kivora::WorkspaceErrorKind::columnNotFound, "c"); },
+             "컬럼이 더 이상 없습니다"},
+            {[] { throw std::bad_alloc(); }, "메모리가 부족해 끝내지 못했습니다"},
             {[db] { throw StorageError(StorageErrorKind::busy, db, "database is locked"); },
              "다른 프로그램이 데이터베이스를 사용하고 있습니다: "
              "/home/u/.local/share/Kivora/kivora.sqlite3"},

@@ -2,11 +2,14 @@
 
 #include "platform/file_dialogs.h"
 #include "platform/preferences_store.h"
+#include "providers/workspace_error.h"
 #include "utils/text.h"
 #include "json/format_error.h"
 
 #include <cerrno>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 
 namespace {
 
@@ -155,5 +158,13 @@ QString errorText(const std::exception &error)
         return formatText(*format);
     if (const auto *storage = dynamic_cast<const StorageError *>(&error))
         return storageText(*storage);
+    if (const auto *workspace = dynamic_cast<const kivora::WorkspaceError *>(&error))
+        // Gone under the user's click, most likely from another window of the app's own.
+        return workspace->kind() == kivora::WorkspaceErrorKind::pageNotFound
+                   ? QStringLiteral("페이지가 더 이상 없습니다")
+                   : QStringLiteral("컬럼이 더 이상 없습니다");
+    if (dynamic_cast<const std::bad_alloc *>(&error) ||
+        dynamic_cast<const std::length_error *>(&error))
+        return QStringLiteral("메모리가 부족해 끝내지 못했습니다");
     return QStringLiteral("예상하지 못한 오류가 났습니다: %1").arg(toQString(error.what()));
 }

@@ -7,6 +7,7 @@
 #include "theme/icons.h"
 #include "theme/theme_state.h"
 #include "utils/emoji_cache.h"
+#include "utils/error_text.h"
 #include "utils/snackbar.h"
 #include "utils/text.h"
 #include "utils/toast.h"
@@ -338,7 +339,7 @@ TodoBlockWidget::TodoBlockWidget(const BlockViewContext &context, const kivora::
             this->context().provider.toggleTodo(id);
         } catch (const std::exception &e) {
             showTopRightToast(window(), theme(), ToastType::error, QStringLiteral("변경 실패"),
-                              QString::fromUtf8(e.what()));
+                              errorText(e));
         }
     });
 }

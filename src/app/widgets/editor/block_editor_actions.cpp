@@ -3,6 +3,7 @@
 #include "controller_bridge.h"
 #include "providers/workspace_provider.h"
 #include "theme/theme_state.h"
+#include "utils/error_text.h"
 #include "utils/text.h"
 #include "utils/toast.h"
 #include "widgets/editor/block_editor_row.h"
@@ -82,7 +83,7 @@ template <typename Operation> bool BlockEditorWidget::perform(Operation &&operat
         return true;
     } catch (const std::exception &e) {
         showTopRightToast(window(), m_theme, ToastType::error, QStringLiteral("편집 실패"),
-                          QString::fromUtf8(e.what()));
+                          errorText(e));
         return false;
     }
 }
