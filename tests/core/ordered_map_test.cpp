@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 
@@ -20,11 +21,20 @@ TEST(OrderedMap, AgreesWithASimpleModelThroughGrowthErasureAndCompaction)
     std::mt19937 random(3);
     for (int step = 0; step < 20000; ++step) {
         const std::string key = "block_" + std::to_string(random() % 700);
-        if (random() % 3 == 0) {
+        const auto choice = random() % 7;
+        if (choice < 2) {
             const bool present = values.erase(key) > 0;
             EXPECT_EQ(map.erase(key), present);
             if (present)
                 std::erase(order, key);
+        } else if (choice == 2 && values.contains(key)) {
+            // Taken out and put back where it was, as an undone deletion is.
+            const std::optional<std::string> before = map.keyBefore(key);
+            const auto at = std::find(order.begin(), order.end(), key);
+            EXPECT_EQ(before, at == order.begin() ? std::nullopt : std::optional(*(at - 1)));
+            const int value = *map.find(key);
+            map.erase(key);
+            EXPECT_EQ(map.insertAfter(before, key, value), value);
         } else {
             const int value = int(random());
             if (!values.contains(key))

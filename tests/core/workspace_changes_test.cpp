@@ -67,8 +67,13 @@ TEST_F(ChangeNotifications, EachOperationSaysWhatItChanged)
          [](auto &f) { return f.set({f.a}); }, [](auto &f) { return f.set({f.note}); }},
         {"reorder blocks", [](auto &f) { f.provider->reorderBlocks(f.note, 0, 1); }, Change::blocks,
          none, [](auto &f) { return f.set({f.note}); }},
-        {"move a card", [](auto &f) { f.provider->moveCard(f.card, f.column, 0); }, Change::blocks,
-         [](auto &f) { return f.set({f.column}); }, none},
+        {"move a card",
+         [](auto &f) { f.provider->moveCard(f.card, f.page(f.board).blockIds[1], 0); },
+         Change::blocks,
+         [](auto &f) {
+             return f.set({f.column, f.page(f.board).blockIds[1], f.card});
+         },
+         none},
         {"rename a card", [](auto &f) { f.provider->updateBoardCardTitle(f.card, "새 카드"); },
          Change::blocks | Change::pages, [](auto &f) { return f.set({f.card}); }, none},
         {"rename the workspace", [](auto &f) { f.provider->updateWorkspaceName("팀"); },

@@ -58,6 +58,40 @@ public:
         return true;
     }
 
+    // The key of the entry before `key` in order, or none when `key` is first or absent: where
+    // an entry taken out can be put back.
+    std::optional<std::string> keyBefore(std::string_view key) const
+    {
+        const std::size_t slot = slotOf(key);
+        if (slot == npos)
+            return std::nullopt;
+        for (std::size_t p = m_slots[slot] - 1; p > 0; --p)
+            if (m_entries[p - 1])
+                return m_entries[p - 1]->first;
+        return std::nullopt;
+    }
+
+    // Puts a new key right after `previous` (first when none, or when `previous` is gone), or
+    // gives an existing key the new value where it is. Costs a pass over the map: for putting an
+    // entry back where it was, not for building one.
+    V &insertAfter(const std::optional<std::string> &previous, std::string key, V value)
+    {
+        if (V *existing = find(key))
+            return *existing = std::move(value);
+        std::size_t at = 0;
+        if (previous) {
+            if (const std::size_t slot = slotOf(*previous); slot != npos)
+                at = m_slots[slot];
+        }
+        m_entries.insert(m_entries.begin() + std::ptrdiff_t(at),
+                         Entry{std::move(key), std::move(value)});
+        ++m_size;
+        // Every entry after it moved: the table is made again, grown first if it must be.
+        reserveSlots(m_size);
+        rebuildSlots(std::max(m_slots.size(), std::size_t(16)));
+        return m_entries[at]->second;
+    }
+
     void reserve(std::size_t n)
     {
         m_entries.reserve(n);

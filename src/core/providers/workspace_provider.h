@@ -5,6 +5,7 @@
 #include "platform/scheduler.h"
 #include "providers/save_state.h"
 #include "providers/workspace_changes.h"
+#include "providers/workspace_edit.h"
 #include "providers/workspace_error.h"
 #include "search/search_index.h"
 #include "services/storage_service.h"
@@ -21,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace kivora {
@@ -37,8 +39,10 @@ struct PreloadedWorkspace {
 };
 
 // The one controller of the application: owns the live workspace, performs every change to
-// it, saves it and tells its listeners when to redraw. Every change follows one pattern:
-// change the store in place, `_scheduleAutoSave()`, then notify.
+// it, saves it and tells its listeners when to redraw. Every change goes one way, through
+// `_edit`: the blocks are read if they are not yet, the change is made in place and recorded
+// as it goes (what it touched, as it was), the save is scheduled, and the listeners are told
+// once.
 class WorkspaceProvider {
 public:
     // What the controller needs from outside; the references must outlive it.
@@ -229,7 +233,40 @@ public:
     // file. Whatever throws leaves the live workspace as it was.
     bool importFromJsonFile();
 
+    // --- history (workspace_provider_edits.cpp)
+    // Puts back what the latest change not undone changed (redo: what the latest undo undid),
+    // as an edit of its own: saved and told like any other. False when there is nothing to.
+    bool undo();
+    bool redo();
+    bool canUndo() const { return !m_undone.empty(); }
+    bool canRedo() const { return !m_redone.empty(); }
+
 private:
+    // The one way to change the workspace. Runs `change` with the blocks read and what it
+    // touches recorded (through the helpers below), then schedules the save when something
+    // changed and tells the listeners `flags` (nothing when 0). A change that touched nothing
+    // leaves no step in the history.
+    // A change of stored state the user does not take for an edit (visiting a page) is made
+    // the same way but leaves no step: History::none.
+    enum class History { step, none };
+    template <class Change>
+    decltype(auto) _edit(std::uint32_t flags, Change &&change, History history = History::step);
+    // Record what they touch before they change it; they record nothing outside an edit.
+    // A page to change in place; null when there is none.
+    PageRecord *_editPage(std::string_view pageId);
+    PageRecord &_addPage(PageRecord page);
+    void _removePage(std::string_view pageId);
+    std::vector<std::string> &_editRootPageIds();
+    std::vector<json::RawText> &_editScheduleDay(const std::string &dateKey);
+    void _recordTyping(std::string_view id, bool isPageTitle, const TextSplice &change,
+                       std::string_view before, Timestamp updatedAt);
+    void _recordBlock(std::string_view blockId);
+    // Ends the edit under way: keeps it in the history and saves it when it changed something
+    // (a change without history is saved always), and tells `flags`.
+    void _finishEdit(WorkspaceEdit edit, std::uint32_t flags, History history);
+    // Puts back what `edit` recorded, recording what that changes in turn; the flags to tell.
+    std::uint32_t _restore(const WorkspaceEdit &edit, WorkspaceEdit &undoing);
+
     // Every block write goes through here, so derived data (the search cache) stays current
     // and the next notification names the block.
     void _putBlock(const BlockModel &block);
@@ -246,10 +283,11 @@ private:
 
     // Every change calls this: it counts the change and sets the save's timer.
     void _scheduleAutoSave();
-    // A store read for its first screen holds only that screen's blocks until the rest arrives
-    // from the reading thread; whatever reads other blocks, writes any, or saves waits for it
-    // here, so nothing can save or change a half-read workspace.
-    void _ensureBlocksRead();
+    // The store with every block read. A store read for its first screen holds only that
+    // screen's blocks until the rest arrives from the reading thread; whatever reads other
+    // blocks, writes any, or saves takes the store from here, which waits for them, so nothing
+    // can save or change a half-read workspace.
+    WorkspaceStore &_wholeStore();
     void _startRemainingBlocks();
     void _watchRemainingBlocks();
     void _startSaveTimer(std::chrono::milliseconds delay);
@@ -295,6 +333,34 @@ private:
     ListenerId m_nextListenerId = 1;
     // Completions posted by the storage writer check this, so none reaches a dead controller.
     std::shared_ptr<WorkspaceProvider *> m_alive = std::make_shared<WorkspaceProvider *>(this);
+    WorkspaceEdit *m_edit = nullptr;     // the edit under way, recording what it touches
+    std::vector<WorkspaceEdit> m_undone; // the history, oldest first
+    std::vector<WorkspaceEdit> m_redone; // what undo took back, the latest last
 };
+
+template <class Change>
+decltype(auto) WorkspaceProvider::_edit(std::uint32_t flags, Change &&change, History history)
+{
+    _wholeStore();
+    if (m_edit) // inside another edit: part of it
+        return change();
+    WorkspaceEdit edit;
+    if (history == History::step)
+        m_edit = &edit;
+    try {
+        if constexpr (std::is_void_v<decltype(change())>) {
+            change();
+            _finishEdit(std::move(edit), flags, history);
+        } else {
+            decltype(auto) result = change();
+            _finishEdit(std::move(edit), flags, history);
+            return result;
+        }
+    } catch (...) {
+        // What it did before it threw is kept, and saved, but nobody is told mid-way.
+        _finishEdit(std::move(edit), 0, history);
+        throw;
+    }
+}
 
 } // namespace kivora

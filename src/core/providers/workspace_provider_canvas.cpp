@@ -29,32 +29,37 @@ void WorkspaceProvider::updateDesignCanvasData(std::string_view pageId, std::str
 void WorkspaceProvider::_updateCanvasText(std::string_view pageId, PageType pageType,
                                           BlockType type, std::string text)
 {
-    _ensureBlocksRead();
-    std::optional<BlockModel> canvas = m_store.firstBlockOfType(pageId, type);
-    if (!canvas) {
-        // Only a hand-made document has a canvas page without its canvas block. Dropping every
-        // edit there would lose the user's work without a word, so the first save makes the
-        // block.
-        PageRecord *page = m_store.pages.find(pageId);
-        if (!page || page->pageType != pageType)
+    // The canvas already shows the edit: telling would rebuild the screens for nothing, but a
+    // block made for the page is news to its block list.
+    bool made = false;
+    _edit(0, [&] {
+        std::optional<BlockModel> canvas = m_store.firstBlockOfType(pageId, type);
+        if (!canvas) {
+            // Only a hand-made document has a canvas page without its canvas block. Dropping
+            // every edit there would lose the user's work without a word, so the first save
+            // makes the block.
+            const PageRecord *found = m_store.pages.find(pageId);
+            if (!found || found->pageType != pageType)
+                return;
+            PageRecord *page = _editPage(pageId);
+            BlockModel block = BlockModel::create(page->id, type, m_clock);
+            block.text = std::move(text);
+            page->blockIds.push_back(block.id);
+            std::string id = block.id;
+            _putBlock(std::move(id), RawBlock(std::move(block)));
+            _touchBlockList(pageId);
+            made = true;
             return;
-        BlockModel block = BlockModel::create(page->id, type, m_clock);
-        block.text = std::move(text);
-        page->blockIds.push_back(block.id);
-        std::string id = block.id;
-        _putBlock(std::move(id), RawBlock(std::move(block)));
-        _touchBlockList(pageId);
-        _scheduleAutoSave();
+        }
+        // Held as its record, not written: the canvas calls this on every completed edit
+        // (every key in a name field), and the text is escaped once when something reads it,
+        // at the save.
+        std::string id = canvas->id;
+        _putBlock(std::move(id),
+                  RawBlock(std::move(*canvas).copyWith({.text = std::move(text)}, m_clock)));
+    });
+    if (made)
         notifyListeners(WorkspaceChanges::blocks);
-        return;
-    }
-    // Held as its record, not written: the canvas calls this on every completed edit (every
-    // key in a name field), and the text is escaped once when something reads it, at the save.
-    std::string id = canvas->id;
-    _putBlock(std::move(id),
-              RawBlock(std::move(*canvas).copyWith({.text = std::move(text)}, m_clock)));
-    // The canvas already shows the edit: notifying would rebuild the screens for nothing.
-    _scheduleAutoSave();
 }
 
 } // namespace kivora

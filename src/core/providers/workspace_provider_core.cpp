@@ -143,7 +143,7 @@ void WorkspaceProvider::_watchRemainingBlocks()
             return;
         if ((*self)->m_remainingBlocks.wait_for(std::chrono::seconds(0)) ==
             std::future_status::ready)
-            (*self)->_ensureBlocksRead();
+            (*self)->_wholeStore();
         else
             (*self)->_watchRemainingBlocks();
     });
@@ -160,15 +160,16 @@ void WorkspaceProvider::_startRemainingBlocks()
         std::exchange(m_startRemainingBlocks, std::nullopt)->set_value();
 }
 
-void WorkspaceProvider::_ensureBlocksRead()
+WorkspaceStore &WorkspaceProvider::_wholeStore()
 {
     if (!m_remainingBlocks.valid())
-        return;
+        return m_store;
     _startRemainingBlocks();
     RemainingBlocks rest = m_remainingBlocks.get();
     if (rest.blocks) {
         m_store.blocks = std::move(*rest.blocks);
-        m_searchIndex.clear();
+        // The cache's fill covered the first screen's blocks only; it is made again for all.
+        m_searchIndex.prepare(m_store);
     } else {
         // A block the first read did not look into cannot be read: the document is
         // unreadable after all, and goes aside as it would have at once.
@@ -177,6 +178,7 @@ void WorkspaceProvider::_ensureBlocksRead()
         m_currentPageId = m_store.startPageId();
     }
     notifyListeners(WorkspaceChanges::store);
+    return m_store;
 }
 
 void WorkspaceProvider::_replaceStore(WorkspaceStore store)
@@ -187,15 +189,16 @@ void WorkspaceProvider::_replaceStore(WorkspaceStore store)
 
 void WorkspaceProvider::navigateToPage(std::string_view pageId)
 {
-    _ensureBlocksRead();
-    PageRecord *page = m_store.pages.find(pageId);
-    if (!page)
+    if (!m_store.pages.contains(pageId))
         return;
-    m_showCalendar = false;
-    m_currentPageId = std::string(pageId);
-    page->lastVisitedAt = m_clock.now();
-    _scheduleAutoSave();
-    notifyListeners(WorkspaceChanges::navigation);
+    _edit(
+        WorkspaceChanges::navigation,
+        [&] {
+            m_showCalendar = false;
+            m_currentPageId = std::string(pageId);
+            m_store.pages.find(pageId)->lastVisitedAt = m_clock.now();
+        },
+        History::none);
 }
 
 void WorkspaceProvider::navigateToCalendar()
@@ -247,7 +250,7 @@ void WorkspaceProvider::saveNow()
 
 void WorkspaceProvider::_save()
 {
-    _ensureBlocksRead();
+    WorkspaceStore &whole = _wholeStore();
     ++m_savesInFlight;
     m_oldestUnsavedChange.reset();
     const std::uint64_t saving = m_changeCount;
@@ -255,7 +258,7 @@ void WorkspaceProvider::_save()
     notifyListeners(WorkspaceChanges::saveState);
     try {
         std::weak_ptr<WorkspaceProvider *> alive = m_alive;
-        m_storage.saveWorkspace(m_store, [alive, saving](std::optional<StorageError> error) {
+        m_storage.saveWorkspace(whole, [alive, saving](std::optional<StorageError> error) {
             if (auto self = alive.lock())
                 (*self)->_onSaveFinished(saving, std::move(error));
         });
@@ -292,7 +295,6 @@ void WorkspaceProvider::_onSaveFinished(std::uint64_t changeCount,
 
 void WorkspaceProvider::saveForQuit(QuitSaveDone done)
 {
-    _ensureBlocksRead();
     if (m_saveTimer) {
         m_scheduler.cancel(*m_saveTimer);
         m_saveTimer.reset();
@@ -357,23 +359,27 @@ void WorkspaceProvider::stopWaitingForTheStore()
 
 std::string WorkspaceProvider::writeRecoveryCopy()
 {
-    _ensureBlocksRead();
-    return m_storage.writeRecoveryCopy(m_store);
+    return m_storage.writeRecoveryCopy(_wholeStore());
 }
 
 void WorkspaceProvider::updateWorkspaceName(std::string_view name)
 {
-    const std::string_view cleaned = trimWhitespace(name);
-    m_store.workspaceName = cleaned.empty() ? "My Kivora" : std::string(cleaned);
-    _scheduleAutoSave();
-    notifyListeners(WorkspaceChanges::settings);
+    _edit(WorkspaceChanges::settings, [&] {
+        const std::string_view cleaned = trimWhitespace(name);
+        std::string renamed = cleaned.empty() ? "My Kivora" : std::string(cleaned);
+        if (renamed == m_store.workspaceName)
+            return;
+        m_edit->workspaceName = m_edit->workspaceName.value_or(m_store.workspaceName);
+        m_store.workspaceName = std::move(renamed);
+    });
 }
 
 void WorkspaceProvider::setTheme(std::string theme)
 {
-    m_store.settings.theme = std::move(theme);
-    _scheduleAutoSave();
-    notifyListeners(WorkspaceChanges::settings);
+    // A look is a preference, not an edit of the work.
+    _edit(
+        WorkspaceChanges::settings, [&] { m_store.settings.theme = std::move(theme); },
+        History::none);
 }
 
 void WorkspaceProvider::dispose()

@@ -12,11 +12,10 @@ namespace kivora {
 
 std::optional<std::string> WorkspaceProvider::exportToJsonFile()
 {
-    _ensureBlocksRead();
     const DateTimeFields today = toFields(m_clock.now());
     char name[48];
     std::snprintf(name, sizeof name, "kivora_%d%02d%02d.json", today.year, today.month, today.day);
-    return saveJsonFile(m_fileDialogs, name, m_store.toJsonText());
+    return saveJsonFile(m_fileDialogs, name, _wholeStore().toJsonText());
 }
 
 std::optional<std::string> WorkspaceProvider::chooseWorkspaceFile()
@@ -43,8 +42,11 @@ WorkspaceStore WorkspaceProvider::readWorkspaceFile(const std::string &path) con
 
 void WorkspaceProvider::replaceWorkspace(WorkspaceStore store)
 {
-    _ensureBlocksRead();
-    m_store = std::move(store);
+    // The old store goes whole, after the thread reading the rest of it has ended; so does its
+    // history, which names records of the workspace that is gone.
+    _wholeStore() = std::move(store);
+    m_undone.clear();
+    m_redone.clear();
     m_searchIndex.clear();
     m_currentPageId.reset();
     ++m_changeCount; // unsaved until the save below reaches the disk

@@ -26,162 +26,160 @@ std::vector<const PageRecord *> pagesWhere(const WorkspaceStore &store, Keep kee
 
 const PageRecord &WorkspaceProvider::createPage(PageType type, std::optional<std::string> parentId)
 {
-    _ensureBlocksRead();
-    PageRecord page = PageRecord::create("제목 없음", m_clock);
-    page.icon = defaultPageIcon(type);
-    page.pageType = type;
-    page.parentId = parentId;
-    const std::string id = page.id;
+    return _edit(WorkspaceChanges::pages | WorkspaceChanges::navigation | WorkspaceChanges::blocks,
+                 [&]() -> const PageRecord & {
+                     PageRecord page = PageRecord::create("제목 없음", m_clock);
+                     page.icon = defaultPageIcon(type);
+                     page.pageType = type;
+                     page.parentId = parentId;
+                     const std::string id = page.id;
 
-    PageRecord *parent = parentId ? m_store.pages.find(*parentId) : nullptr;
-    if (parent)
-        parent->children.push_back(id);
-    else
-        m_store.rootPageIds.push_back(id);
+                     if (PageRecord *parent = parentId ? _editPage(*parentId) : nullptr)
+                         parent->children.push_back(id);
+                     else
+                         _editRootPageIds().push_back(id);
 
-    auto addBlock = [&](BlockType blockType, const char *text) {
-        BlockModel block = BlockModel::create(id, blockType, m_clock);
-        block.text = text;
-        page.blockIds.push_back(block.id);
-        _putBlock(block);
-    };
-    switch (type) {
-    case PageType::board:
-        for (const char *column : {"할 일", "진행 중", "완료"})
-            addBlock(BlockType::boardColumn, column);
-        break;
-    case PageType::erd:
-        addBlock(BlockType::erdCanvas, "");
-        break;
-    case PageType::design:
-        addBlock(BlockType::designCanvas, "");
-        break;
-    case PageType::note:
-        break;
-    }
-    _touchBlockList(id);
-    // Inserting may move the parent record: it is not touched after this point.
-    const PageRecord &stored = m_store.pages.insertOrAssign(id, std::move(page));
-
-    m_showCalendar = false;
-    m_currentPageId = id;
-    _scheduleAutoSave();
-    notifyListeners(WorkspaceChanges::pages | WorkspaceChanges::navigation |
-                    WorkspaceChanges::blocks);
-    return stored;
+                     auto addBlock = [&](BlockType blockType, const char *text) {
+                         BlockModel block = BlockModel::create(id, blockType, m_clock);
+                         block.text = text;
+                         page.blockIds.push_back(block.id);
+                         _putBlock(block);
+                     };
+                     switch (type) {
+                     case PageType::board:
+                         for (const char *column : {"할 일", "진행 중", "완료"})
+                             addBlock(BlockType::boardColumn, column);
+                         break;
+                     case PageType::erd:
+                         addBlock(BlockType::erdCanvas, "");
+                         break;
+                     case PageType::design:
+                         addBlock(BlockType::designCanvas, "");
+                         break;
+                     case PageType::note:
+                         break;
+                     }
+                     _touchBlockList(id);
+                     // Inserting may move the parent record: it is not touched after this point.
+                     const PageRecord &stored = _addPage(std::move(page));
+                     m_showCalendar = false;
+                     m_currentPageId = id;
+                     return stored;
+                 });
 }
 
 void WorkspaceProvider::updatePageTitle(std::string_view pageId, std::string title)
 {
-    PageRecord *page = m_store.pages.find(pageId);
-    if (!page)
-        return;
-    page->title = std::move(title);
-    page->updatedAt = m_clock.now();
-    _scheduleAutoSave();
-    notifyListeners(WorkspaceChanges::pages);
+    _edit(WorkspaceChanges::pages, [&] {
+        if (PageRecord *page = _editPage(pageId)) {
+            page->title = std::move(title);
+            page->updatedAt = m_clock.now();
+        }
+    });
 }
 
 void WorkspaceProvider::updatePageTitle(std::string_view pageId, const TextSplice &change)
 {
-    PageRecord *page = m_store.pages.find(pageId);
-    if (!page)
-        return;
-    applyTextSplice(page->title, change);
-    page->updatedAt = m_clock.now();
-    _scheduleAutoSave();
-    notifyListeners(WorkspaceChanges::pages);
+    _edit(WorkspaceChanges::pages, [&] {
+        PageRecord *page = m_store.pages.find(pageId);
+        if (!page)
+            return;
+        _recordTyping(pageId, true, change, page->title, page->updatedAt);
+        applyTextSplice(page->title, change);
+        page->updatedAt = m_clock.now();
+    });
 }
 
 void WorkspaceProvider::updatePageIcon(std::string_view pageId, std::string emoji)
 {
-    PageRecord *page = m_store.pages.find(pageId);
-    if (!page)
-        return;
-    page->icon = PageIcon{"emoji", std::move(emoji)};
-    page->updatedAt = m_clock.now();
-    _scheduleAutoSave();
-    notifyListeners(WorkspaceChanges::pages);
+    _edit(WorkspaceChanges::pages, [&] {
+        if (PageRecord *page = _editPage(pageId)) {
+            page->icon = PageIcon{"emoji", std::move(emoji)};
+            page->updatedAt = m_clock.now();
+        }
+    });
 }
 
 void WorkspaceProvider::toggleFavorite(std::string_view pageId)
 {
-    PageRecord *page = m_store.pages.find(pageId);
-    if (!page)
-        return;
-    page->isFavorite = !page->isFavorite;
-    _scheduleAutoSave();
-    notifyListeners(WorkspaceChanges::pages);
+    _edit(WorkspaceChanges::pages, [&] {
+        if (PageRecord *page = _editPage(pageId))
+            page->isFavorite = !page->isFavorite;
+    });
 }
 
 void WorkspaceProvider::archivePage(std::string_view pageId)
 {
-    if (!m_store.pages.contains(pageId))
-        return;
-    // Depth first through the children. A damaged document may make a page its own
-    // descendant; each page is visited once, so such a loop ends instead of hanging.
-    std::unordered_set<std::string> visited;
-    std::vector<std::string> pending{std::string(pageId)};
-    while (!pending.empty()) {
-        std::string id = std::move(pending.back());
-        pending.pop_back();
-        PageRecord *page = m_store.pages.find(id);
-        if (!page || !visited.insert(id).second)
-            continue;
-        page->isArchived = true;
-        for (auto child = page->children.rbegin(); child != page->children.rend(); ++child)
-            pending.push_back(*child);
-    }
+    _edit(WorkspaceChanges::pages | WorkspaceChanges::navigation, [&] {
+        if (!m_store.pages.contains(pageId))
+            return;
+        // Depth first through the children. A damaged document may make a page its own
+        // descendant; each page is visited once, so such a loop ends instead of hanging.
+        std::unordered_set<std::string> visited;
+        std::vector<std::string> pending{std::string(pageId)};
+        while (!pending.empty()) {
+            std::string id = std::move(pending.back());
+            pending.pop_back();
+            if (!m_store.pages.contains(id) || !visited.insert(id).second)
+                continue;
+            PageRecord *page = _editPage(id);
+            page->isArchived = true;
+            for (auto child = page->children.rbegin(); child != page->children.rend(); ++child)
+                pending.push_back(*child);
+        }
 
-    if (m_currentPageId == pageId) {
-        m_currentPageId.reset();
-        for (const std::string &rootId : m_store.rootPageIds) {
-            const PageRecord *root = m_store.pages.find(rootId);
-            if (root && !root->isArchived) {
-                m_currentPageId = rootId;
-                break;
+        if (m_currentPageId == pageId) {
+            m_currentPageId.reset();
+            for (const std::string &rootId : m_store.rootPageIds) {
+                const PageRecord *root = m_store.pages.find(rootId);
+                if (root && !root->isArchived) {
+                    m_currentPageId = rootId;
+                    break;
+                }
             }
         }
-    }
-    _scheduleAutoSave();
-    notifyListeners(WorkspaceChanges::pages | WorkspaceChanges::navigation);
+    });
 }
 
 void WorkspaceProvider::restorePage(std::string_view pageId)
 {
-    PageRecord *page = m_store.pages.find(pageId);
-    if (!page)
-        return;
-    page->isArchived = false;
-    _scheduleAutoSave();
-    notifyListeners(WorkspaceChanges::pages);
+    _edit(WorkspaceChanges::pages, [&] {
+        if (PageRecord *page = _editPage(pageId))
+            page->isArchived = false;
+    });
 }
 
 void WorkspaceProvider::deletePermanently(std::string_view pageId)
 {
-    _ensureBlocksRead();
+    // Deleting from the trash asks nothing and stays final: it leaves no step to undo.
     const PageRecord *found = m_store.pages.find(pageId);
     if (!found)
         return;
     const PageRecord page = *found;
-    for (const std::string &blockId : page.blockIds) {
-        if (const std::optional<BlockModel> column = block(blockId);
-            column && column->type == BlockType::boardColumn) {
-            for (const std::string &cardId : column->children)
-                _deleteCardAndContentPage(cardId);
-        }
-        _removeBlock(blockId);
-    }
-    _touchBlockList(page.id);
-    if (!page.parentId) {
-        std::erase(m_store.rootPageIds, page.id);
-    } else if (PageRecord *parent = m_store.pages.find(*page.parentId)) {
-        std::erase(parent->children, page.id);
-    }
-    m_store.pages.erase(page.id);
-    _scheduleAutoSave();
-    notifyListeners(WorkspaceChanges::pages | WorkspaceChanges::navigation |
-                    WorkspaceChanges::blocks);
+    _edit(
+        WorkspaceChanges::pages | WorkspaceChanges::navigation | WorkspaceChanges::blocks,
+        [&] {
+            for (const std::string &blockId : page.blockIds) {
+                if (const std::optional<BlockModel> column = block(blockId);
+                    column && column->type == BlockType::boardColumn) {
+                    for (const std::string &cardId : column->children)
+                        _deleteCardAndContentPage(cardId);
+                }
+                _removeBlock(blockId);
+            }
+            _touchBlockList(page.id);
+            if (!page.parentId) {
+                std::erase(_editRootPageIds(), page.id);
+            } else if (PageRecord *parent = _editPage(*page.parentId)) {
+                std::erase(parent->children, page.id);
+            }
+            _removePage(page.id);
+        },
+        History::none);
+    // A step taken before may name what is now gone for good; taking it back would bring back
+    // parts of the page without the rest.
+    m_undone.clear();
+    m_redone.clear();
 }
 
 void WorkspaceProvider::_deleteCardAndContentPage(std::string_view cardId)
@@ -195,7 +193,7 @@ void WorkspaceProvider::_deleteCardAndContentPage(std::string_view cardId)
             for (const std::string &id : blockIds)
                 _removeBlock(id);
             _touchBlockList(*card->linkedPageId);
-            m_store.pages.erase(*card->linkedPageId);
+            _removePage(*card->linkedPageId);
         }
     }
     _removeBlock(cardId);

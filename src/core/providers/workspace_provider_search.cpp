@@ -6,10 +6,9 @@ namespace kivora {
 
 std::vector<SearchResult> WorkspaceProvider::search(std::string_view query)
 {
-    // Every block, or a search right after the start would miss the ones not read yet.
-    _ensureBlocksRead();
-    // Reads only; the index it fills is a cache of what the store already says.
-    return m_searchIndex.search(m_store, query);
+    // Every block, or a search right after the start would miss the ones not read yet. Reads
+    // only; the index it fills is a cache of what the store already says.
+    return m_searchIndex.search(_wholeStore(), query);
 }
 
 } // namespace kivora

@@ -6,18 +6,21 @@
 
 namespace kivora {
 
-void applyTextSplice(std::string &utf8, const TextSplice &splice)
+std::pair<std::size_t, std::size_t> splicedBytes(std::string_view text, const TextSplice &splice)
 {
-    const std::string_view text = utf8;
     // Both ends are found by counting from the start: a change is near where the field shows
     // text, which is the start of a text of megabytes.
     const std::size_t from = utf8OffsetOfUtf16(text, splice.position, false);
+    if (splice.removed == 0)
+        return {from, from};
     const std::size_t before = utf16Length(text.substr(0, from)); // <= position
-    const std::size_t to =
-        splice.removed == 0
-            ? from
-            : from + utf8OffsetOfUtf16(text.substr(from), splice.position + splice.removed - before,
-                                       true);
+    return {from, from + utf8OffsetOfUtf16(text.substr(from),
+                                           splice.position + splice.removed - before, true)};
+}
+
+void applyTextSplice(std::string &utf8, const TextSplice &splice)
+{
+    const auto [from, to] = splicedBytes(utf8, splice);
     // Grown with room to spare: grown to the exact size, a text of megabytes would be copied
     // whole on every key that lengthens it.
     const std::size_t size = utf8.size() - (to - from) + splice.inserted.size();

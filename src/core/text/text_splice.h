@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace kivora {
 
@@ -15,6 +17,9 @@ struct TextSplice {
     std::string inserted;
     friend bool operator==(const TextSplice &, const TextSplice &) = default;
 };
+
+// The bytes of `utf8` the change replaces, [first, second), found as applyTextSplice finds them.
+std::pair<std::size_t, std::size_t> splicedBytes(std::string_view utf8, const TextSplice &splice);
 
 // Makes the change in `utf8`, in place. A position or removal past the end stops at the end,
 // and the change never splits a character: a cut inside a surrogate pair's character takes in

@@ -1,0 +1,262 @@
+// The one edit path of the controller: what each change touches is recorded as it was before
+// the change, so the change can be taken back (undo) and made again (redo).
+
+#include "providers/workspace_provider.h"
+
+#include "text/lowercase.h"
+
+#include <algorithm>
+
+namespace kivora {
+
+namespace {
+
+template <class V>
+bool recorded(const std::vector<WorkspaceEdit::Earlier<V>> &list, std::string_view id)
+{
+    return std::any_of(list.begin(), list.end(), [&](const auto &e) { return e.id == id; });
+}
+
+// Records the entry `id` of `map` as it is now, once per edit: the first state is the one to go
+// back to.
+template <class V>
+void recordEntry(std::vector<WorkspaceEdit::Earlier<V>> &list, const OrderedMap<V> &map,
+                 std::string_view id)
+{
+    if (recorded(list, id))
+        return;
+    const V *now = map.find(id);
+    list.push_back({std::string(id), now ? std::optional<V>(*now) : std::nullopt,
+                    now ? map.keyBefore(id) : std::nullopt});
+}
+
+// Puts each recorded entry of `list` back into `map`, the latest first, so an entry is put
+// after a neighbour that is already back; `record` records the entry as it is before that.
+template <class V, class Record, class Touched>
+void restoreEntries(const std::vector<WorkspaceEdit::Earlier<V>> &list, OrderedMap<V> &map,
+                    Record record, Touched touched)
+{
+    for (auto e = list.rbegin(); e != list.rend(); ++e) {
+        record(e->id);
+        if (e->value)
+            map.insertAfter(e->placedAfter, e->id, *e->value);
+        else
+            map.erase(e->id);
+        touched(e->id);
+    }
+}
+
+std::size_t textBytes(const std::string &s)
+{
+    return s.capacity() + sizeof(std::string);
+}
+
+} // namespace
+
+std::size_t WorkspaceEdit::bytes() const
+{
+    std::size_t total = sizeof(WorkspaceEdit);
+    for (const auto &b : blocks)
+        total += textBytes(b.id) + sizeof(b) + (b.value ? b.value->json().size() : 0);
+    for (const auto &p : pages)
+        total += textBytes(p.id) + sizeof(p) +
+                 (p.value ? p.value->title.size() +
+                                64 * (p.value->blockIds.size() + p.value->children.size())
+                          : 0);
+    for (const auto &d : scheduleDays) {
+        total += textBytes(d.id) + sizeof(d);
+        if (d.value)
+            for (const json::RawText &s : *d.value)
+                total += s.text().size();
+    }
+    for (const auto &t : typing)
+        total += textBytes(t.id) + sizeof(t) + t.back.inserted.size();
+    if (rootPageIds)
+        total += 64 * rootPageIds->size();
+    return total;
+}
+
+void WorkspaceProvider::_recordBlock(std::string_view blockId)
+{
+    if (m_edit)
+        recordEntry(m_edit->blocks, m_store.blocks, blockId);
+}
+
+PageRecord *WorkspaceProvider::_editPage(std::string_view pageId)
+{
+    PageRecord *page = m_store.pages.find(pageId);
+    if (page && m_edit)
+        recordEntry(m_edit->pages, m_store.pages, pageId);
+    return page;
+}
+
+PageRecord &WorkspaceProvider::_addPage(PageRecord page)
+{
+    if (m_edit)
+        recordEntry(m_edit->pages, m_store.pages, page.id);
+    std::string id = page.id;
+    return m_store.pages.insertOrAssign(std::move(id), std::move(page));
+}
+
+void WorkspaceProvider::_removePage(std::string_view pageId)
+{
+    if (m_edit)
+        recordEntry(m_edit->pages, m_store.pages, pageId);
+    m_store.pages.erase(pageId);
+}
+
+std::vector<std::string> &WorkspaceProvider::_editRootPageIds()
+{
+    if (m_edit && !m_edit->rootPageIds)
+        m_edit->rootPageIds = m_store.rootPageIds;
+    return m_store.rootPageIds;
+}
+
+std::vector<json::RawText> &WorkspaceProvider::_editScheduleDay(const std::string &dateKey)
+{
+    if (m_edit)
+        recordEntry(m_edit->scheduleDays, m_store.calendarSchedules, dateKey);
+    m_changes.scheduleDates.insert(dateKey);
+    if (std::vector<json::RawText> *day = m_store.calendarSchedules.find(dateKey))
+        return *day;
+    return m_store.calendarSchedules.insertOrAssign(dateKey, {});
+}
+
+void WorkspaceProvider::_recordTyping(std::string_view id, bool isPageTitle,
+                                      const TextSplice &change, std::string_view before,
+                                      Timestamp updatedAt)
+{
+    if (!m_edit)
+        return;
+    // Taking the typing back replaces what was typed with what it replaced.
+    const auto [from, to] = splicedBytes(before, change);
+    m_edit->typing.push_back(
+        {std::string(id), isPageTitle,
+         TextSplice{utf16Length(before.substr(0, from)), utf16Length(change.inserted),
+                    std::string(before.substr(from, to - from))},
+         updatedAt});
+}
+
+void WorkspaceProvider::_finishEdit(WorkspaceEdit edit, std::uint32_t flags, History history)
+{
+    m_edit = nullptr;
+    if (history == History::none) {
+        _scheduleAutoSave();
+        if (flags)
+            notifyListeners(flags);
+        return;
+    }
+    if (edit.empty())
+        return;
+    m_undone.push_back(std::move(edit));
+    m_redone.clear();
+    _scheduleAutoSave();
+    if (flags)
+        notifyListeners(flags);
+}
+
+std::uint32_t WorkspaceProvider::_restore(const WorkspaceEdit &edit, WorkspaceEdit &undoing)
+{
+    std::uint32_t flags = 0;
+    m_edit = &undoing;
+    // Typing last recorded is taken back first.
+    for (auto t = edit.typing.rbegin(); t != edit.typing.rend(); ++t) {
+        if (t->isPageTitle) {
+            if (PageRecord *page = m_store.pages.find(t->id)) {
+                _recordTyping(t->id, true, t->back, page->title, page->updatedAt);
+                applyTextSplice(page->title, t->back);
+                page->updatedAt = t->updatedAt;
+                flags |= WorkspaceChanges::pages;
+            }
+            continue;
+        }
+        if (RawBlock *raw = m_store.blocks.find(t->id)) {
+            BlockModel &block = raw->editRecord();
+            _recordTyping(t->id, false, t->back, block.text, block.updatedAt);
+            applyTextSplice(block.text, t->back);
+            block.updatedAt = t->updatedAt;
+            m_searchIndex.forget(t->id);
+            m_changes.blockIds.insert(t->id);
+            flags |= WorkspaceChanges::blocks;
+        }
+    }
+    restoreEntries(
+        edit.blocks, m_store.blocks, [this](const std::string &id) { _recordBlock(id); },
+        [this, &flags](const std::string &id) {
+            m_searchIndex.forget(id);
+            m_changes.blockIds.insert(id);
+            flags |= WorkspaceChanges::blocks;
+        });
+    restoreEntries(
+        edit.pages, m_store.pages,
+        [this](const std::string &id) { recordEntry(m_edit->pages, m_store.pages, id); },
+        [this, &flags](const std::string &id) {
+            // A page's block list may have changed with it.
+            m_changes.blockListPages.insert(id);
+            flags |= WorkspaceChanges::pages | WorkspaceChanges::blocks;
+        });
+    restoreEntries(
+        edit.scheduleDays, m_store.calendarSchedules,
+        [this](const std::string &id) {
+            recordEntry(m_edit->scheduleDays, m_store.calendarSchedules, id);
+        },
+        [this, &flags](const std::string &id) {
+            m_changes.scheduleDates.insert(id);
+            flags |= WorkspaceChanges::schedules;
+        });
+    if (edit.rootPageIds) {
+        _editRootPageIds() = *edit.rootPageIds;
+        flags |= WorkspaceChanges::pages;
+    }
+    if (edit.workspaceName) {
+        if (!undoing.workspaceName)
+            undoing.workspaceName = m_store.workspaceName;
+        m_store.workspaceName = *edit.workspaceName;
+        flags |= WorkspaceChanges::settings;
+    }
+    if (edit.settings) {
+        if (!undoing.settings)
+            undoing.settings = m_store.settings;
+        m_store.settings = *edit.settings;
+        flags |= WorkspaceChanges::settings;
+    }
+    m_edit = nullptr;
+    // The page shown may be gone, or back out of the trash.
+    if (m_currentPageId && !m_store.pages.find(*m_currentPageId)) {
+        m_currentPageId = m_store.startPageId();
+        flags |= WorkspaceChanges::navigation;
+    }
+    return flags;
+}
+
+bool WorkspaceProvider::undo()
+{
+    _wholeStore();
+    if (m_undone.empty())
+        return false;
+    WorkspaceEdit edit = std::move(m_undone.back());
+    m_undone.pop_back();
+    WorkspaceEdit undoing;
+    const std::uint32_t flags = _restore(edit, undoing);
+    m_redone.push_back(std::move(undoing));
+    _scheduleAutoSave();
+    notifyListeners(flags);
+    return true;
+}
+
+bool WorkspaceProvider::redo()
+{
+    _wholeStore();
+    if (m_redone.empty())
+        return false;
+    WorkspaceEdit edit = std::move(m_redone.back());
+    m_redone.pop_back();
+    WorkspaceEdit redoing;
+    const std::uint32_t flags = _restore(edit, redoing);
+    m_undone.push_back(std::move(redoing));
+    _scheduleAutoSave();
+    notifyListeners(flags);
+    return true;
+}
+
+} // namespace kivora
