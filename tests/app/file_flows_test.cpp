@@ -3,7 +3,7 @@
 #include "support/test_workspace.h"
 #include "theme/theme_state.h"
 #include "utils/file_flows.h"
-#include "utils/toast.h"
+#include "widgets/common/toast.h"
 
 #include <QAbstractButton>
 #include <QDate>

@@ -3,7 +3,7 @@
 
 #include "screens/main_screen.h"
 #include "theme/theme_state.h"
-#include "utils/toast.h"
+#include "widgets/common/toast.h"
 #include "widgets/emoji_picker.h"
 #include "widgets/loader_view.h"
 #include "widgets/page_type_dialog.h"

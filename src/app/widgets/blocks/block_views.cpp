@@ -9,8 +9,8 @@
 #include "utils/emoji_cache.h"
 #include "utils/snackbar.h"
 #include "utils/text.h"
-#include "utils/toast.h"
 #include "widgets/common/icon_button.h"
+#include "widgets/common/toast.h"
 
 #include <QFontDatabase>
 #include <QPainter>

@@ -4,7 +4,7 @@
 #include "providers/workspace_provider.h"
 #include "theme/theme_state.h"
 #include "utils/text.h"
-#include "utils/toast.h"
+#include "widgets/common/toast.h"
 #include "widgets/editor/block_editor_row.h"
 #include "widgets/editor/block_item.h"
 #include "widgets/editor/slash_menu_widget.h"
