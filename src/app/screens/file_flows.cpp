@@ -1,4 +1,4 @@
-#include "utils/file_flows.h"
+#include "screens/file_flows.h"
 
 #include "controller_bridge.h"
 #include "providers/workspace_provider.h"
