@@ -3,9 +3,9 @@
 #include "widgets/erd/erd_dialogs.h"
 
 #include "platform/clipboard.h"
+#include "theme/emoji_cache.h"
 #include "theme/icons.h"
 #include "theme/theme_state.h"
-#include "utils/emoji_cache.h"
 #include "utils/text.h"
 #include "widgets/common/icon_button.h"
 #include "widgets/common/text_button.h"
