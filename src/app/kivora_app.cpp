@@ -3,10 +3,10 @@
 #include "controller_bridge.h"
 #include "platform/desktop_scheme.h"
 #include "providers/workspace_provider.h"
+#include "screens/file_flows.h"
 #include "screens/main_screen.h"
 #include "theme/theme_state.h"
 #include "utils/error_text.h"
-#include "utils/file_flows.h"
 #include "utils/text.h"
 #include "widgets/loader_view.h"
 

@@ -1,9 +1,9 @@
 #include "controller_bridge.h"
 #include "platform/file_dialogs.h"
+#include "screens/file_flows.h"
 #include "support/test_workspace.h"
 #include "theme/theme_state.h"
-#include "utils/file_flows.h"
-#include "utils/toast.h"
+#include "widgets/common/toast.h"
 
 #include <QAbstractButton>
 #include <QDate>

@@ -5,7 +5,7 @@
 #include "support/test_workspace.h"
 #include "theme/theme_state.h"
 #include "utils/text.h"
-#include "utils/toast.h"
+#include "widgets/common/toast.h"
 #include "widgets/loader_view.h"
 #include "widgets/sidebar/page_tree_view.h"
 #include "widgets/sidebar/workspace_header.h"

@@ -1,7 +1,7 @@
 #include "controller_bridge.h"
+#include "screens/file_flows.h"
 #include "support/test_workspace.h"
 #include "theme/theme_state.h"
-#include "utils/file_flows.h"
 #include "widgets/common/icon_button.h"
 #include "widgets/common/text_button.h"
 #include "widgets/emoji_picker.h"

@@ -1,6 +1,6 @@
 #include "support/animation_clock.h"
 #include "theme/theme_state.h"
-#include "utils/toast.h"
+#include "widgets/common/toast.h"
 
 #include <QPointer>
 #include <QVariantAnimation>

@@ -4,7 +4,7 @@
 #include "platform/desktop_scheme.h"
 #include "providers/workspace_provider.h"
 #include "utils/text.h"
-#include "utils/toast.h"
+#include "widgets/common/toast.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

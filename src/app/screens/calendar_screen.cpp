@@ -13,7 +13,7 @@
 #include "widgets/common/icon_button.h"
 #include "widgets/common/text_button.h"
 #include "widgets/common/themed_label.h"
-#include "widgets/sidebar/sidebar_menu.h"
+#include "widgets/common/themed_menu.h"
 #include "json/reader.h"
 
 #include <QHBoxLayout>
@@ -31,7 +31,7 @@ constexpr IconButton::Style toolbarIconStyle{toolbarButtonSide, toolbarIconSize,
 constexpr IconButton::Style chevronStyle{chevronButtonSide, chevronIconSize, &AppColors::icon,
                                          nullptr, 6};
 // The day menu: the sidebar's menu at the size of the diagram's.
-constexpr SidebarMenu::Metrics dayMenuMetrics{180, 36, 18, TextRole::label, 10};
+constexpr ThemedMenu::Metrics dayMenuMetrics{180, 36, 18, TextRole::label, 10};
 
 TextButton::Style todayStyle()
 {
@@ -196,7 +196,7 @@ void CalendarScreen::_onDayRightClick(LocalDate date, QPoint globalPos)
 {
     if (m_dayMenu)
         m_dayMenu->close();
-    auto *menu = new SidebarMenu(m_theme, dayMenuMetrics, this);
+    auto *menu = new ThemedMenu(m_theme, dayMenuMetrics, this);
     menu->setObjectName(QStringLiteral("calendarDayMenu"));
     QAction *add = menu->addEntry(Icon::addCircleOutline, QStringLiteral("일정추가"));
     add->setObjectName(QStringLiteral("calendarMenuAddSchedule"));

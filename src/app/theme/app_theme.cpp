@@ -1,7 +1,7 @@
 #include "theme/app_theme.h"
 
 #include "calendar/calendar_dates.h"
-#include "utils/emoji_cache.h"
+#include "theme/emoji_cache.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
 #include "widgets/breadcrumb_bar.h"
 
+#include "theme/emoji_cache.h"
 #include "theme/icons.h"
 #include "theme/theme_state.h"
-#include "utils/emoji_cache.h"
 #include "widgets/common/painted_button.h"
 
 #include <QFocusEvent>

@@ -1,7 +1,7 @@
 #include "widgets/emoji_picker.h"
 
+#include "theme/emoji_cache.h"
 #include "theme/theme_state.h"
-#include "utils/emoji_cache.h"
 #include "widgets/common/painted_button.h"
 #include "widgets/common/themed_dialog.h"
 #include "widgets/common/themed_label.h"

@@ -1,7 +1,7 @@
 #include "widgets/page_header.h"
 
+#include "theme/emoji_cache.h"
 #include "theme/theme_state.h"
-#include "utils/emoji_cache.h"
 #include "widgets/common/painted_button.h"
 #include "widgets/page_title_field.h"
 

@@ -1,9 +1,9 @@
 #include "widgets/page_type_dialog.h"
 
 #include "models/page_model.h"
+#include "theme/emoji_cache.h"
 #include "theme/icons.h"
 #include "theme/theme_state.h"
-#include "utils/emoji_cache.h"
 #include "utils/text.h"
 #include "widgets/common/painted_button.h"
 #include "widgets/common/themed_dialog.h"

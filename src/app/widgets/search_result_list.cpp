@@ -1,8 +1,8 @@
 #include "widgets/search_panel.h"
 
+#include "theme/emoji_cache.h"
 #include "theme/icons.h"
 #include "theme/theme_state.h"
-#include "utils/emoji_cache.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -4,14 +4,14 @@
 #include "platform/clipboard.h"
 #include "providers/workspace_error.h"
 #include "providers/workspace_provider.h"
+#include "theme/emoji_cache.h"
 #include "theme/icons.h"
 #include "theme/theme_state.h"
-#include "utils/emoji_cache.h"
 #include "utils/error_text.h"
 #include "utils/snackbar.h"
 #include "utils/text.h"
-#include "utils/toast.h"
 #include "widgets/common/icon_button.h"
+#include "widgets/common/toast.h"
 
 #include <QFontDatabase>
 #include <QPainter>

@@ -8,7 +8,6 @@
 #include "theme/theme_state.h"
 #include "utils/error_text.h"
 #include "utils/text.h"
-#include "utils/toast.h"
 #include "widgets/board/board_column.h"
 #include "widgets/board/card_drag.h"
 #include "widgets/board/card_list_view.h"
@@ -17,6 +16,7 @@
 #include "widgets/common/question_dialog.h"
 #include "widgets/common/text_button.h"
 #include "widgets/common/thin_scroll_bar.h"
+#include "widgets/common/toast.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "screens/page_bodies.h"
 #include "widgets/board/board_card.h"
+#include "widgets/page_body.h"
 
 #include <QPointer>
 

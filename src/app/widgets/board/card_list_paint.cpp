@@ -3,9 +3,9 @@
 
 #include "widgets/board/card_list_view.h"
 
+#include "theme/emoji_cache.h"
 #include "theme/icons.h"
 #include "theme/theme_state.h"
-#include "utils/emoji_cache.h"
 #include "widgets/board/board_card.h"
 #include "widgets/common/panel_paint.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/page_bodies.h"
+#include "widgets/page_body.h"
 
 // The body of a design page: the drawing of the current page, without the page header (a
 // design page shows neither its icon nor a title field). The drawing reads its page's document

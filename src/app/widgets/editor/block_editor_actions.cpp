@@ -5,7 +5,7 @@
 #include "theme/theme_state.h"
 #include "utils/error_text.h"
 #include "utils/text.h"
-#include "utils/toast.h"
+#include "widgets/common/toast.h"
 #include "widgets/editor/block_editor_row.h"
 #include "widgets/editor/block_item.h"
 #include "widgets/editor/slash_menu_widget.h"

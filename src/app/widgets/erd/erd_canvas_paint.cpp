@@ -9,9 +9,9 @@
 
 #include "widgets/erd/erd_canvas.h"
 
+#include "theme/emoji_cache.h"
 #include "theme/icons.h"
 #include "theme/theme_state.h"
-#include "utils/emoji_cache.h"
 #include "utils/text.h"
 #include "widgets/common/panel_paint.h"
 

@@ -5,8 +5,8 @@
 
 #include "erd/erd_canvas_data.h"
 #include "erd/erd_geometry.h"
+#include "theme/emoji_cache.h"
 #include "theme/theme_state.h"
-#include "utils/emoji_cache.h"
 #include "utils/text.h"
 #include "widgets/common/painted_button.h"
 #include "widgets/common/panel_paint.h"

@@ -7,17 +7,17 @@
 #include "theme/theme_state.h"
 #include "utils/text.h"
 #include "widgets/common/question_dialog.h"
+#include "widgets/common/themed_menu.h"
 #include "widgets/erd/erd_canvas.h"
 #include "widgets/erd/erd_dialogs.h"
-#include "widgets/sidebar/sidebar_menu.h"
 
 namespace {
 
 // The metrics of the diagram's menus: the sidebar's menu at the size of the canvas's texts.
-constexpr SidebarMenu::Metrics menuMetrics{210, 36, 18, TextRole::label, 10};
+constexpr ThemedMenu::Metrics menuMetrics{210, 36, 18, TextRole::label, 10};
 
-QAction *entry(SidebarMenu *menu, Icon icon, const QString &label, const char *name,
-               const char *value, SidebarMenu::Tone tone = SidebarMenu::Tone::plain)
+QAction *entry(ThemedMenu *menu, Icon icon, const QString &label, const char *name,
+               const char *value, ThemedMenu::Tone tone = ThemedMenu::Tone::plain)
 {
     QAction *action = menu->addEntry(icon, label, tone, tone);
     action->setObjectName(QString::fromLatin1(name));
@@ -39,7 +39,7 @@ void ErdContentWidget::popUp(QMenu *menu, QPoint globalPos)
 
 void ErdContentWidget::_showCanvasContextMenu(QPoint globalPos)
 {
-    auto *menu = new SidebarMenu(m_theme, menuMetrics, this);
+    auto *menu = new ThemedMenu(m_theme, menuMetrics, this);
     menu->setObjectName(QStringLiteral("erdCanvasMenu"));
     // A diagram that could not be read takes nothing new until the user starts anew.
     if (!m_unreadable) {
@@ -64,7 +64,7 @@ void ErdContentWidget::_showEntityContextMenu(std::size_t entity, QPoint globalP
     if (entity >= m_data.entities.size() || m_unreadable)
         return;
     const std::string id = m_data.entities[entity].id;
-    auto *menu = new SidebarMenu(m_theme, menuMetrics, this);
+    auto *menu = new ThemedMenu(m_theme, menuMetrics, this);
     menu->setObjectName(QStringLiteral("erdEntityMenu"));
     connect(entry(menu, Icon::add, QStringLiteral("컬럼 추가"), "erdMenuAddColumn", "add_column"),
             &QAction::triggered, this, [this, entity, id] {
@@ -82,7 +82,7 @@ void ErdContentWidget::_showEntityContextMenu(std::size_t entity, QPoint globalP
             &QAction::triggered, this, [this, id] { setRelationMode(true, id); });
     menu->addSeparator();
     connect(entry(menu, Icon::deleteBin, QStringLiteral("엔티티 삭제"), "erdMenuDeleteEntity",
-                  "delete_entity", SidebarMenu::Tone::destructive),
+                  "delete_entity", ThemedMenu::Tone::destructive),
             &QAction::triggered, this, [this, id] { _deleteEntity(id); });
     popUp(menu, globalPos);
 }
@@ -92,7 +92,7 @@ void ErdContentWidget::_showDeleteColumnSubmenu(std::size_t entity, QPoint globa
     if (entity >= m_data.entities.size() || m_data.entities[entity].fields.empty())
         return;
     const std::string id = m_data.entities[entity].id;
-    auto *menu = new SidebarMenu(m_theme, menuMetrics, this);
+    auto *menu = new ThemedMenu(m_theme, menuMetrics, this);
     menu->setObjectName(QStringLiteral("erdDeleteColumnMenu"));
     const auto &fields = m_data.entities[entity].fields;
     for (std::size_t i = 0; i < fields.size(); ++i) {

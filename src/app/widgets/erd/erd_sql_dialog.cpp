@@ -3,17 +3,17 @@
 #include "widgets/erd/erd_dialogs.h"
 
 #include "platform/clipboard.h"
+#include "theme/emoji_cache.h"
 #include "theme/icons.h"
 #include "theme/theme_state.h"
-#include "utils/emoji_cache.h"
 #include "utils/text.h"
-#include "utils/toast.h"
 #include "widgets/common/icon_button.h"
 #include "widgets/common/text_button.h"
 #include "widgets/common/themed_dialog.h"
 #include "widgets/common/themed_divider.h"
 #include "widgets/common/themed_label.h"
 #include "widgets/common/thin_scroll_bar.h"
+#include "widgets/common/toast.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

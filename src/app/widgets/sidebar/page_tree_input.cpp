@@ -8,8 +8,8 @@
 #include "providers/workspace_provider.h"
 #include "theme/theme_state.h"
 #include "widgets/common/painted_button.h"
+#include "widgets/common/themed_menu.h"
 #include "widgets/page_type_dialog.h"
-#include "widgets/sidebar/sidebar_menu.h"
 
 #include <QContextMenuEvent>
 #include <QCursor>
@@ -179,9 +179,9 @@ void PageTreeView::openContextMenu(int index)
     if (m_contextMenu)
         m_contextMenu->close();
 
-    auto *menu = new SidebarMenu(m_theme, {220, 48, 18, TextRole::bodyMedium, 12}, this);
+    auto *menu = new ThemedMenu(m_theme, {220, 48, 18, TextRole::bodyMedium, 12}, this);
     menu->setObjectName(QStringLiteral("pageContextMenu"));
-    using Tone = SidebarMenu::Tone;
+    using Tone = ThemedMenu::Tone;
     QAction *favorite =
         page->isFavorite
             ? menu->addEntry(Icon::star, QStringLiteral("즐겨찾기 해제"), Tone::favorite)

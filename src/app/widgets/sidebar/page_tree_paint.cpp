@@ -4,9 +4,9 @@
 #include "widgets/sidebar/page_tree_view.h"
 
 #include "theme/app_theme.h"
+#include "theme/emoji_cache.h"
 #include "theme/icons.h"
 #include "theme/theme_state.h"
-#include "utils/emoji_cache.h"
 #include "widgets/sidebar/page_tree_metrics.h"
 #include "widgets/sidebar/sidebar_button.h"
 

@@ -5,10 +5,10 @@
 #include "theme/app_theme.h"
 #include "theme/theme_state.h"
 #include "utils/text.h"
+#include "widgets/common/themed_menu.h"
 #include "widgets/sidebar/page_tree_view.h"
 #include "widgets/sidebar/save_state_button.h"
 #include "widgets/sidebar/sidebar_button.h"
-#include "widgets/sidebar/sidebar_menu.h"
 #include "widgets/sidebar/workspace_header.h"
 
 #include <QPainter>
@@ -114,12 +114,11 @@ void SidebarWidget::afterMenuCloses(void (SidebarWidget::*request)())
 
 void SidebarWidget::openSaveMenu()
 {
-    auto *menu =
-        new SidebarMenu(m_theme, {m_saveButton->width(), 36, 15, TextRole::label, 8}, this);
+    auto *menu = new ThemedMenu(m_theme, {m_saveButton->width(), 36, 15, TextRole::label, 8}, this);
     menu->setObjectName(QStringLiteral("saveMenu"));
     QAction *saveNow =
-        menu->addEntry(Icon::save, QStringLiteral("지금 저장"), SidebarMenu::Tone::plain,
-                       SidebarMenu::Tone::plain, QStringLiteral("Ctrl+S"));
+        menu->addEntry(Icon::save, QStringLiteral("지금 저장"), ThemedMenu::Tone::plain,
+                       ThemedMenu::Tone::plain, QStringLiteral("Ctrl+S"));
     saveNow->setObjectName(QStringLiteral("saveMenuSaveNow"));
     QAction *load = menu->addEntry(Icon::uploadFile, QStringLiteral("불러오기"));
     load->setObjectName(QStringLiteral("saveMenuImport"));

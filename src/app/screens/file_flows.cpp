@@ -1,4 +1,4 @@
-#include "utils/file_flows.h"
+#include "screens/file_flows.h"
 
 #include "controller_bridge.h"
 #include "providers/workspace_provider.h"
@@ -6,10 +6,10 @@
 #include "utils/background_task.h"
 #include "utils/error_text.h"
 #include "utils/text.h"
-#include "utils/toast.h"
 #include "widgets/common/composing_field.h"
 #include "widgets/common/question_dialog.h"
 #include "widgets/common/themed_dialog.h"
+#include "widgets/common/toast.h"
 
 #include <QPointer>
 

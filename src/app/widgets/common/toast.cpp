@@ -1,4 +1,4 @@
-#include "utils/toast.h"
+#include "widgets/common/toast.h"
 
 #include "theme/icons.h"
 #include "theme/theme_state.h"

@@ -1,4 +1,4 @@
-#include "widgets/sidebar/sidebar_menu.h"
+#include "widgets/common/themed_menu.h"
 
 #include "theme/app_theme.h"
 #include "theme/theme_state.h"
@@ -52,14 +52,14 @@ private:
     int m_height;
 };
 
-QColor toneColor(SidebarMenu::Tone tone, const QColor &plain, const AppColors &colors)
+QColor toneColor(ThemedMenu::Tone tone, const QColor &plain, const AppColors &colors)
 {
     switch (tone) {
-    case SidebarMenu::Tone::favorite:
+    case ThemedMenu::Tone::favorite:
         return colors.favoriteStar;
-    case SidebarMenu::Tone::destructive:
+    case ThemedMenu::Tone::destructive:
         return colors.destructive;
-    case SidebarMenu::Tone::plain:
+    case ThemedMenu::Tone::plain:
         break;
     }
     return plain;
@@ -67,7 +67,7 @@ QColor toneColor(SidebarMenu::Tone tone, const QColor &plain, const AppColors &c
 
 } // namespace
 
-SidebarMenu::SidebarMenu(const ThemeState &theme, Metrics metrics, QWidget *parent)
+ThemedMenu::ThemedMenu(const ThemeState &theme, Metrics metrics, QWidget *parent)
     : QMenu(parent), m_theme(theme), m_metrics(metrics)
 {
     auto *style = new MenuMetricsStyle(metrics.width - 2 * panelWidth, metrics.entryHeight);
@@ -76,15 +76,15 @@ SidebarMenu::SidebarMenu(const ThemeState &theme, Metrics metrics, QWidget *pare
     connect(&theme, &ThemeState::changed, this, qOverload<>(&QWidget::update));
 }
 
-QAction *SidebarMenu::addEntry(Icon icon, const QString &label, Tone iconTone, Tone labelTone,
-                               const QString &hint)
+QAction *ThemedMenu::addEntry(Icon icon, const QString &label, Tone iconTone, Tone labelTone,
+                              const QString &hint)
 {
     QAction *action = addAction(label);
     m_entries.push_back({action, icon, iconTone, labelTone, hint});
     return action;
 }
 
-void SidebarMenu::paintEvent(QPaintEvent *)
+void ThemedMenu::paintEvent(QPaintEvent *)
 {
     const AppColors &colors = m_theme.colors();
     QPainter p(this);

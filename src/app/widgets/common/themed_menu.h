@@ -9,10 +9,11 @@
 
 class ThemeState;
 
-// A pop-up menu of the sidebar. Entries are an icon, a label and an optional hint at the right,
-// painted in the sidebar's colours at the height the menu asks for. Opening, keyboard
-// navigation, activation and closing stay QMenu's own.
-class SidebarMenu final : public QMenu {
+// A pop-up menu in the app's look, the same for the sidebar, the diagram and the calendar.
+// Entries are an icon, a label and an optional hint at the right, painted in the sidebar's
+// colours at the height the menu asks for. Opening, keyboard navigation, activation and closing
+// stay QMenu's own.
+class ThemedMenu final : public QMenu {
     Q_OBJECT
 public:
     struct Metrics {
@@ -25,7 +26,7 @@ public:
     // How an entry's icon or label is coloured.
     enum class Tone { plain, favorite, destructive };
 
-    SidebarMenu(const ThemeState &theme, Metrics metrics, QWidget *parent);
+    ThemedMenu(const ThemeState &theme, Metrics metrics, QWidget *parent);
 
     QAction *addEntry(Icon icon, const QString &label, Tone iconTone = Tone::plain,
                       Tone labelTone = Tone::plain, const QString &hint = {});

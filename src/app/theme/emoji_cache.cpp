@@ -1,4 +1,4 @@
-#include "utils/emoji_cache.h"
+#include "theme/emoji_cache.h"
 
 #include "theme/app_theme.h"
 
