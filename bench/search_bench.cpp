@@ -3,6 +3,7 @@
 // query is measured on its own. A loaded workspace's index fills its cache on a worker
 // instead, and the first keystroke after that must be as fast as the later ones.
 
+#include "bench_support.h"
 #include "workspace_generator.h"
 
 #include "models/page_model.h"
@@ -86,8 +87,9 @@ void BM_SearchFirstKeystroke(benchmark::State &state, std::string_view query)
     for (auto _ : state) {
         state.PauseTiming();
         SearchIndex index;
+        HeldScheduler scheduler;
         const Clock::time_point start = Clock::now();
-        index.prepare(store);
+        index.prepare(store, scheduler);
         prepareMs += ms(Clock::now() - start);
         while (index.isPreparing())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -4,37 +4,37 @@
 
 WorkspacePreloader::WorkspacePreloader(kivora::WorkspaceProvider::Services services)
 {
-    std::promise<kivora::PreloadedWorkspace> result;
-    m_result = result.get_future();
-    m_worker =
-        std::jthread([this, services = std::move(services), result = std::move(result)]() mutable {
-            // preload() never throws: a failure is part of what it hands back.
-            result.set_value(kivora::WorkspaceProvider::preload(services));
-            QMetaObject::invokeMethod(
-                &m_context, [this] { onFinished(); }, Qt::QueuedConnection);
+    kivora::Scheduler &scheduler = services.scheduler;
+    m_task = std::make_unique<kivora::Task<kivora::PreloadedWorkspace>>(
+        scheduler,
+        // preload() never throws: a failure is part of what it hands back.
+        [services = std::move(services)] { return kivora::WorkspaceProvider::preload(services); },
+        [this](std::optional<kivora::PreloadedWorkspace> read, std::exception_ptr) {
+            onFinished(std::move(read));
         });
 }
 
 bool WorkspacePreloader::waitFor(std::chrono::milliseconds budget) const
 {
-    return m_result.wait_for(budget) == std::future_status::ready;
+    return m_task->waitFor(budget);
 }
 
 kivora::PreloadedWorkspace WorkspacePreloader::take()
 {
-    return m_result.get();
+    m_task->finishNow();
+    return std::move(*std::exchange(m_read, std::nullopt));
 }
 
 void WorkspacePreloader::whenFinished(std::function<void()> done)
 {
     m_done = std::move(done);
-    if (m_finished)
-        onFinished();
+    if (m_read)
+        std::exchange(m_done, {})();
 }
 
-void WorkspacePreloader::onFinished()
+void WorkspacePreloader::onFinished(std::optional<kivora::PreloadedWorkspace> read)
 {
-    m_finished = true;
+    m_read = std::move(read);
     if (auto done = std::exchange(m_done, {}))
         done();
 }

@@ -1,13 +1,12 @@
 #pragma once
 
 #include "providers/workspace_provider.h"
-
-#include <QObject>
+#include "services/task.h"
 
 #include <chrono>
 #include <functional>
-#include <future>
-#include <thread>
+#include <memory>
+#include <optional>
 
 // Reads the stored workspace on a worker thread while the window is being built, so a large
 // workspace and Qt's own start overlap. The worker shares nothing with the window: it reads
@@ -15,7 +14,8 @@
 // controller's initialize().
 class WorkspacePreloader final {
 public:
-    // Create on the UI thread: that is where `whenFinished` callbacks run.
+    // Create on the UI thread, after the services' scheduler: that is where the read's end is
+    // told.
     explicit WorkspacePreloader(kivora::WorkspaceProvider::Services services);
 
     // True when the read has ended within `budget`.
@@ -27,12 +27,10 @@ public:
     void whenFinished(std::function<void()> done);
 
 private:
-    void onFinished();
+    void onFinished(std::optional<kivora::PreloadedWorkspace> read);
 
-    std::future<kivora::PreloadedWorkspace> m_result;
-    QObject m_context; // receives the worker's notice on the UI thread
-    bool m_finished = false;
+    std::optional<kivora::PreloadedWorkspace> m_read;
     std::function<void()> m_done;
-    // Last, so it is joined before anything it uses goes away.
-    std::jthread m_worker;
+    // Last, so it is dropped, its thread joined, before anything it uses goes away.
+    std::unique_ptr<kivora::Task<kivora::PreloadedWorkspace>> m_task;
 };

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <random>
 #include <set>
-#include <thread>
 
 using namespace kivora;
 using namespace std::chrono_literals;
@@ -285,16 +284,21 @@ TEST_F(FirstScreenProvider, TheRestArrivesByItselfAndEverythingThatNeedsItWaits)
     EXPECT_TRUE(changes.has(WorkspaceChanges::store)) << "the screens re-read what came";
 
     // Without anything that needs it, it arrives on its own once the first screen is shown,
-    // and not before.
+    // and not before: handed back on the window's thread, through the scheduler.
+    scheduler.runPosted(0); // the first read's hand-back, already taken
     startFirstScreenFirst();
-    std::this_thread::sleep_for(20ms);
-    scheduler.advance(25ms);
+    scheduler.advance(999ms);
+    EXPECT_EQ(scheduler.runPosted(0), 0u) << "nothing read yet";
     EXPECT_EQ(store().blocks.size(), 2u);
     provider->firstScreenShown();
-    for (int i = 0; i < 200 && store().blocks.size() == 2; ++i) {
-        std::this_thread::sleep_for(1ms);
-        scheduler.advance(25ms);
-    }
+    EXPECT_EQ(scheduler.runPosted(), 1u);
+    EXPECT_EQ(store().blocks.size(), 6u);
+    EXPECT_TRUE(changes.has(WorkspaceChanges::store));
+
+    // For a window never shown, a second after the load at the latest.
+    startFirstScreenFirst();
+    scheduler.advance(1s);
+    EXPECT_EQ(scheduler.runPosted(), 1u);
     EXPECT_EQ(store().blocks.size(), 6u);
 
     // A save never writes a half-read workspace.

@@ -115,6 +115,7 @@ TEST(Snippet, NeverCutsACharacterOrRunsPastTheText)
 // A workspace built record by record; pages are top-level unless given a parent.
 struct SearchFixture : ::testing::Test {
     FakeClock clock;
+    ManualScheduler scheduler{clock}; // before the index, whose fills hand back through it
     WorkspaceStore store = WorkspaceStore::create(clock);
     SearchIndex index;
 
@@ -326,7 +327,7 @@ TEST_F(PreparedSearch, FindsWhatTheCacheFilledBySearchingFinds)
     page("card content", {"공통 문장 card"}, {}, false);
     page("trashed", {"공통 문장 trashed"}).isArchived = true;
     reload();
-    index.prepare(store);
+    index.prepare(store, scheduler);
     SearchIndex lazy;
     for (const char *query : {"문장 3", "BLOCK 29", "card", "page 1", "없는 말"}) {
         std::vector<SearchResult> expected = lazy.search(store, query);
@@ -342,7 +343,7 @@ TEST_F(PreparedSearch, BlocksWrittenWhileItFillsAreReadAgain)
     manyPages(2000);
     const std::string changed = page("p", {"old words"}).blockIds[0];
     reload();
-    index.prepare(store);
+    index.prepare(store, scheduler);
     // Written before the worker is done or its cache is taken in: either way the worker read
     // the old text.
     setText(changed, "new words");
@@ -360,18 +361,18 @@ TEST_F(PreparedSearch, AFillStopsWithTheIndexAndOutlivesTheStore)
 {
     manyPages(3000);
     reload();
-    index.prepare(store);
+    index.prepare(store, scheduler);
     index.clear();
     EXPECT_FALSE(index.isPreparing());
     EXPECT_EQ(index.cachedBlocks(), 0u);
     EXPECT_EQ(find("page 2999"), Lines{"page 2999|title|100|-"});
     {
         SearchIndex going;
-        going.prepare(store);
+        going.prepare(store, scheduler);
         // The worker reads its own list and the document it keeps, never the store.
         store = WorkspaceStore::create(clock);
     }
-    index.prepare(store); // an empty workspace starts no worker
+    index.prepare(store, scheduler); // an empty workspace starts no worker
     EXPECT_FALSE(index.isPreparing());
 }
 

@@ -111,7 +111,8 @@ void loadWorkspaceFile(QWidget *window, ControllerBridge &bridge, const ThemeSta
     // Read and checked on another thread: a large file takes seconds, and the window stays
     // responsive meanwhile. The workspace is replaced only once the whole file is good.
     runInBackground<kivora::WorkspaceStore>(
-        window, [&provider, path] { return provider.readWorkspaceFile(path); },
+        window, provider.services().scheduler,
+        [&provider, path] { return provider.readWorkspaceFile(path); },
         [guard, &provider, &theme](std::optional<kivora::WorkspaceStore> read,
                                    std::exception_ptr error) {
             if (read) {

@@ -1,44 +1,33 @@
 #pragma once
 
-#include <QMetaObject>
+#include "services/task.h"
+
 #include <QObject>
 
 #include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <thread>
 
-// Runs `work` on a thread of its own and hands what it gave, or what it threw, to `done` on the
-// UI thread; for work that would freeze the window, such as reading a large file. `done` does
-// not run once `owner` is gone, and `owner` going waits for the thread, so the work never
-// outlives what it reads from.
+// A task (see kivora::Task) owned by a widget: for work that would freeze the window, such as
+// reading a large file. `done` runs on the UI thread with what `work` gave, or what it threw,
+// unless `owner` is gone first; `owner` going waits for the thread, so the work never outlives
+// what it reads from.
 template <class Result>
-void runInBackground(
-    QObject *owner, std::function<Result()> work,
-    std::function<void(std::optional<Result> result, std::exception_ptr error)> done)
+void runInBackground(QObject *owner, kivora::Scheduler &scheduler, std::function<Result()> work,
+                     typename kivora::Task<Result>::Done done)
 {
-    // A child of the owner: deleted with it, which joins the thread first.
-    struct Task final : QObject {
+    // A child of the owner: deleted with it, which drops the task.
+    struct Holder final : QObject {
         using QObject::QObject;
-        std::jthread thread; // last: joined before the rest goes
+        std::unique_ptr<kivora::Task<Result>> task;
     };
-    auto *task = new Task(owner);
-    task->setObjectName(QStringLiteral("backgroundTask")); // tests wait for it to go
-    task->thread = std::jthread([task, work = std::move(work), done = std::move(done)] {
-        auto result = std::make_shared<std::optional<Result>>();
-        std::exception_ptr error;
-        try {
-            *result = work();
-        } catch (...) {
-            error = std::current_exception();
-        }
-        QMetaObject::invokeMethod(
-            task,
-            [task, done, result, error] {
-                done(std::move(*result), error);
-                task->deleteLater();
-            },
-            Qt::QueuedConnection);
-    });
+    auto *holder = new Holder(owner);
+    holder->setObjectName(QStringLiteral("backgroundTask")); // tests wait for it to go
+    holder->task = std::make_unique<kivora::Task<Result>>(
+        scheduler, std::move(work),
+        [holder, done = std::move(done)](std::optional<Result> result, std::exception_ptr error) {
+            holder->deleteLater();
+            done(std::move(result), error);
+        });
 }

@@ -9,6 +9,7 @@
 #include "providers/workspace_error.h"
 #include "search/search_index.h"
 #include "services/storage_service.h"
+#include "services/task.h"
 #include "text/text_splice.h"
 
 #include <array>
@@ -114,7 +115,7 @@ public:
     // Shows the preloaded workspace, or reads the store now when nothing was preloaded.
     void initialize(std::optional<PreloadedWorkspace> preloaded = std::nullopt);
     // The first screen of the workspace has been painted: the blocks it did not need may be
-    // read now (see LoadResult::remainingBlocks).
+    // read now (see LoadResult::readRemainingBlocks).
     void firstScreenShown();
     void navigateToPage(std::string_view pageId);
     void navigateToCalendar();
@@ -288,8 +289,9 @@ private:
     // blocks, writes any, or saves takes the store from here, which waits for them, so nothing
     // can save or change a half-read workspace.
     WorkspaceStore &_wholeStore();
-    void _startRemainingBlocks();
-    void _watchRemainingBlocks();
+    // Starts the read of the blocks the first screen did not need, once.
+    void _startReadingRemainingBlocks();
+    void _takeRemainingBlocks(RemainingBlocks rest);
     void _startSaveTimer(std::chrono::milliseconds delay);
     void _save();
     void _onSaveFinished(std::uint64_t changeCount, std::optional<StorageError> error);
@@ -320,8 +322,11 @@ private:
     std::optional<UnreadableDocument> m_unreadable;
     std::optional<StorageError> m_lastSaveError;
     std::optional<std::string> m_recoveryCopy;
-    std::future<RemainingBlocks> m_remainingBlocks; // valid until the rest of the blocks is in
-    std::optional<std::promise<void>> m_startRemainingBlocks; // until that read is let start
+    // The read of the blocks a first screen did not need: waiting to start (a second after the
+    // load at the latest, or once the first screen is shown), then under way until it is in.
+    std::function<RemainingBlocks()> m_readRemainingBlocks;
+    std::optional<Scheduler::TimerId> m_remainingBlocksTimer;
+    std::unique_ptr<Task<RemainingBlocks>> m_remainingBlocks;
     bool m_disposed = false;
     FileDialogs *m_fileDialogs;
     // Lower-cased block texts for search, filled on a worker whenever a workspace is loaded and

@@ -119,12 +119,16 @@ void WorkspaceProvider::initialize(std::optional<PreloadedWorkspace> preloaded)
     _replaceStore(std::move(preloaded->loaded->store));
     m_unreadable = std::move(preloaded->loaded->unreadable);
     m_recoveryCopy = std::move(preloaded->loaded->recoveryCopy);
-    // In this order: a read still waiting for a start goes on, and is waited for, before its
-    // blocks are dropped.
-    m_startRemainingBlocks = std::move(preloaded->loaded->startRemainingBlocks);
-    m_remainingBlocks = std::move(preloaded->loaded->remainingBlocks);
-    if (m_remainingBlocks.valid())
-        _watchRemainingBlocks();
+    m_readRemainingBlocks = std::move(preloaded->loaded->readRemainingBlocks);
+    if (m_readRemainingBlocks)
+        // Started anyway a second after the load, for a window that is never shown.
+        m_remainingBlocksTimer =
+            m_scheduler.startOneShot(std::chrono::seconds(1), [alive = std::weak_ptr(m_alive)] {
+                if (const auto self = alive.lock()) {
+                    (*self)->m_remainingBlocksTimer.reset();
+                    (*self)->_startReadingRemainingBlocks();
+                }
+            });
     m_loadError.reset();
 
     m_currentPageId = m_store.startPageId();
@@ -132,44 +136,44 @@ void WorkspaceProvider::initialize(std::optional<PreloadedWorkspace> preloaded)
     notifyListeners(WorkspaceChanges::store);
 }
 
-void WorkspaceProvider::_watchRemainingBlocks()
-{
-    // Looked at on the event loop now and then; an operation that needs the blocks sooner waits
-    // for them itself.
-    constexpr auto interval = std::chrono::milliseconds(25);
-    m_scheduler.startOneShot(interval, [alive = std::weak_ptr(m_alive)] {
-        const auto self = alive.lock();
-        if (!self || !(*self)->m_remainingBlocks.valid())
-            return;
-        if ((*self)->m_remainingBlocks.wait_for(std::chrono::seconds(0)) ==
-            std::future_status::ready)
-            (*self)->_wholeStore();
-        else
-            (*self)->_watchRemainingBlocks();
-    });
-}
-
 void WorkspaceProvider::firstScreenShown()
 {
-    _startRemainingBlocks();
+    _startReadingRemainingBlocks();
 }
 
-void WorkspaceProvider::_startRemainingBlocks()
+void WorkspaceProvider::_startReadingRemainingBlocks()
 {
-    if (m_startRemainingBlocks)
-        std::exchange(m_startRemainingBlocks, std::nullopt)->set_value();
+    if (!m_readRemainingBlocks)
+        return;
+    if (m_remainingBlocksTimer)
+        m_scheduler.cancel(*std::exchange(m_remainingBlocksTimer, std::nullopt));
+    m_remainingBlocks = std::make_unique<Task<RemainingBlocks>>(
+        m_scheduler, std::exchange(m_readRemainingBlocks, {}),
+        [this](std::optional<RemainingBlocks> rest, std::exception_ptr error) {
+            // The read refuses with a result of its own; anything else is a fault of ours.
+            if (error)
+                std::rethrow_exception(error);
+            _takeRemainingBlocks(std::move(*rest));
+        });
 }
 
 WorkspaceStore &WorkspaceProvider::_wholeStore()
 {
-    if (!m_remainingBlocks.valid())
-        return m_store;
-    _startRemainingBlocks();
-    RemainingBlocks rest = m_remainingBlocks.get();
+    if (m_readRemainingBlocks || m_remainingBlocks) {
+        _startReadingRemainingBlocks();
+        m_remainingBlocks->finishNow();
+    }
+    return m_store;
+}
+
+void WorkspaceProvider::_takeRemainingBlocks(RemainingBlocks rest)
+{
+    // Dropped once this returns: its thread has ended, only its hand-back is left.
+    auto finished = std::move(m_remainingBlocks);
     if (rest.blocks) {
         m_store.blocks = std::move(*rest.blocks);
         // The cache's fill covered the first screen's blocks only; it is made again for all.
-        m_searchIndex.prepare(m_store);
+        m_searchIndex.prepare(m_store, m_scheduler);
     } else {
         // A block the first read did not look into cannot be read: the document is
         // unreadable after all, and goes aside as it would have at once.
@@ -178,13 +182,12 @@ WorkspaceStore &WorkspaceProvider::_wholeStore()
         m_currentPageId = m_store.startPageId();
     }
     notifyListeners(WorkspaceChanges::store);
-    return m_store;
 }
 
 void WorkspaceProvider::_replaceStore(WorkspaceStore store)
 {
     m_store = std::move(store);
-    m_searchIndex.prepare(m_store);
+    m_searchIndex.prepare(m_store, m_scheduler);
 }
 
 void WorkspaceProvider::navigateToPage(std::string_view pageId)
@@ -387,10 +390,10 @@ void WorkspaceProvider::dispose()
     if (m_disposed)
         return;
     // The reading thread ends before what it reads into goes.
-    if (m_remainingBlocks.valid()) {
-        _startRemainingBlocks();
-        m_remainingBlocks.wait();
-    }
+    m_remainingBlocks.reset();
+    m_readRemainingBlocks = {};
+    if (m_remainingBlocksTimer)
+        m_scheduler.cancel(*std::exchange(m_remainingBlocksTimer, std::nullopt));
     m_disposed = true;
     if (m_saveTimer) {
         m_scheduler.cancel(*m_saveTimer);

@@ -55,7 +55,7 @@ void WorkspaceProvider::replaceWorkspace(WorkspaceStore store)
     // and the save's copy would otherwise all be in memory at once.
     m_afterWrites.push_back([alive = std::weak_ptr(m_alive)](const std::optional<StorageError> &) {
         if (const auto self = alive.lock())
-            (*self)->m_searchIndex.prepare((*self)->m_store);
+            (*self)->m_searchIndex.prepare((*self)->m_store, (*self)->m_scheduler);
     });
     notifyListeners(WorkspaceChanges::store);
 }

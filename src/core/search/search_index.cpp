@@ -4,17 +4,14 @@
 
 #include "models/block_model.h"
 #include "models/page_model.h"
+#include "services/task.h"
 #include "text/lowercase.h"
 #include "text/trim.h"
 #include "json/format_error.h"
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <thread>
 #include <unordered_set>
 
 namespace kivora {
@@ -231,26 +228,23 @@ struct SearchIndex::Fill {
     std::string copies; // sized before the views into it are taken
     std::vector<Block> blocks;
 
-    Cache made; // the worker's, until it has finished
+    Cache made; // the worker's, until it is taken in
     std::atomic<bool> stop{false};
-    std::atomic<bool> done{false};
     // Blocks written or removed since the list was made (the caller's thread only).
     std::unordered_set<std::string> forgotten;
-    std::thread worker;
+    std::unique_ptr<Task<bool>> task; // last: dropped first, joining the worker
 
-    void run()
+    // True when every block was read.
+    bool run()
     {
-        // Below every other thread of the process: the fill must never take time from the
-        // window's start or from typing.
-        setpriority(PRIO_PROCESS, id_t(gettid()), 19);
         for (std::size_t i = 0; i < blocks.size(); ++i) {
             if (i % 256 == 0 && stop.load(std::memory_order_relaxed))
-                return;
+                return false;
             if (!made.find(blocks[i].id)) // a block listed twice is read once
                 made.add(blocks[i].id, blocks[i].json);
         }
         made.rewind();
-        done.store(true, std::memory_order_release);
+        return true;
     }
 };
 
@@ -261,7 +255,7 @@ SearchIndex::~SearchIndex()
     stopFill();
 }
 
-void SearchIndex::prepare(const WorkspaceStore &store)
+void SearchIndex::prepare(const WorkspaceStore &store, Scheduler &scheduler)
 {
     clear();
     // The blocks a search reads, in the order it reads them: the worker caches them in that
@@ -301,20 +295,25 @@ void SearchIndex::prepare(const WorkspaceStore &store)
         const std::string_view json = raw->json();
         fill->blocks.push_back({copy(id), inSource(json) ? json : copy(json)});
     }
-    fill->worker = std::thread(&Fill::run, fill.get());
+    // At the lowest priority: the fill must never take time from the window's start or from
+    // typing. Nothing is handed back: the next search takes the cache in, waiting for the
+    // worker if it has not finished.
+    Fill *filling = fill.get();
+    fill->task = std::make_unique<Task<bool>>(
+        scheduler, [filling] { return filling->run(); }, nullptr, TaskPriority::lowest);
     m_fill = std::move(fill);
 }
 
 bool SearchIndex::isPreparing() const
 {
-    return m_fill && !m_fill->done.load(std::memory_order_acquire);
+    return m_fill && !m_fill->task->waitFor(std::chrono::milliseconds(0));
 }
 
 void SearchIndex::takeFill()
 {
     if (!m_fill)
         return;
-    m_fill->worker.join();
+    m_fill->task->finishNow();
     m_cache = std::move(m_fill->made);
     for (const std::string &id : m_fill->forgotten)
         m_cache.forget(id);
@@ -326,7 +325,6 @@ void SearchIndex::stopFill()
     if (!m_fill)
         return;
     m_fill->stop.store(true, std::memory_order_relaxed);
-    m_fill->worker.join();
     m_fill.reset();
 }
 

@@ -12,6 +12,7 @@
 namespace kivora {
 
 struct WorkspaceStore;
+class Scheduler;
 
 // One hit of a workspace search.
 struct SearchResult {
@@ -52,7 +53,8 @@ public:
     // text where the store's source document keeps it (or from a copy, for blocks written
     // since), so the store may change at once. A block forgotten before the fill is taken in
     // is left out of it and read again by the next search.
-    void prepare(const WorkspaceStore &store);
+    // The worker is a task of `scheduler`'s (see Task).
+    void prepare(const WorkspaceStore &store, Scheduler &scheduler);
     // A fill was started and its worker has not finished yet.
     bool isPreparing() const;
 

@@ -18,9 +18,6 @@ namespace kivora {
 namespace {
 
 constexpr std::string_view recoveryPrefix = "kivora_workspace-unsaved-";
-// How long the read of a large document's remaining blocks waits for its first screen to be
-// shown before it starts anyway (see LoadResult).
-constexpr std::chrono::seconds remainingBlocksWaitAtMost{1};
 
 // Writes `text` to a new file in `directory` that nobody else may read, named `prefix`, the
 // time and ".json", and returns its path. It never replaces a file: a second copy in the same
@@ -131,20 +128,18 @@ LoadResult StorageService::load(PreferencesStore &prefs, const Clock &clock,
                 LocatedBlocks rest;
                 result.store = WorkspaceStore::fromJsonTextForFirstScreen(text, clock, rest);
                 if (rest.document)
-                    result.remainingBlocks = std::async(
-                        std::launch::async, [rest = std::move(rest), &clock, folders, text,
-                                             start = result.startRemainingBlocks.get_future()] {
-                            start.wait_for(remainingBlocksWaitAtMost);
-                            try {
-                                return RemainingBlocks{rest.read(), nullptr};
-                            } catch (const json::FormatError &e) {
-                                auto instead = std::make_shared<LoadResult>();
-                                instead->store = createDefault(clock);
-                                instead->unreadable =
-                                    backUpUnreadable(clock, folders.data, *text, e);
-                                return RemainingBlocks{std::nullopt, std::move(instead)};
-                            }
-                        });
+                    result.readRemainingBlocks = [rest = std::make_shared<LocatedBlocks>(
+                                                      std::move(rest)),
+                                                  &clock, folders, text] {
+                        try {
+                            return RemainingBlocks{rest->read(), nullptr};
+                        } catch (const json::FormatError &e) {
+                            auto instead = std::make_shared<LoadResult>();
+                            instead->store = createDefault(clock);
+                            instead->unreadable = backUpUnreadable(clock, folders.data, *text, e);
+                            return RemainingBlocks{std::nullopt, std::move(instead)};
+                        }
+                    };
             } else {
                 result.store = WorkspaceStore::fromJsonText(text, clock);
             }

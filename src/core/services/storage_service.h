@@ -38,12 +38,10 @@ struct RemainingBlocks {
 
 struct LoadResult {
     WorkspaceStore store;
-    // Valid when `store` holds only the blocks of its first screen: the rest, read on another
-    // thread once `startRemainingBlocks` is set, or a second after the load at the latest.
-    // Building and painting the first screen would otherwise share the processor, the page
-    // faults and the allocator with that read.
-    std::future<RemainingBlocks> remainingBlocks;
-    std::promise<void> startRemainingBlocks;
+    // Set when `store` holds only the blocks of its first screen: the read of the rest, for a
+    // task to run once the first screen is shown. Building and painting the first screen would
+    // otherwise share the processor, the page faults and the allocator with that read.
+    std::function<RemainingBlocks()> readRemainingBlocks;
     std::optional<UnreadableDocument> unreadable;
     // A copy of unsaved work that an earlier run wrote when it could not save before it ended,
     // newer than the stored workspace: offered to the user, never loaded or deleted unasked.
