@@ -28,7 +28,8 @@ struct WorkspaceEdit {
         std::string id;
         bool isPageTitle = false; // else a block's text
         TextSplice back;
-        Timestamp updatedAt; // the record's, before
+        Timestamp updatedAt;   // the record's, before
+        bool endsWord = false; // what was typed ended with a blank
     };
 
     std::vector<Earlier<RawBlock>> blocks;
@@ -38,6 +39,18 @@ struct WorkspaceEdit {
     std::optional<std::vector<std::string>> rootPageIds;
     std::optional<std::string> workspaceName;
     std::optional<WorkspaceSettings> settings;
+
+    // Where the change was made, which is where taking it back or making it again shows: the
+    // page then shown (none for the calendar), and a block to bring into view.
+    struct Where {
+        std::optional<std::string> pageId;
+        bool calendar = false;
+        std::optional<std::string> blockId;
+        friend bool operator==(const Where &, const Where &) = default;
+    };
+    Where where;
+    std::uint64_t id = 0; // tells one step from another, for an offer to take it back
+    Timestamp madeAt;     // when the latest change of it was made
 
     bool empty() const
     {

@@ -15,6 +15,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -235,12 +236,22 @@ public:
     bool importFromJsonFile();
 
     // --- history (workspace_provider_edits.cpp)
+    // How much of it is kept: the oldest steps go first once there are more, or they hold more.
+    static constexpr std::size_t historySteps = 1000;
+    static constexpr std::size_t historyBytes = std::size_t(64) << 20;
+    // Typing into one text within this of the last key, and not after a blank, is one step.
+    static constexpr auto typingStepPause = std::chrono::seconds(1);
+
     // Puts back what the latest change not undone changed (redo: what the latest undo undid),
-    // as an edit of its own: saved and told like any other. False when there is nothing to.
-    bool undo();
-    bool redo();
+    // as an edit of its own: saved and told like any other, and shown where it was made (the
+    // page opened, or the calendar). Where it was made, or nothing when there was nothing to.
+    std::optional<WorkspaceEdit::Where> undo();
+    std::optional<WorkspaceEdit::Where> redo();
     bool canUndo() const { return !m_undone.empty(); }
     bool canRedo() const { return !m_redone.empty(); }
+    // The latest step, for an offer to take just that one back; 0 when there is none.
+    std::uint64_t latestStep() const { return m_undone.empty() ? 0 : m_undone.back().id; }
+    std::size_t historyStepCount() const { return m_undone.size(); }
 
 private:
     // The one way to change the workspace. Runs `change` with the blocks read and what it
@@ -267,6 +278,12 @@ private:
     void _finishEdit(WorkspaceEdit edit, std::uint32_t flags, History history);
     // Puts back what `edit` recorded, recording what that changes in turn; the flags to tell.
     std::uint32_t _restore(const WorkspaceEdit &edit, WorkspaceEdit &undoing);
+    // Keeps a step, merged into the one before when both are typing of one word; drops the
+    // oldest beyond the bounds.
+    void _keepStep(WorkspaceEdit step);
+    // Puts a step back and shows where it was made; the step that makes it again.
+    WorkspaceEdit _applyStep(const WorkspaceEdit &step);
+    void _forgetHistory();
 
     // Every block write goes through here, so derived data (the search cache) stays current
     // and the next notification names the block.
@@ -339,8 +356,11 @@ private:
     // Completions posted by the storage writer check this, so none reaches a dead controller.
     std::shared_ptr<WorkspaceProvider *> m_alive = std::make_shared<WorkspaceProvider *>(this);
     WorkspaceEdit *m_edit = nullptr;     // the edit under way, recording what it touches
-    std::vector<WorkspaceEdit> m_undone; // the history, oldest first
+    std::deque<WorkspaceEdit> m_undone;  // the history, oldest first
     std::vector<WorkspaceEdit> m_redone; // what undo took back, the latest last
+    std::size_t m_undoneBytes = 0;       // what the history holds
+    bool m_stepClosed = false; // the latest step takes no more typing (it was just redone)
+    std::uint64_t m_nextStepId = 1;
 };
 
 template <class Change>

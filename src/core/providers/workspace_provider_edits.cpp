@@ -3,6 +3,7 @@
 
 #include "providers/workspace_provider.h"
 
+#include "platform/clock.h"
 #include "text/lowercase.h"
 
 #include <algorithm>
@@ -148,11 +149,51 @@ void WorkspaceProvider::_finishEdit(WorkspaceEdit edit, std::uint32_t flags, His
     }
     if (edit.empty())
         return;
-    m_undone.push_back(std::move(edit));
+    edit.where.pageId = m_showCalendar ? std::nullopt : m_currentPageId;
+    edit.where.calendar = m_showCalendar;
+    if (!edit.typing.empty() && !edit.typing.front().isPageTitle)
+        edit.where.blockId = edit.typing.front().id;
+    else if (!edit.blocks.empty())
+        edit.where.blockId = edit.blocks.front().id;
+    edit.madeAt = m_clock.now();
+    _keepStep(std::move(edit));
     m_redone.clear();
     _scheduleAutoSave();
     if (flags)
         notifyListeners(flags);
+}
+
+void WorkspaceProvider::_keepStep(WorkspaceEdit step)
+{
+    // Typing into the same text goes on in the same step until a pause or a blank: undo takes
+    // back a word, not a letter.
+    if (!m_undone.empty() && step.typing.size() == 1 && step.blocks.empty() && step.pages.empty()) {
+        WorkspaceEdit &last = m_undone.back();
+        const bool onlyTyping = !last.typing.empty() && last.blocks.empty() && last.pages.empty() &&
+                                last.scheduleDays.empty() && !last.rootPageIds &&
+                                !last.workspaceName && !last.settings;
+        const auto &key = step.typing.front();
+        if (onlyTyping && last.typing.back().id == key.id &&
+            last.typing.back().isPageTitle == key.isPageTitle && !last.typing.back().endsWord &&
+            step.madeAt.micros - last.madeAt.micros <
+                std::chrono::duration_cast<std::chrono::microseconds>(typingStepPause).count() &&
+            !m_stepClosed) {
+            m_undoneBytes -= last.bytes();
+            last.typing.push_back(key);
+            last.madeAt = step.madeAt;
+            m_undoneBytes += last.bytes();
+            return;
+        }
+    }
+    m_stepClosed = false;
+    step.id = m_nextStepId++;
+    m_undoneBytes += step.bytes();
+    m_undone.push_back(std::move(step));
+    while (m_undone.size() > 1 &&
+           (m_undone.size() > historySteps || m_undoneBytes > historyBytes)) {
+        m_undoneBytes -= m_undone.front().bytes();
+        m_undone.pop_front();
+    }
 }
 
 std::uint32_t WorkspaceProvider::_restore(const WorkspaceEdit &edit, WorkspaceEdit &undoing)
@@ -229,34 +270,66 @@ std::uint32_t WorkspaceProvider::_restore(const WorkspaceEdit &edit, WorkspaceEd
     return flags;
 }
 
-bool WorkspaceProvider::undo()
+WorkspaceEdit WorkspaceProvider::_applyStep(const WorkspaceEdit &step)
+{
+    WorkspaceEdit inverse;
+    std::uint32_t flags = _restore(step, inverse);
+    inverse.where = step.where;
+    inverse.id = m_nextStepId++;
+    inverse.madeAt = m_clock.now();
+    // Shown where it was made: the page, if it is still there and out of the trash, or the
+    // calendar.
+    if (step.where.calendar) {
+        if (!m_showCalendar)
+            flags |= WorkspaceChanges::navigation;
+        m_showCalendar = true;
+        m_currentPageId.reset();
+    } else if (const PageRecord *page =
+                   step.where.pageId ? m_store.pages.find(*step.where.pageId) : nullptr;
+               page && !page->isArchived && (m_showCalendar || m_currentPageId != page->id)) {
+        m_showCalendar = false;
+        m_currentPageId = page->id;
+        flags |= WorkspaceChanges::navigation;
+    }
+    _scheduleAutoSave();
+    notifyListeners(flags);
+    return inverse;
+}
+
+void WorkspaceProvider::_forgetHistory()
+{
+    m_undone.clear();
+    m_redone.clear();
+    m_undoneBytes = 0;
+}
+
+std::optional<WorkspaceEdit::Where> WorkspaceProvider::undo()
 {
     _wholeStore();
     if (m_undone.empty())
-        return false;
-    WorkspaceEdit edit = std::move(m_undone.back());
+        return std::nullopt;
+    WorkspaceEdit step = std::move(m_undone.back());
     m_undone.pop_back();
-    WorkspaceEdit undoing;
-    const std::uint32_t flags = _restore(edit, undoing);
-    m_redone.push_back(std::move(undoing));
-    _scheduleAutoSave();
-    notifyListeners(flags);
-    return true;
+    m_undoneBytes -= step.bytes();
+    const WorkspaceEdit::Where where = step.where;
+    m_redone.push_back(_applyStep(step));
+    return where;
 }
 
-bool WorkspaceProvider::redo()
+std::optional<WorkspaceEdit::Where> WorkspaceProvider::redo()
 {
     _wholeStore();
     if (m_redone.empty())
-        return false;
-    WorkspaceEdit edit = std::move(m_redone.back());
+        return std::nullopt;
+    WorkspaceEdit step = std::move(m_redone.back());
     m_redone.pop_back();
-    WorkspaceEdit redoing;
-    const std::uint32_t flags = _restore(edit, redoing);
-    m_undone.push_back(std::move(redoing));
-    _scheduleAutoSave();
-    notifyListeners(flags);
-    return true;
+    const WorkspaceEdit::Where where = step.where;
+    WorkspaceEdit again = _applyStep(step);
+    m_undoneBytes += again.bytes();
+    m_undone.push_back(std::move(again));
+    // Typing after a redo starts a step of its own.
+    m_stepClosed = true;
+    return where;
 }
 
 } // namespace kivora

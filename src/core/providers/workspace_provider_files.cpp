@@ -45,8 +45,7 @@ void WorkspaceProvider::replaceWorkspace(WorkspaceStore store)
     // The old store goes whole, after the thread reading the rest of it has ended; so does its
     // history, which names records of the workspace that is gone.
     _wholeStore() = std::move(store);
-    m_undone.clear();
-    m_redone.clear();
+    _forgetHistory();
     m_searchIndex.clear();
     m_currentPageId.reset();
     ++m_changeCount; // unsaved until the save below reaches the disk

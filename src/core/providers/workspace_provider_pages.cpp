@@ -178,8 +178,7 @@ void WorkspaceProvider::deletePermanently(std::string_view pageId)
         History::none);
     // A step taken before may name what is now gone for good; taking it back would bring back
     // parts of the page without the rest.
-    m_undone.clear();
-    m_redone.clear();
+    _forgetHistory();
 }
 
 void WorkspaceProvider::_deleteCardAndContentPage(std::string_view cardId)
