@@ -4,6 +4,7 @@
 #include "platform/desktop_scheme.h"
 #include "providers/workspace_provider.h"
 #include "screens/main_screen.h"
+#include "theme/palettes.h"
 #include "theme/theme_state.h"
 #include "utils/error_text.h"
 #include "utils/file_flows.h"

@@ -3,7 +3,7 @@
 #include "support/animation_clock.h"
 #include "support/fake_clipboard.h"
 #include "support/test_workspace.h"
-#include "theme/app_theme.h"
+#include "theme/app_fonts.h"
 #include "theme/theme_state.h"
 #include "utils/text.h"
 #include "widgets/common/composing_line_edit.h"

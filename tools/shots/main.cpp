@@ -12,6 +12,7 @@
 #include "screens/calendar_screen.h"
 #include "screens/main_screen.h"
 #include "services/sqlite_preferences_store.h"
+#include "theme/app_fonts.h"
 #include "theme/theme_state.h"
 #include "utils/toast.h"
 #include "widgets/blocks/block_text_field.h"

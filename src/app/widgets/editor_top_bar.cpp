@@ -1,6 +1,7 @@
 #include "widgets/editor_top_bar.h"
 
 #include "providers/workspace_provider.h"
+#include "theme/app_fonts.h"
 #include "theme/icons.h"
 #include "theme/theme_state.h"
 #include "widgets/breadcrumb_bar.h"

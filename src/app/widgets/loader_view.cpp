@@ -1,5 +1,7 @@
 #include "widgets/loader_view.h"
 
+#include "theme/app_fonts.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>

@@ -1,5 +1,6 @@
 #include "widgets/page_header.h"
 
+#include "theme/palettes.h"
 #include "theme/theme_state.h"
 #include "utils/emoji_cache.h"
 #include "widgets/common/painted_button.h"

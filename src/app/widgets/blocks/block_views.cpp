@@ -5,6 +5,7 @@
 #include "providers/workspace_error.h"
 #include "providers/workspace_provider.h"
 #include "theme/icons.h"
+#include "theme/text_styles.h"
 #include "theme/theme_state.h"
 #include "utils/emoji_cache.h"
 #include "utils/snackbar.h"

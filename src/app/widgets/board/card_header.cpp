@@ -1,6 +1,8 @@
 #include "widgets/board/card_header.h"
 
+#include "theme/app_fonts.h"
 #include "theme/icons.h"
+#include "theme/palettes.h"
 #include "theme/theme_state.h"
 #include "utils/emoji_cache.h"
 #include "widgets/blocks/block_text_field.h"

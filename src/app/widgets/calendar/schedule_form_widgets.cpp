@@ -1,6 +1,7 @@
 #include "widgets/calendar/schedule_form_widgets.h"
 
 #include "calendar/calendar_dates.h"
+#include "theme/app_fonts.h"
 #include "theme/theme_state.h"
 #include "utils/text.h"
 #include "widgets/calendar/calendar_metrics.h"

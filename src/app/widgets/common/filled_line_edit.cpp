@@ -1,5 +1,6 @@
 #include "widgets/common/filled_line_edit.h"
 
+#include "theme/app_fonts.h"
 #include "theme/theme_state.h"
 
 #include <QPainter>

@@ -1,6 +1,7 @@
 #include "widgets/design/design_properties.h"
 
 #include "design/property_values.h"
+#include "theme/app_fonts.h"
 #include "theme/theme_state.h"
 #include "utils/text.h"
 #include "widgets/common/composing_line_edit.h"

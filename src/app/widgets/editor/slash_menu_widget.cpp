@@ -1,6 +1,7 @@
 #include "widgets/editor/slash_menu_widget.h"
 
 #include "models/block_model.h"
+#include "theme/app_fonts.h"
 #include "theme/icons.h"
 #include "theme/theme_state.h"
 #include "widgets/common/composing_line_edit.h"

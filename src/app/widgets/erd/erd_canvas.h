@@ -3,7 +3,7 @@
 #include "erd/erd_canvas_data.h"
 #include "erd/erd_geometry.h"
 #include "erd/erd_layout.h"
-#include "theme/app_theme.h"
+#include "theme/app_fonts.h"
 #include "widgets/common/dot_grid.h"
 
 #include <QHash>

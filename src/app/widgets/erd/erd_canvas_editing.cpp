@@ -5,6 +5,7 @@
 
 #include "widgets/erd/erd_canvas.h"
 
+#include "theme/app_fonts.h"
 #include "theme/theme_state.h"
 #include "utils/text.h"
 #include "widgets/common/composing_line_edit.h"

@@ -9,6 +9,7 @@
 
 #include "widgets/erd/erd_canvas.h"
 
+#include "theme/app_fonts.h"
 #include "theme/icons.h"
 #include "theme/theme_state.h"
 #include "utils/emoji_cache.h"

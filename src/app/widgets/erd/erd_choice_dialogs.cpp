@@ -5,6 +5,7 @@
 
 #include "erd/erd_canvas_data.h"
 #include "erd/erd_geometry.h"
+#include "theme/app_fonts.h"
 #include "theme/theme_state.h"
 #include "utils/emoji_cache.h"
 #include "utils/text.h"
