@@ -1,9 +1,10 @@
 #include "theme/palettes.h"
 
-QPalette titleFieldPalette(QPalette palette, const AppColors &colors)
+QPalette fieldPalette(QPalette palette, const AppColors &colors, const QColor &text,
+                      const QColor &hint)
 {
-    palette.setColor(QPalette::Text, colors.primaryText);
-    palette.setColor(QPalette::PlaceholderText, colors.titleHint);
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::PlaceholderText, hint);
     palette.setColor(QPalette::Base, Qt::transparent);
     palette.setColor(QPalette::Window, Qt::transparent);
     palette.setColor(QPalette::Highlight, colors.accent);

@@ -107,5 +107,7 @@ void PageHeader::setSpaceBelowTitle(int space)
 
 void PageHeader::applyPalette()
 {
-    m_title->setPalette(titleFieldPalette(m_title->palette(), m_theme.colors()));
+    const AppColors &colors = m_theme.colors();
+    m_title->setPalette(
+        fieldPalette(m_title->palette(), colors, colors.primaryText, colors.titleHint));
 }

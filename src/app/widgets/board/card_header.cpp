@@ -167,5 +167,7 @@ void CardHeader::resizeEvent(QResizeEvent *)
 
 void CardHeader::applyPalette()
 {
-    m_title->setPalette(titleFieldPalette(m_title->palette(), m_theme.colors()));
+    const AppColors &colors = m_theme.colors();
+    m_title->setPalette(
+        fieldPalette(m_title->palette(), colors, colors.primaryText, colors.titleHint));
 }
