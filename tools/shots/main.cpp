@@ -27,6 +27,7 @@
 #include "widgets/calendar/schedule_form_widgets.h"
 #include "widgets/calendar/schedule_list.h"
 #include "widgets/calendar/time_picker_dialog.h"
+#include "widgets/common/color_swatches.h"
 #include "widgets/common/icon_button.h"
 #include "widgets/design/design_canvas.h"
 #include "widgets/design/design_content_widget.h"
@@ -232,8 +233,8 @@ private:
                 settle();
             }
         }
-        if (auto *colors = dialog->findChild<ColorChoice *>(QStringLiteral("scheduleColors")))
-            click(colors, colors->circleRect(2));
+        if (auto *colors = dialog->findChild<ColorSwatches *>(QStringLiteral("scheduleColors")))
+            click(colors, colors->swatchRect(2));
         if (auto *chips = dialog->findChild<ReminderChips *>(QStringLiteral("scheduleReminders")))
             click(chips, chips->chipRect(0));
         settle(200); // the chip's fill animates over 150 ms

@@ -169,8 +169,8 @@ struct AppColors {
     QColor toolActiveTint;
     // The design canvas: its background and dots, the selection's outline, grips and line
     // overlay with the grips' inside; the bar over it and the side panels with their outline;
-    // the selected layer row; the properties' number fields; the colour swatches' thin frame,
-    // the "no colour" swatch and its cross; the delete button.
+    // the selected layer row; the properties' number fields and the colour swatches' thin frame;
+    // the delete button.
     QColor designCanvasBg;
     QColor designGridDot;
     QColor designSelection;
@@ -182,8 +182,9 @@ struct AppColors {
     QColor designFieldBorder;
     QColor designFieldBg;
     QColor designSwatchBorder;
-    QColor designSwatchNoneBg;
-    QColor designSwatchNoneCross;
+    // The swatch of no colour wherever colours are chosen: white, crossed out in red.
+    QColor swatchNoneBg;
+    QColor swatchNoneCross;
     QColor designDeleteText;
     QColor designDeleteBg;
     // The calendar: its texts (days of the shown month, and the muted neighbouring days and
