@@ -5,6 +5,7 @@
 #include "providers/workspace_provider.h"
 #include "screens/file_flows.h"
 #include "screens/main_screen.h"
+#include "theme/palettes.h"
 #include "theme/theme_state.h"
 #include "utils/error_text.h"
 #include "utils/text.h"

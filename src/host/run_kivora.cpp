@@ -9,8 +9,9 @@
 #include "providers/workspace_provider.h"
 #include "quit_signals.h"
 #include "startup_tuning.h"
-#include "theme/app_theme.h"
+#include "theme/app_fonts.h"
 #include "theme/icons.h"
+#include "theme/emoji_cache.h"
 #include "workspace_preloader.h"
 
 #include <QApplication>
@@ -106,8 +107,10 @@ int runKivora(int argc, char *argv[], const std::function<void(MainWindow &)> &o
     // A workspace read within the budget is on the first frame, without a loader frame before
     // it; a slower one shows the loader first and replaces it when the read ends. Time spent
     // waiting goes to opening the fonts, which the first frame needs whichever it is.
-    if (!preloader.waitFor(std::chrono::milliseconds(0)))
+    if (!preloader.waitFor(std::chrono::milliseconds(0))) {
         warmUpFonts();
+        warmUpEmoji();
+    }
     if (preloader.waitFor(showLoaderAfter))
         window.rootView()->start(preloader.take());
     else

@@ -13,6 +13,7 @@
 #include "widgets/calendar/schedule_form_widgets.h"
 #include "widgets/calendar/schedule_list.h"
 #include "widgets/calendar/time_picker_dialog.h"
+#include "widgets/common/color_swatches.h"
 #include "widgets/common/icon_button.h"
 #include "widgets/common/overlay_layer.h"
 #include "widgets/common/text_button.h"
@@ -419,8 +420,8 @@ private slots:
         c.click(end->button());
         QTest::keyClicks(dialog->timePicker()->hourField(), QStringLiteral("7"));
         c.key(Qt::Key_Return);
-        auto *colors = part<ColorChoice>(dialog, "scheduleColors");
-        c.click(colors, colors->circleRect(3).center());
+        auto *colors = part<ColorSwatches>(dialog, "scheduleColors");
+        c.click(colors, colors->swatchRect(3).center());
         auto *reminders = part<ReminderChips>(dialog, "scheduleReminders");
         c.click(reminders, reminders->chipRect(3).center());
         c.click(reminders, reminders->chipRect(0).center());
@@ -459,7 +460,7 @@ private slots:
         QVERIFY(dialog->isVisible());
         QVERIFY(title->text().isEmpty());
         QVERIFY(!dialog->form().startTime() && !end->isVisible());
-        QCOMPARE(colors->chosen(), std::int64_t(0));
+        QCOMPARE(colors->current(), std::optional<std::size_t>(0));
         QVERIFY(dialog->form().reminderMinutes().empty());
         QCOMPARE(c.grid()->cellTexts({2025, 3, 5}), texts({"05", "야간 작업"}));
 
@@ -473,6 +474,30 @@ private slots:
     }
 
     // Reminder chips fill over 150 ms, read from the animations' clock.
+    // The colour follows Left and Right at once and stops at the first and the last; the other
+    // keys are the dialog's.
+    void scheduleColourFollowsTheArrows()
+    {
+        Calendar c;
+        ScheduleDialog *dialog = c.openDay({2025, 3, 5});
+        QVERIFY(dialog);
+        auto *colors = part<ColorSwatches>(dialog, "scheduleColors");
+        colors->setFocus(Qt::TabFocusReason);
+        for (const auto &[key, colour] : {std::pair{Qt::Key_Right, 1},
+                                          {Qt::Key_Right, 2},
+                                          {Qt::Key_Left, 1},
+                                          {Qt::Key_Left, 0},
+                                          {Qt::Key_Left, 0},
+                                          {Qt::Key_Down, 0}}) {
+            QTest::keyClick(colors, key);
+            QCOMPARE(dialog->form().colorIndex(), std::int64_t(colour));
+            QCOMPARE(colors->current(), std::optional(std::size_t(colour)));
+        }
+        c.click(colors, colors->swatchRect(4).center());
+        QTest::keyClick(colors, Qt::Key_Right);
+        QCOMPARE(dialog->form().colorIndex(), std::int64_t(4));
+    }
+
     void reminderChipsAnimate()
     {
         Calendar c;

@@ -5,6 +5,7 @@
 #include "support/typing.h"
 #include "theme/theme_state.h"
 #include "utils/text.h"
+#include "widgets/common/color_swatches.h"
 #include "widgets/common/composing_line_edit.h"
 #include "widgets/common/icon_button.h"
 #include "widgets/common/themed_label.h"
@@ -478,10 +479,10 @@ private slots:
             shape("box", "rect", 100, 100, 100, 100), shape("t", "text", 0, 400, 200, 40)}));
         d.view->select("box");
         DesignPropertiesPanel *panel = d.view->properties();
-        DesignSwatchGrid *fill = panel->fillGrid();
+        ColorSwatches *fill = panel->fillGrid();
         QTest::mouseClick(fill, Qt::LeftButton, {}, fill->swatchRect(0).center());
         QCOMPARE(d.elements()[0].fillColorValue, 0x00FFFFFFu);
-        DesignSwatchGrid *stroke = panel->strokeGrid();
+        ColorSwatches *stroke = panel->strokeGrid();
         QTest::mouseClick(stroke, Qt::LeftButton, {}, stroke->swatchRect(6).center());
         QCOMPARE(d.elements()[0].strokeColorValue, 0xFFEB5757u);
         QCOMPARE(d.stored()[0].strokeColorValue, 0xFFEB5757u);
@@ -495,6 +496,38 @@ private slots:
         QCOMPARE(d.stored()[0].opacity, 0.35);
         QCOMPARE(panel->findChild<QLabel *>("designOpacityLabel")->text(),
                  QStringLiteral("불투명도  35%"));
+    }
+
+    // A swatch grid is one stop of Tab: the arrows move its frame, Left and Right round the ends
+    // and Up and Down stay inside the grid, and Return, Enter or Space chooses the framed colour.
+    void theSwatchGridsChooseByKeyboard()
+    {
+        Design d(kivora::writeDesignDocument(
+            std::vector<DesignElement>{shape("box", "rect", 100, 100, 100, 100)}));
+        d.view->select("box");
+        ColorSwatches *fill = d.view->properties()->fillGrid();
+        fill->setFocus(Qt::TabFocusReason);
+        std::size_t perRow = 0;
+        while (fill->swatchRect(perRow).top() == fill->swatchRect(0).top())
+            ++perRow;
+        QVERIFY(perRow > 1);
+        const struct {
+            std::vector<Qt::Key> keys;
+            std::size_t swatch;
+        } cases[] = {
+            {{Qt::Key_Right, Qt::Key_Right, Qt::Key_Return}, 2},
+            {{Qt::Key_Left, Qt::Key_Left, Qt::Key_Left, Qt::Key_Space}, 15},
+            {{Qt::Key_Right, Qt::Key_Down, Qt::Key_Down, Qt::Key_Enter},
+             2 * perRow < 16 ? 2 * perRow : perRow},
+            {{Qt::Key_Right, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Space}, 1},
+        };
+        for (const auto &c : cases) {
+            for (Qt::Key key : c.keys)
+                QTest::keyClick(fill, key);
+            QCOMPARE(fill->current(), std::optional(c.swatch));
+        }
+        QCOMPARE(d.stored()[0].fillColorValue, 0xFFFFFFFFu);
+        QCOMPARE(QApplication::focusWidget(), fill);
     }
 
     void theLayersListTopMostFirstWithEyesThatAreSaved()

@@ -3,9 +3,10 @@
 #include "support/animation_clock.h"
 #include "support/fake_clipboard.h"
 #include "support/test_workspace.h"
-#include "theme/app_theme.h"
+#include "theme/app_fonts.h"
 #include "theme/theme_state.h"
 #include "utils/text.h"
+#include "widgets/common/color_swatches.h"
 #include "widgets/common/composing_line_edit.h"
 #include "widgets/common/icon_button.h"
 #include "widgets/erd/erd_canvas.h"
@@ -438,10 +439,57 @@ private slots:
         d.click(0, CardPart::palette);
         QDialog *colours = d.dialog("headerColorDialog");
         QVERIFY(colours);
-        QTest::mouseClick(colours->findChild<QWidget *>("headerColor_5"), Qt::LeftButton);
+        auto *swatches = colours->findChild<ColorSwatches *>("headerColors");
+        QVERIFY(swatches);
+        QTest::mouseClick(swatches, Qt::LeftButton, {}, swatches->swatchRect(5).center());
         nextTurn();
         QCOMPARE(d.stored().entities[0].headerColorIndex, std::optional<std::int64_t>(5));
         QVERIFY(!d.dialog("headerColorDialog"));
+    }
+
+    // The header colours take the keys as a row of buttons: the picker starts on the colour in
+    // use, the arrows stop at the edges, Tab goes round the eight, Return chooses at once and
+    // Space once it is let go; Escape keeps the colour.
+    void theHeaderColourPickerTakesTheKeys()
+    {
+        Diagram d(threeTables().toJsonString());
+        const auto open = [&d] {
+            d.click(0, CardPart::palette);
+            QDialog *colours = d.dialog("headerColorDialog");
+            QWidget *swatches =
+                colours ? colours->findChild<ColorSwatches *>("headerColors") : nullptr;
+            return swatches && QApplication::focusWidget() == swatches ? swatches : nullptr;
+        };
+        const struct {
+            std::vector<Qt::Key> keys;
+            std::int64_t colour;
+        } cases[] = {
+            {{Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right,
+              Qt::Key_Right, Qt::Key_Return},
+             7},
+            {{Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Backtab, Qt::Key_Left, Qt::Key_Up, Qt::Key_Up,
+              Qt::Key_Enter},
+             1},
+            {{Qt::Key_Down, Qt::Key_Escape}, 1},
+        };
+        for (const auto &c : cases) {
+            QWidget *swatches = open();
+            QVERIFY(swatches);
+            for (Qt::Key key : c.keys)
+                QTest::keyClick(swatches, key);
+            nextTurn();
+            QVERIFY(!d.dialog("headerColorDialog"));
+            QCOMPARE(d.stored().entities[0].headerColorIndex, std::optional(c.colour));
+        }
+
+        QWidget *swatches = open();
+        QVERIFY(swatches);
+        QTest::keyClick(swatches, Qt::Key_Right);
+        QTest::keyPress(swatches, Qt::Key_Space);
+        QVERIFY(d.dialog("headerColorDialog"));
+        QTest::keyRelease(swatches, Qt::Key_Space);
+        nextTurn();
+        QCOMPARE(d.stored().entities[0].headerColorIndex, std::optional<std::int64_t>(2));
     }
 
     void textsAreEditedInPlaceWithTheCompositionKeptAcrossSaves()

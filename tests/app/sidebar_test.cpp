@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <tuple>
 
 using kivora::PageType;
 using kivora::WorkspaceStore;
@@ -489,6 +490,30 @@ private slots:
         nextTurn();
         QTest::mouseClick(home, Qt::LeftButton);
         QVERIFY(f.provider().showCalendar());
+    }
+
+    // Return, keypad Enter and Space press a sidebar button once each, Space as soon as it goes
+    // down; the arrows are not the button's, and the keyboard stays on it.
+    void keysPressASidebarButtonAndLeaveTheArrowsAlone()
+    {
+        SidebarFixture f;
+        auto *search = f.sidebar->findChild<SidebarButton *>("sidebarSearchButton");
+        QVERIFY(search);
+        QSignalSpy searchRequested(f.sidebar, &SidebarWidget::searchRequested);
+        search->setFocus(Qt::TabFocusReason);
+        for (const auto &[key, modifiers, presses] : {std::tuple{Qt::Key_Return, Qt::NoModifier, 1},
+                                                      {Qt::Key_Enter, Qt::KeypadModifier, 1},
+                                                      {Qt::Key_Space, Qt::NoModifier, 1},
+                                                      {Qt::Key_Space, Qt::ShiftModifier, 0},
+                                                      {Qt::Key_Down, Qt::NoModifier, 0},
+                                                      {Qt::Key_Right, Qt::NoModifier, 0}}) {
+            searchRequested.clear();
+            QTest::keyPress(search, key, modifiers);
+            QCOMPARE(searchRequested.count(), presses);
+            QTest::keyRelease(search, key, modifiers);
+            QCOMPARE(searchRequested.count(), presses);
+            QCOMPARE(QApplication::focusWidget(), search);
+        }
     }
 
     // A save the store refuses leaves "저장 실패" until a later save succeeds.

@@ -9,6 +9,7 @@
 #include "widgets/calendar/month_picker_dialog.h"
 #include "widgets/calendar/schedule_dialog.h"
 #include "widgets/calendar/schedule_form_widgets.h"
+#include "widgets/common/color_swatches.h"
 #include "widgets/calendar/schedule_list.h"
 #include "widgets/calendar/time_picker_dialog.h"
 #include "widgets/common/icon_button.h"
@@ -97,8 +98,8 @@ void CalendarShots::shoot()
             settle();
         }
     }
-    if (auto *colors = dialog->findChild<ColorChoice *>(QStringLiteral("scheduleColors")))
-        m_tour.click(colors, colors->circleRect(2));
+    if (auto *colors = dialog->findChild<ColorSwatches *>(QStringLiteral("scheduleColors")))
+        m_tour.click(colors, colors->swatchRect(2));
     if (auto *chips = dialog->findChild<ReminderChips *>(QStringLiteral("scheduleReminders")))
         m_tour.click(chips, chips->chipRect(0));
     settle(200); // the chip's fill animates over 150 ms

@@ -9,7 +9,7 @@
 #include "platform/clock.h"
 #include "platform/qt_scheduler.h"
 #include "services/sqlite_preferences_store.h"
-#include "theme/app_theme.h"
+#include "theme/app_fonts.h"
 
 #include <QApplication>
 #include <QDir>

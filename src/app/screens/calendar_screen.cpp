@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/scheduler.h"
 #include "providers/workspace_provider.h"
+#include "theme/app_fonts.h"
 #include "theme/theme_state.h"
 #include "utils/text.h"
 #include "widgets/calendar/calendar_metrics.h"

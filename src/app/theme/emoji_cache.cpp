@@ -1,6 +1,6 @@
 #include "theme/emoji_cache.h"
 
-#include "theme/app_theme.h"
+#include "theme/app_fonts.h"
 
 #include <QHash>
 #include <QPainter>
@@ -58,4 +58,9 @@ void paintEmoji(QPainter &painter, const QString &emoji, const QRectF &box, int 
     const QSizeF size = pixmap.deviceIndependentSize();
     painter.drawPixmap(
         QPointF(box.center().x() - size.width() / 2, box.center().y() - size.height() / 2), pixmap);
+}
+
+void warmUpEmoji()
+{
+    emojiPixmap(QStringLiteral("📄"), 13, 1.0);
 }

@@ -13,3 +13,7 @@ QPixmap emojiPixmap(const QString &emoji, int pixelSize, qreal devicePixelRatio)
 
 // Draws `emoji` at `pixelSize`, centred in `box`.
 void paintEmoji(QPainter &painter, const QString &emoji, const QRectF &box, int pixelSize);
+
+// Renders the emoji the first screen shows, opening the colour emoji face on the way; like
+// warmUpFonts(), worth calling while the UI thread would wait anyway.
+void warmUpEmoji();

@@ -1,6 +1,7 @@
 #include "utils/snackbar.h"
 
-#include "theme/app_theme.h"
+#include "theme/app_colors.h"
+#include "theme/app_fonts.h"
 #include "theme/theme_state.h"
 
 #include <QEvent>

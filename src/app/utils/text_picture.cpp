@@ -1,5 +1,7 @@
 #include "utils/text_picture.h"
 
+#include "theme/app_fonts.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPixmapCache>

@@ -1,5 +1,6 @@
 #include "widgets/breadcrumb_bar.h"
 
+#include "theme/app_fonts.h"
 #include "theme/emoji_cache.h"
 #include "theme/icons.h"
 #include "theme/theme_state.h"

@@ -1,10 +1,12 @@
 #include "widgets/editor_top_bar.h"
 
 #include "providers/workspace_provider.h"
+#include "theme/app_fonts.h"
 #include "theme/icons.h"
 #include "theme/theme_state.h"
 #include "widgets/breadcrumb_bar.h"
 #include "widgets/common/icon_button.h"
+#include "widgets/common/spinner.h"
 
 #include <QFocusEvent>
 #include <QHBoxLayout>
@@ -25,6 +27,7 @@ constexpr IconButton::Style iconButtonStyle{30, 17, &AppColors::icon, nullptr, 6
 
 constexpr int spinnerSize = 12;
 constexpr qreal spinnerStroke = 1.5;
+constexpr int spinnerMs = 1000;
 constexpr int saveGap = 6;
 
 // Top-bar buttons take the keyboard through Tab only: a click must not pull the focus out of
@@ -119,15 +122,7 @@ public:
             std::max(metrics.horizontalAdvance(textOf(kivora::SaveState::saving)),
                      metrics.horizontalAdvance(textOf(kivora::SaveState::failed)));
         setFixedSize(spinnerSize + saveGap + textWidth + 2, EditorTopBar::barHeight);
-        m_spin = new QVariantAnimation(this);
-        m_spin->setStartValue(0.0);
-        m_spin->setEndValue(360.0);
-        m_spin->setDuration(1000);
-        m_spin->setLoopCount(-1);
-        connect(m_spin, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-            m_angle = value.toReal();
-            update();
-        });
+        m_spinner = new Spinner(this, spinnerMs);
         connect(&m_theme, &ThemeState::changed, this, qOverload<>(&QWidget::update));
     }
 
@@ -152,7 +147,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *) override { syncSpin(); }
-    void hideEvent(QHideEvent *) override { m_spin->stop(); }
+    void hideEvent(QHideEvent *) override { m_spinner->setTurning(false); }
 
     void paintEvent(QPaintEvent *) override
     {
@@ -166,13 +161,8 @@ protected:
             paintIcon(p, Icon::errorCircle, QRectF(0, 0, spinnerSize, height()), spinnerSize,
                       colors.destructive);
         } else {
-            const qreal inset = spinnerStroke / 2;
-            const QRectF ring(inset, (height() - spinnerSize) / 2.0 + inset,
-                              spinnerSize - spinnerStroke, spinnerSize - spinnerStroke);
-            QPen pen(colors.accent, spinnerStroke);
-            pen.setCapStyle(Qt::RoundCap);
-            p.setPen(pen);
-            p.drawArc(ring, int(-m_angle * 16), 270 * 16);
+            m_spinner->paint(p, QRectF(0, (height() - spinnerSize) / 2.0, spinnerSize, spinnerSize),
+                             colors.accent, spinnerStroke);
         }
         p.setFont(textFont(TextRole::bodySmall));
         p.setPen(failed ? colors.destructive : colors.mutedText);
@@ -181,18 +171,11 @@ protected:
     }
 
 private:
-    void syncSpin()
-    {
-        if (isVisible() && m_state == kivora::SaveState::saving)
-            m_spin->start();
-        else
-            m_spin->stop();
-    }
+    void syncSpin() { m_spinner->setTurning(isVisible() && m_state == kivora::SaveState::saving); }
 
     const ThemeState &m_theme;
     kivora::SaveState m_state = kivora::SaveState::saved;
-    QVariantAnimation *m_spin = nullptr;
-    qreal m_angle = 0;
+    Spinner *m_spinner = nullptr;
 };
 
 } // namespace

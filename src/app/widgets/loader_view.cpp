@@ -1,9 +1,12 @@
 #include "widgets/loader_view.h"
 
+#include "widgets/common/spinner.h"
+
+#include "theme/app_fonts.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QVariantAnimation>
 
 namespace {
 
@@ -13,22 +16,15 @@ constexpr int nameGap = 20;
 constexpr int ringGap = 16;
 constexpr int ringSize = 24;
 constexpr qreal ringStroke = 2.5;
+constexpr int spinMs = 1000;
 
 } // namespace
 
 LoaderView::LoaderView(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("loaderView"));
-    m_spin = new QVariantAnimation(this);
-    m_spin->setStartValue(0.0);
-    m_spin->setEndValue(360.0);
-    m_spin->setDuration(1000);
-    m_spin->setLoopCount(-1);
-    connect(m_spin, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-        m_angle = v.toReal();
-        update();
-    });
-    m_spin->start();
+    m_spinner = new Spinner(this, spinMs);
+    m_spinner->setTurning(true);
 }
 
 void LoaderView::setLook(Look look)
@@ -44,10 +40,7 @@ void LoaderView::setError(const QString &message)
     if (message == m_error)
         return;
     m_error = message;
-    if (m_error.isEmpty())
-        m_spin->start();
-    else
-        m_spin->stop();
+    m_spinner->setTurning(m_error.isEmpty());
     update();
 }
 
@@ -82,12 +75,7 @@ void LoaderView::paintEvent(QPaintEvent *)
 
     const QRectF ring(centreX - ringSize / 2.0, name.bottom() + ringGap, ringSize, ringSize);
     if (m_error.isEmpty()) {
-        QPen pen(colors.accent, ringStroke);
-        pen.setCapStyle(Qt::RoundCap);
-        p.setPen(pen);
-        const QRectF arc =
-            ring.adjusted(ringStroke / 2, ringStroke / 2, -ringStroke / 2, -ringStroke / 2);
-        p.drawArc(arc, int(-m_angle * 16), 270 * 16);
+        m_spinner->paint(p, ring, colors.accent, ringStroke);
         return;
     }
     p.setPen(colors.secondaryText);

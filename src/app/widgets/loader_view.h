@@ -1,10 +1,10 @@
 #pragma once
 
-#include "theme/app_theme.h"
+#include "theme/app_colors.h"
 
 #include <QWidget>
 
-class QVariantAnimation;
+class Spinner;
 
 // The start-up screen: the logo square with "K", the name "Kivora" and a turning progress ring,
 // centred on the window background. Painted in one piece; the ring's angle is the only state.
@@ -24,6 +24,5 @@ protected:
 private:
     Look m_look = Look::light;
     QString m_error;
-    QVariantAnimation *m_spin = nullptr;
-    qreal m_angle = 0;
+    Spinner *m_spinner = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "widgets/note_layout.h"
 
+#include "theme/app_fonts.h"
 #include "theme/theme_state.h"
 #include "widgets/common/painted_button.h"
 #include "widgets/editor/block_editor_widget.h"

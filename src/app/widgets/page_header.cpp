@@ -1,58 +1,17 @@
 #include "widgets/page_header.h"
 
 #include "theme/emoji_cache.h"
+#include "theme/palettes.h"
 #include "theme/theme_state.h"
+#include "widgets/common/emoji_button.h"
 #include "widgets/common/painted_button.h"
 #include "widgets/page_title_field.h"
 
-#include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace {
 
-constexpr int emojiSize = 52;
-constexpr int iconBoxWidth = 64;
-constexpr int iconBoxHeight = 64;
-constexpr int iconRadius = 8;
 constexpr int iconGap = 8;
-
-// The big emoji. It highlights under the pointer and answers Enter and Space once tabbed to.
-class PageIconButton final : public PaintedButton {
-public:
-    PageIconButton(const ThemeState &theme, QWidget *parent) : PaintedButton(theme, parent)
-    {
-        setObjectName(QStringLiteral("pageIconButton"));
-        setFixedSize(iconBoxWidth, iconBoxHeight);
-        setFocusPolicy(Qt::TabFocus);
-    }
-
-    void setEmoji(const QString &emoji)
-    {
-        if (emoji == m_emoji)
-            return;
-        m_emoji = emoji;
-        setAccessibleName(emoji);
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const AppColors &colors = theme().colors();
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        if (underMouse() || showsFocusRing()) {
-            QPainterPath path;
-            path.addRoundedRect(QRectF(rect()), iconRadius, iconRadius);
-            p.fillPath(path, colors.buttonHoverBg);
-        }
-        paintEmoji(p, m_emoji, rect(), emojiSize);
-    }
-
-private:
-    QString m_emoji;
-};
 
 } // namespace
 
@@ -60,7 +19,10 @@ PageHeader::PageHeader(const ThemeState &theme, QWidget *parent) : QWidget(paren
 {
     setObjectName(QStringLiteral("pageHeader"));
 
-    m_icon = new PageIconButton(theme, this);
+    // Only Tab reaches it: a click on the page must not take the keyboard from the title.
+    m_icon = new EmojiButton(EmojiButton::FocusMark::light, theme, this);
+    m_icon->setObjectName(QStringLiteral("pageIconButton"));
+    m_icon->setFocusPolicy(Qt::TabFocus);
     m_icon->hide();
 
     m_title = new PageTitleField(this);
@@ -82,9 +44,14 @@ PageHeader::PageHeader(const ThemeState &theme, QWidget *parent) : QWidget(paren
     connect(m_title, &PageTitleField::textEdited, this, &PageHeader::titleEdited);
 }
 
+QAbstractButton *PageHeader::iconButton() const
+{
+    return m_icon;
+}
+
 void PageHeader::setIcon(const QString &emoji)
 {
-    static_cast<PageIconButton *>(m_icon)->setEmoji(emoji);
+    m_icon->setEmoji(emoji);
     const bool shown = !emoji.isEmpty();
     if (shown == m_icon->isVisibleTo(this))
         return;
@@ -106,5 +73,7 @@ void PageHeader::setSpaceBelowTitle(int space)
 
 void PageHeader::applyPalette()
 {
-    m_title->setPalette(titleFieldPalette(m_title->palette(), m_theme.colors()));
+    const AppColors &colors = m_theme.colors();
+    m_title->setPalette(
+        fieldPalette(m_title->palette(), colors, colors.primaryText, colors.titleHint));
 }

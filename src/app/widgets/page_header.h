@@ -6,6 +6,7 @@
 
 #include <string_view>
 
+class EmojiButton;
 class PageTitleField;
 class QAbstractButton;
 class QSpacerItem;
@@ -26,7 +27,7 @@ public:
     void setSpaceBelowTitle(int space);
 
     PageTitleField *titleField() const { return m_title; }
-    QAbstractButton *iconButton() const { return m_icon; }
+    QAbstractButton *iconButton() const;
 
 signals:
     void iconClicked();
@@ -37,7 +38,7 @@ private:
     void applyPalette();
 
     const ThemeState &m_theme;
-    QAbstractButton *m_icon = nullptr;
+    EmojiButton *m_icon = nullptr;
     QSpacerItem *m_iconGap = nullptr;
     PageTitleField *m_title = nullptr;
     QSpacerItem *m_belowTitle = nullptr;

@@ -1,6 +1,6 @@
 #include "widgets/page_title_field.h"
 
-#include "theme/app_theme.h"
+#include "theme/app_fonts.h"
 
 #include <QKeyEvent>
 #include <QTextCursor>

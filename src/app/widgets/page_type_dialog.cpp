@@ -1,6 +1,7 @@
 #include "widgets/page_type_dialog.h"
 
 #include "models/page_model.h"
+#include "theme/app_fonts.h"
 #include "theme/emoji_cache.h"
 #include "theme/icons.h"
 #include "theme/theme_state.h"
@@ -160,8 +161,7 @@ protected:
         }
 
         const QRectF emojiBox(box.left() + optionPadding, box.top(), emojiSize + 8, box.height());
-        paintEmoji(p, toQString(kivora::defaultPageIcon(m_option.type).value), emojiBox,
-                   emojiSize);
+        paintEmoji(p, toQString(kivora::defaultPageIcon(m_option.type).value), emojiBox, emojiSize);
 
         const QFont titleFont = textFont(TextRole::optionTitle);
         const int titleHeight = QFontMetrics(titleFont).height();
@@ -242,8 +242,8 @@ void showPageTypeDialog(QWidget *from, const ThemeState &theme,
     const auto &options = pageTypeOptions();
     for (std::size_t i = 0; i < options.size(); ++i) {
         // done() gives the option's place plus one: zero stays "dismissed".
-        auto *row = new TypeOptionRow(options[i], theme,
-                                      [dialog, i] { dialog->done(int(i) + 1); }, dialog);
+        auto *row = new TypeOptionRow(
+            options[i], theme, [dialog, i] { dialog->done(int(i) + 1); }, dialog);
         layout->addWidget(row);
     }
 

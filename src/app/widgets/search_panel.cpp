@@ -2,7 +2,9 @@
 
 #include "controller_bridge.h"
 #include "providers/workspace_provider.h"
+#include "theme/app_fonts.h"
 #include "theme/icons.h"
+#include "theme/palettes.h"
 #include "theme/theme_state.h"
 #include "utils/text.h"
 #include "widgets/common/composing_line_edit.h"
@@ -103,13 +105,8 @@ SearchWidget::SearchWidget(ControllerBridge &bridge, const ThemeState &theme, QW
 void SearchWidget::refreshPalette()
 {
     const AppColors &colors = m_theme.colors();
-    QPalette palette = m_field->palette();
-    palette.setColor(QPalette::Base, Qt::transparent);
-    palette.setColor(QPalette::Text, colors.searchText);
-    palette.setColor(QPalette::PlaceholderText, colors.searchMutedText);
-    palette.setColor(QPalette::Highlight, colors.accent);
-    palette.setColor(QPalette::HighlightedText, colors.onAccent);
-    m_field->setPalette(palette);
+    m_field->setPalette(
+        fieldPalette(m_field->palette(), colors, colors.searchText, colors.searchMutedText));
 }
 
 void SearchWidget::choose(int index)

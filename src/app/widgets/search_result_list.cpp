@@ -1,3 +1,4 @@
+#include "theme/app_fonts.h"
 #include "widgets/search_panel.h"
 
 #include "theme/emoji_cache.h"

@@ -1,5 +1,6 @@
 #include "widgets/welcome_view.h"
 
+#include "theme/app_fonts.h"
 #include "theme/icons.h"
 #include "theme/theme_state.h"
 #include "widgets/common/text_button.h"

@@ -6,6 +6,7 @@
 #include "providers/workspace_provider.h"
 #include "theme/emoji_cache.h"
 #include "theme/icons.h"
+#include "theme/text_styles.h"
 #include "theme/theme_state.h"
 #include "utils/error_text.h"
 #include "utils/snackbar.h"

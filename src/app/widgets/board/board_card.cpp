@@ -2,7 +2,7 @@
 
 #include "models/block_model.h"
 #include "models/page_model.h"
-#include "theme/app_theme.h"
+#include "theme/app_fonts.h"
 #include "utils/text.h"
 
 #include <QTextOption>

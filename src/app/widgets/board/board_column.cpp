@@ -1,5 +1,7 @@
 #include "widgets/board/board_column.h"
 
+#include "theme/app_fonts.h"
+#include "theme/palettes.h"
 #include "widgets/common/composing_line_edit.h"
 
 #include "theme/theme_state.h"

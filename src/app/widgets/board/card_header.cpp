@@ -1,80 +1,22 @@
 #include "widgets/board/card_header.h"
 
+#include "theme/app_fonts.h"
 #include "theme/emoji_cache.h"
 #include "theme/icons.h"
+#include "theme/palettes.h"
 #include "theme/theme_state.h"
 #include "widgets/blocks/block_text_field.h"
-#include "widgets/common/painted_button.h"
+#include "widgets/common/emoji_button.h"
 
-#include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
 namespace {
 
-constexpr int emojiSize = 52;
-constexpr int emojiBoxSize = 64;
-constexpr int addIconHeight = 28;
-constexpr int addIconSize = 16;
-constexpr int addIconGap = 6;
-constexpr int addIconPadding = 6;
 constexpr int emojiGap = 8;
 constexpr int spaceBelowTitle = 16;
 constexpr qreal titleLineHeight = 120; // per cent of the font's height
-
-// The card's emoji, or "아이콘 추가" with its icon while it has none.
-class CardEmojiButton final : public PaintedButton {
-public:
-    CardEmojiButton(const ThemeState &theme, QWidget *parent) : PaintedButton(theme, parent)
-    {
-        setObjectName(QStringLiteral("cardEmojiButton"));
-        setFocusPolicy(Qt::StrongFocus);
-        setFont(textFont(TextRole::bodyMedium));
-        setEmoji({});
-    }
-
-    const QString &emoji() const { return m_emoji; }
-
-    void setEmoji(const QString &emoji)
-    {
-        m_emoji = emoji;
-        if (emoji.isEmpty()) {
-            setAccessibleName(addText());
-            setFixedSize(2 * addIconPadding + addIconSize + addIconGap +
-                             QFontMetrics(font()).horizontalAdvance(addText()),
-                         addIconHeight);
-        } else {
-            setAccessibleName(emoji);
-            setFixedSize(emojiBoxSize, emojiBoxSize);
-        }
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const AppColors &colors = theme().colors();
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        paintBackdrop(p, 8, underMouse() || isDown());
-        if (!m_emoji.isEmpty()) {
-            paintEmoji(p, m_emoji, rect(), emojiSize);
-            return;
-        }
-        const QRectF icon(addIconPadding, 0, addIconSize, height());
-        paintIcon(p, Icon::addReaction, icon, addIconSize, colors.mutedText);
-        p.setFont(font());
-        p.setPen(colors.mutedText);
-        p.drawText(QRectF(icon.right() + addIconGap, 0, width(), height()),
-                   Qt::AlignLeft | Qt::AlignVCenter, addText());
-    }
-
-private:
-    static QString addText() { return QStringLiteral("아이콘 추가"); }
-
-    QString m_emoji;
-};
 
 } // namespace
 
@@ -82,7 +24,9 @@ CardHeader::CardHeader(const ThemeState &theme, QWidget *parent) : QWidget(paren
 {
     setObjectName(QStringLiteral("cardHeader"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    m_emoji = new CardEmojiButton(theme, this);
+    m_emoji = new EmojiButton(EmojiButton::FocusMark::ring, theme, this);
+    m_emoji->setObjectName(QStringLiteral("cardEmojiButton"));
+    m_emoji->setFocusPolicy(Qt::StrongFocus);
     connect(m_emoji, &QAbstractButton::clicked, this, &CardHeader::emojiClicked);
 
     m_document = new QTextDocument(this);
@@ -114,9 +58,9 @@ QAbstractButton *CardHeader::emojiButton() const
 
 void CardHeader::setEmoji(const QString &emoji)
 {
-    if (emoji == static_cast<CardEmojiButton *>(m_emoji)->emoji())
+    if (emoji == m_emoji->emoji())
         return;
-    static_cast<CardEmojiButton *>(m_emoji)->setEmoji(emoji);
+    m_emoji->setEmoji(emoji);
     updateGeometry();
     resizeEvent(nullptr);
 }
@@ -165,5 +109,7 @@ void CardHeader::resizeEvent(QResizeEvent *)
 
 void CardHeader::applyPalette()
 {
-    m_title->setPalette(titleFieldPalette(m_title->palette(), m_theme.colors()));
+    const AppColors &colors = m_theme.colors();
+    m_title->setPalette(
+        fieldPalette(m_title->palette(), colors, colors.primaryText, colors.titleHint));
 }

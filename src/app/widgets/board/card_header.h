@@ -3,7 +3,7 @@
 #include <QWidget>
 
 class BlockTextField;
-class PaintedButton;
+class EmojiButton;
 class QAbstractButton;
 class QTextDocument;
 class ThemeState;
@@ -40,7 +40,7 @@ private:
     void formatTitle();
 
     const ThemeState &m_theme;
-    PaintedButton *m_emoji = nullptr;
+    EmojiButton *m_emoji = nullptr;
     QTextDocument *m_document = nullptr;
     BlockTextField *m_title = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "controller_bridge.h"
 #include "providers/workspace_provider.h"
+#include "theme/app_fonts.h"
 #include "theme/theme_state.h"
 #include "utils/error_text.h"
 #include "utils/text.h"

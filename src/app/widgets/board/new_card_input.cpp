@@ -1,6 +1,8 @@
 #include "widgets/board/new_card_input.h"
 
 #include "board/board_layout.h"
+#include "theme/app_fonts.h"
+#include "theme/palettes.h"
 #include "theme/theme_state.h"
 #include "widgets/common/text_button.h"
 

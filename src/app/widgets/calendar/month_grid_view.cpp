@@ -1,5 +1,6 @@
 #include "widgets/calendar/month_grid_view.h"
 
+#include "theme/app_fonts.h"
 #include "theme/theme_state.h"
 #include "utils/text.h"
 #include "utils/text_picture.h"

@@ -1,5 +1,6 @@
 #include "widgets/calendar/month_picker_dialog.h"
 
+#include "theme/app_fonts.h"
 #include "theme/icons.h"
 #include "theme/theme_state.h"
 #include "utils/text.h"

@@ -1,12 +1,14 @@
 #include "widgets/calendar/schedule_dialog.h"
 
 #include "platform/clock.h"
+#include "theme/app_fonts.h"
 #include "theme/theme_state.h"
 #include "utils/text.h"
 #include "widgets/calendar/calendar_metrics.h"
 #include "widgets/calendar/schedule_form_widgets.h"
 #include "widgets/calendar/schedule_list.h"
 #include "widgets/calendar/time_picker_dialog.h"
+#include "widgets/common/color_swatches.h"
 #include "widgets/common/filled_line_edit.h"
 #include "widgets/common/icon_button.h"
 #include "widgets/common/question_dialog.h"
@@ -121,7 +123,7 @@ ScheduleDialog::ScheduleDialog(QWidget *over, const ThemeState &theme, const kiv
         row->addStretch();
         layout->addLayout(row);
     };
-    m_colors = new ColorChoice(theme, this);
+    m_colors = makeScheduleColors(theme, this);
     labelled(QStringLiteral("색상"), m_colors);
     layout->addSpacing(formRowGap);
     m_reminders = new ReminderChips(theme, this);
@@ -149,8 +151,8 @@ ScheduleDialog::ScheduleDialog(QWidget *over, const ThemeState &theme, const kiv
         m_form.clearEndTime();
         syncForm();
     });
-    connect(m_colors, &ColorChoice::chosenChanged, this,
-            [this](std::int64_t index) { m_form.setColorIndex(index); });
+    connect(m_colors, &ColorSwatches::chosen, this,
+            [this](std::size_t index) { m_form.setColorIndex(std::int64_t(index)); });
     connect(m_reminders, &ReminderChips::toggled, this, [this](std::int64_t minutes) {
         m_form.toggleReminder(minutes);
         m_reminders->setChosen(m_form.reminderMinutes());
@@ -192,7 +194,7 @@ void ScheduleDialog::syncForm()
     m_end->setTime(m_form.endTime());
     m_dash->setVisible(bool(m_form.startTime()));
     m_end->setVisible(bool(m_form.startTime()));
-    m_colors->setChosen(m_form.colorIndex());
+    m_colors->setCurrent(std::size_t(m_form.colorIndex()));
     m_reminders->setChosen(m_form.reminderMinutes());
 }
 

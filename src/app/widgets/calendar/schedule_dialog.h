@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-class ColorChoice;
+class ColorSwatches;
 class FilledLineEdit;
 class IconButton;
 class QScrollArea;
@@ -77,7 +77,7 @@ private:
     TimeField *m_start = nullptr;
     ThemedLabel *m_dash = nullptr;
     TimeField *m_end = nullptr;
-    ColorChoice *m_colors = nullptr;
+    ColorSwatches *m_colors = nullptr;
     ReminderChips *m_reminders = nullptr;
     TextButton *m_add = nullptr;
     QPointer<TimePickerDialog> m_timePicker;

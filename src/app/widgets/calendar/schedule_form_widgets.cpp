@@ -1,9 +1,11 @@
 #include "widgets/calendar/schedule_form_widgets.h"
 
 #include "calendar/calendar_dates.h"
+#include "theme/app_fonts.h"
 #include "theme/theme_state.h"
 #include "utils/text.h"
 #include "widgets/calendar/calendar_metrics.h"
+#include "widgets/common/color_swatches.h"
 #include "widgets/common/icon_button.h"
 #include "widgets/common/painted_button.h"
 #include "widgets/common/text_button.h"
@@ -25,6 +27,15 @@ namespace {
 constexpr IconButton::Style clearStyle{timeClearSide, timeClearIconSize, &AppColors::icon,
                                        &AppColors::primaryText, timeClearSide / 2.0};
 constexpr int colorSlot = colorCircle + 2 * (colorRingGap + colorRingWidth);
+constexpr ColorSwatches::Style colorStyle{
+    .side = colorSlot,
+    .gap = colorGap,
+    .columns = int(kivora::calendarPalette.size()),
+    .colorInset = colorRingGap + colorRingWidth,
+    .current = {&AppColors::calendarText, colorRingWidth, colorRingWidth / 2.0, Qt::SolidLine,
+                &AppColors::accent},
+    .behaviour = ColorSwatches::Behaviour::picker,
+};
 
 TextButton::Style timeStyle()
 {
@@ -88,76 +99,18 @@ void TimeField::paintEvent(QPaintEvent *)
     p.strokePath(outline, QPen(m_theme.colors().reminderChipBorder, 1));
 }
 
-// --- ColorChoice
+// --- The colours
 
-ColorChoice::ColorChoice(const ThemeState &theme, QWidget *parent) : QWidget(parent), m_theme(theme)
+ColorSwatches *makeScheduleColors(const ThemeState &theme, QWidget *parent)
 {
-    setObjectName(QStringLiteral("scheduleColors"));
-    setFocusPolicy(Qt::StrongFocus);
-    setAccessibleName(QStringLiteral("색상"));
-    setCursor(Qt::PointingHandCursor);
-    for (std::size_t i = 0; i < m_circles.size(); ++i)
-        m_circles[i] = QRect(int(i) * (colorSlot + colorGap), 0, colorSlot, colorSlot);
-    setFixedSize(m_circles.back().right() + 1, colorSlot);
-    connect(&theme, &ThemeState::changed, this, qOverload<>(&QWidget::update));
-}
-
-void ColorChoice::setChosen(std::int64_t index)
-{
-    if (index < 0 || index >= std::int64_t(m_circles.size()) || index == m_chosen)
-        return;
-    m_chosen = index;
-    update();
-    emit chosenChanged(index);
-}
-
-void ColorChoice::mousePressEvent(QMouseEvent *event)
-{
-    for (std::size_t i = 0; i < m_circles.size(); ++i)
-        if (m_circles[i].contains(event->position().toPoint()))
-            setChosen(std::int64_t(i));
-}
-
-void ColorChoice::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Left)
-        return setChosen(std::max<std::int64_t>(0, m_chosen - 1));
-    if (event->key() == Qt::Key_Right)
-        return setChosen(std::min<std::int64_t>(std::int64_t(m_circles.size()) - 1, m_chosen + 1));
-    QWidget::keyPressEvent(event);
-}
-
-void ColorChoice::focusInEvent(QFocusEvent *event)
-{
-    m_keyboardFocus = isKeyboardFocus(event);
-    update();
-}
-
-void ColorChoice::focusOutEvent(QFocusEvent *)
-{
-    m_keyboardFocus = false;
-    update();
-}
-
-void ColorChoice::paintEvent(QPaintEvent *)
-{
-    const AppColors &colors = m_theme.colors();
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const qreal inset = colorRingGap + colorRingWidth;
-    for (std::size_t i = 0; i < m_circles.size(); ++i) {
-        const QRectF slot(m_circles[i]);
-        p.setPen(Qt::NoPen);
-        p.setBrush(scheduleColor(std::int64_t(i)));
-        p.drawEllipse(slot.adjusted(inset, inset, -inset, -inset));
-        if (std::int64_t(i) == m_chosen) {
-            const bool ringed = m_keyboardFocus && hasFocus();
-            p.setBrush(Qt::NoBrush);
-            p.setPen(QPen(ringed ? colors.accent : colors.calendarText, colorRingWidth));
-            const qreal half = colorRingWidth / 2.0;
-            p.drawEllipse(slot.adjusted(half, half, -half, -half));
-        }
-    }
+    std::vector<QColor> colors;
+    for (std::size_t i = 0; i < kivora::calendarPalette.size(); ++i)
+        colors.push_back(scheduleColor(std::int64_t(i)));
+    auto *swatches = new ColorSwatches(std::move(colors), colorStyle, theme, parent);
+    swatches->setObjectName(QStringLiteral("scheduleColors"));
+    swatches->setAccessibleName(QStringLiteral("색상"));
+    swatches->setCursor(Qt::PointingHandCursor);
+    return swatches;
 }
 
 // --- ReminderChips

@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 
+class ColorSwatches;
 class IconButton;
 class QVariantAnimation;
 class TextButton;
@@ -41,33 +42,9 @@ private:
     IconButton *m_clear = nullptr;
 };
 
-// The five schedule colours as circles; the chosen one wears a ring. The arrow keys move the
-// choice while it has the keyboard.
-class ColorChoice final : public QWidget {
-    Q_OBJECT
-public:
-    ColorChoice(const ThemeState &theme, QWidget *parent);
-
-    void setChosen(std::int64_t index);
-    std::int64_t chosen() const { return m_chosen; }
-    QRect circleRect(std::size_t index) const { return m_circles[index]; }
-
-signals:
-    void chosenChanged(std::int64_t index);
-
-protected:
-    void paintEvent(QPaintEvent *) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *) override;
-
-private:
-    const ThemeState &m_theme;
-    std::int64_t m_chosen = 0;
-    std::array<QRect, 5> m_circles; // laid out once, read by paint and clicks
-    bool m_keyboardFocus = false;
-};
+// The five schedule colours as circles; the chosen one wears a ring, in the accent while the
+// keyboard brought the focus. Left and Right move the choice.
+ColorSwatches *makeScheduleColors(const ThemeState &theme, QWidget *parent);
 
 // The reminder choices as rounded chips; any number can be chosen. A chip fills with the
 // accent (or empties) over 150 ms. The arrow keys move between chips and Space toggles one.

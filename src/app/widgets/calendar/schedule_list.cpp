@@ -1,6 +1,7 @@
 #include "widgets/calendar/schedule_list.h"
 
 #include "calendar/calendar_dates.h"
+#include "theme/app_fonts.h"
 #include "theme/theme_state.h"
 #include "utils/text.h"
 #include "utils/text_picture.h"

@@ -1,5 +1,6 @@
 #include "widgets/calendar/time_picker_dialog.h"
 
+#include "theme/app_fonts.h"
 #include "theme/theme_state.h"
 #include "widgets/calendar/calendar_metrics.h"
 #include "widgets/common/text_button.h"

@@ -1,5 +1,7 @@
 #include "widgets/common/filled_line_edit.h"
 
+#include "theme/app_fonts.h"
+#include "theme/palettes.h"
 #include "theme/theme_state.h"
 
 #include <QPainter>
@@ -40,12 +42,6 @@ void FilledLineEdit::paintEvent(QPaintEvent *event)
 void FilledLineEdit::applyColors()
 {
     const AppColors &colors = m_theme.colors();
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Base, Qt::transparent);
-    palette.setColor(QPalette::Text, colors.primaryText);
-    palette.setColor(QPalette::PlaceholderText, colors.hintText);
-    palette.setColor(QPalette::Highlight, colors.accent);
-    palette.setColor(QPalette::HighlightedText, colors.onAccent);
-    setPalette(palette);
+    setPalette(fieldPalette(palette(), colors, colors.primaryText, colors.hintText));
     update();
 }

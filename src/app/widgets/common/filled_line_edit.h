@@ -1,7 +1,6 @@
 #pragma once
 
-#include "theme/app_theme.h"
-
+#include "theme/app_fonts.h"
 #include "widgets/common/composing_line_edit.h"
 
 class ThemeState;

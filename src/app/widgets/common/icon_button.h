@@ -1,6 +1,6 @@
 #pragma once
 
-#include "theme/app_theme.h"
+#include "theme/app_colors.h"
 #include "theme/icons.h"
 #include "widgets/common/painted_button.h"
 

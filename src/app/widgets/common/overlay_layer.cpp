@@ -1,12 +1,12 @@
 #include "widgets/common/overlay_layer.h"
 
 #include "theme/theme_state.h"
+#include "widgets/common/shadow_tile.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPixmapCache>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -161,36 +161,9 @@ void OverlayLayer::paintEvent(QPaintEvent *)
     }
     if (m_kind == Kind::modal)
         p.fillRect(rect(), colors.modalBarrier);
+    // Whatever is repainted under an open dialog would pay for its shadow again: it is drawn
+    // from a tile.
     if (shown && m_frame.shadowColor)
-        paintShadow(p, colors.*m_frame.shadowColor);
-}
-
-void OverlayLayer::paintShadow(QPainter &p, const QColor &color)
-{
-    // A dozen translucent rounded rectangles the size of a dialog cost more than the rest of the
-    // window together, and whatever is repainted under an open dialog would pay for them again.
-    const QRect box = m_content->geometry();
-    const SoftShadow &shadow = m_frame.shadow;
-    const int margin = int(std::ceil(shadow.blur + std::abs(shadow.offset)));
-    const qreal ratio = devicePixelRatioF();
-    const QString key = QStringLiteral("overlayShadow/%1x%2/%3/%4/%5/%6@%7")
-                            .arg(box.width())
-                            .arg(box.height())
-                            .arg(m_frame.radius)
-                            .arg(shadow.offset)
-                            .arg(shadow.blur)
-                            .arg(color.rgba(), 8, 16)
-                            .arg(ratio);
-    QPixmap picture;
-    if (!QPixmapCache::find(key, &picture)) {
-        picture = QPixmap((box.size() + QSize(2 * margin, 2 * margin)) * ratio);
-        picture.setDevicePixelRatio(ratio);
-        picture.fill(Qt::transparent);
-        QPainter painter(&picture);
-        paintSoftShadow(painter, QRectF(QPointF(margin, margin), box.size()), m_frame.radius, color,
-                        shadow);
-        painter.end();
-        QPixmapCache::insert(key, picture);
-    }
-    p.drawPixmap(box.topLeft() - QPoint(margin, margin), picture);
+        paintShadowTile(p, m_content->geometry(),
+                        {m_frame.radius, m_frame.shadow, colors.*m_frame.shadowColor});
 }

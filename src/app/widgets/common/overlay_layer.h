@@ -1,6 +1,6 @@
 #pragma once
 
-#include "theme/app_theme.h"
+#include "theme/app_colors.h"
 #include "widgets/common/panel_paint.h"
 
 #include <QPointer>
@@ -77,8 +77,6 @@ protected:
 private:
     // The next (or previous) widget of the layer after `from` that takes the keyboard by Tab.
     QWidget *focusableAfter(const QWidget *from, bool next) const;
-    // The content's shadow, drawn once into a picture kept for its size, colour and pixel ratio.
-    void paintShadow(QPainter &p, const QColor &color);
 
     const ThemeState &m_theme;
     Kind m_kind;

@@ -9,7 +9,8 @@
 
 bool isKeyboardFocus(const QFocusEvent *event)
 {
-    return event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    return event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason ||
+           event->reason() == Qt::ShortcutFocusReason;
 }
 
 PaintedButton::PaintedButton(const ThemeState &theme, QWidget *parent)

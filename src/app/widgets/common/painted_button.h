@@ -6,8 +6,8 @@ class QFocusEvent;
 class QPainter;
 class ThemeState;
 
-// Whether the keyboard (Tab or Backtab) moved the focus here. Focus rings and highlights show
-// only then: a click, or the first focus a dialog hands out, stays quiet.
+// Whether the keyboard (Tab, Backtab or a shortcut) moved the focus here. Focus rings and
+// highlights show only then: a click, or the first focus a dialog hands out, stays quiet.
 bool isKeyboardFocus(const QFocusEvent *event);
 
 // A button its subclass paints: it repaints when the pointer comes and goes and when the look
@@ -21,6 +21,8 @@ protected:
     const ThemeState &theme() const { return m_theme; }
     // The button has the focus and the keyboard brought it here.
     bool showsFocusRing() const { return hasFocus() && m_keyboardFocus; }
+    // The ring goes until the keyboard brings the focus again.
+    void forgetKeyboardFocus() { m_keyboardFocus = false; }
     // The rounded backdrop most of these buttons share: filled in the hover colour while `lit`,
     // ringed in the accent while the keyboard has the focus.
     void paintBackdrop(QPainter &p, qreal radius, bool lit) const;

@@ -1,5 +1,6 @@
 #include "widgets/common/text_button.h"
 
+#include "theme/app_fonts.h"
 #include "theme/theme_state.h"
 
 #include <QPainter>

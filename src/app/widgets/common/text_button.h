@@ -1,6 +1,7 @@
 #pragma once
 
-#include "theme/app_theme.h"
+#include "theme/app_colors.h"
+#include "theme/app_fonts.h"
 #include "theme/icons.h"
 #include "widgets/common/painted_button.h"
 

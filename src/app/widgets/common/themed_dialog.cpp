@@ -1,5 +1,7 @@
 #include "widgets/common/themed_dialog.h"
 
+#include "theme/app_fonts.h"
+#include "theme/palettes.h"
 #include "theme/theme_state.h"
 #include "widgets/common/composing_field.h"
 #include "widgets/common/overlay_layer.h"

@@ -1,6 +1,7 @@
 #include "widgets/common/themed_menu.h"
 
-#include "theme/app_theme.h"
+#include "theme/app_colors.h"
+#include "theme/app_fonts.h"
 #include "theme/theme_state.h"
 
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "theme/app_theme.h"
+#include "theme/app_fonts.h"
 #include "theme/icons.h"
 
 #include <QMenu>

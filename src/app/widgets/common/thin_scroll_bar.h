@@ -1,6 +1,6 @@
 #pragma once
 
-#include "theme/app_theme.h"
+#include "theme/app_colors.h"
 
 class QAbstractScrollArea;
 class ThemeState;

@@ -1,5 +1,6 @@
 #include "widgets/common/toast.h"
 
+#include "theme/app_fonts.h"
 #include "theme/icons.h"
 #include "theme/theme_state.h"
 #include "widgets/common/panel_paint.h"

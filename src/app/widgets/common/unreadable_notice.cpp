@@ -1,5 +1,6 @@
 #include "widgets/common/unreadable_notice.h"
 
+#include "theme/app_fonts.h"
 #include "theme/theme_state.h"
 #include "widgets/common/panel_paint.h"
 #include "widgets/common/question_dialog.h"

@@ -4,6 +4,7 @@
 #include "design/canvas_geometry.h"
 #include "platform/clock.h"
 #include "providers/workspace_provider.h"
+#include "theme/app_fonts.h"
 #include "theme/theme_state.h"
 #include "utils/error_text.h"
 #include "utils/text.h"

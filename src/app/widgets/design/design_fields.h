@@ -2,9 +2,7 @@
 
 #include <QWidget>
 
-#include <cstdint>
 #include <functional>
-#include <vector>
 
 class ComposingLineEdit;
 class QLabel;
@@ -35,35 +33,4 @@ private:
     QLabel *m_label = nullptr;
     ComposingLineEdit *m_edit = nullptr;
     QString m_shown;
-};
-
-// The sixteen colours an element can take, as 18-pixel swatches that wrap to the panel's width;
-// the current colour's swatch wears an accent frame, and the transparent one is white with a red
-// diagonal. A click, or Enter or Space on the swatch the arrows reached, chooses.
-class DesignSwatchGrid final : public QWidget {
-public:
-    static const std::vector<std::uint32_t> &swatches();
-
-    explicit DesignSwatchGrid(const ThemeState &theme, QWidget *parent);
-
-    void setCurrent(std::uint32_t argb);
-    QRect swatchRect(std::size_t index) const;
-
-    std::function<void(std::uint32_t)> onChosen;
-
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-
-private:
-    int columns(int width) const;
-
-    const ThemeState &m_theme;
-    std::uint32_t m_current = 0;
-    std::size_t m_keyIndex = 0;
 };

@@ -1,6 +1,7 @@
 #include "widgets/design/design_layers.h"
 
 #include "design/canvas_geometry.h"
+#include "theme/app_fonts.h"
 #include "theme/icons.h"
 #include "theme/theme_state.h"
 #include "utils/text.h"

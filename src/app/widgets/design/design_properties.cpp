@@ -1,8 +1,10 @@
 #include "widgets/design/design_properties.h"
 
 #include "design/property_values.h"
+#include "theme/app_fonts.h"
 #include "theme/theme_state.h"
 #include "utils/text.h"
+#include "widgets/common/color_swatches.h"
 #include "widgets/common/composing_line_edit.h"
 #include "widgets/common/text_button.h"
 #include "widgets/common/themed_label.h"
@@ -15,7 +17,11 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <optional>
+#include <vector>
 
 using kivora::DesignElement;
 
@@ -25,6 +31,47 @@ constexpr int padding = 14;
 constexpr int sectionGap = 14;
 constexpr int labelGap = 6;
 constexpr int opacitySteps = 100;
+
+// The sixteen colours an element can take, the first of them none.
+const std::vector<std::uint32_t> &designPalette()
+{
+    static const std::vector<std::uint32_t> colours{
+        0x00FFFFFF, 0xFFFFFFFF, 0xFF1A1A1A, 0xFF2F80ED, 0xFF56CCF2, 0xFF27AE60,
+        0xFFEB5757, 0xFFF2994A, 0xFF9B51E0, 0xFFF2C94C, 0xFF6FCF97, 0xFF2D9CDB,
+        0xFFE3ECFB, 0xFFE3F5E1, 0xFFFFF3E0, 0xFFFCE4EC,
+    };
+    return colours;
+}
+
+std::optional<std::size_t> paletteIndexOf(std::uint32_t argb)
+{
+    const auto &palette = designPalette();
+    const auto at = std::find(palette.begin(), palette.end(), argb);
+    return at == palette.end() ? std::nullopt : std::optional(std::size_t(at - palette.begin()));
+}
+
+// 18-pixel squares that wrap to the panel's width; the current colour wears an accent frame, and
+// the arrows move a dotted one that Enter or Space chooses.
+constexpr ColorSwatches::Style designSwatches{
+    .shape = ColorSwatches::Shape::square,
+    .side = 18,
+    .gap = 6,
+    .columns = 8,
+    .wraps = true,
+    .margin = 1, // the current colour's frame reaches a pixel beyond its square
+    .edge = {&AppColors::designSwatchBorder, 1, 0.5},
+    .current = {&AppColors::accent, 2, 0},
+    .keyboard = {&AppColors::accent, 1, -3, Qt::DotLine},
+    .behaviour = ColorSwatches::Behaviour::grid,
+};
+
+ColorSwatches *makeSwatches(const ThemeState &theme, QWidget *parent)
+{
+    std::vector<QColor> colours;
+    for (std::uint32_t argb : designPalette())
+        colours.push_back(QColor::fromRgba(argb));
+    return new ColorSwatches(std::move(colours), designSwatches, theme, parent);
+}
 
 } // namespace
 
@@ -90,19 +137,20 @@ DesignPropertiesPanel::DesignPropertiesPanel(const ThemeState &theme,
                     [](DesignElement &e, double v) { e.height = kivora::clampElementSize(v); });
     section(label(QStringLiteral("크기")), row({m_w, m_h}));
 
-    m_fill = new DesignSwatchGrid(theme, content);
+    m_fill = makeSwatches(theme, content);
     m_fill->setObjectName(QStringLiteral("designFillGrid"));
     m_fill->setAccessibleName(QStringLiteral("채우기"));
-    m_fill->onChosen = [this](std::uint32_t argb) {
-        m_updateEl([argb](DesignElement &e) { e.fillColorValue = argb; });
-    };
+    connect(m_fill, &ColorSwatches::chosen, this, [this](std::size_t index) {
+        m_updateEl([argb = designPalette()[index]](DesignElement &e) { e.fillColorValue = argb; });
+    });
     m_fillSection = section(label(QStringLiteral("채우기")), m_fill);
-    m_stroke = new DesignSwatchGrid(theme, content);
+    m_stroke = makeSwatches(theme, content);
     m_stroke->setObjectName(QStringLiteral("designStrokeGrid"));
     m_stroke->setAccessibleName(QStringLiteral("선"));
-    m_stroke->onChosen = [this](std::uint32_t argb) {
-        m_updateEl([argb](DesignElement &e) { e.strokeColorValue = argb; });
-    };
+    connect(m_stroke, &ColorSwatches::chosen, this, [this](std::size_t index) {
+        m_updateEl(
+            [argb = designPalette()[index]](DesignElement &e) { e.strokeColorValue = argb; });
+    });
     section(label(QStringLiteral("선")), m_stroke);
     m_strokeWidth =
         addNumber(QStringLiteral("선 두께"), "designFieldStrokeWidth",
@@ -210,8 +258,8 @@ void DesignPropertiesPanel::refresh(const DesignElement &e)
     m_y->setValue(e.y);
     m_w->setValue(std::abs(e.width));
     m_h->setValue(std::abs(e.height));
-    m_fill->setCurrent(e.fillColorValue);
-    m_stroke->setCurrent(e.strokeColorValue);
+    m_fill->setCurrent(paletteIndexOf(e.fillColorValue));
+    m_stroke->setCurrent(paletteIndexOf(e.strokeColorValue));
     m_strokeWidth->setValue(e.strokeWidth);
     m_cornerRadius->setValue(e.cornerRadius);
     m_fontSize->setValue(e.fontSize);

@@ -6,9 +6,9 @@
 
 #include <functional>
 
+class ColorSwatches;
 class ComposingLineEdit;
 class DesignNumberField;
-class DesignSwatchGrid;
 class QLabel;
 class QSlider;
 class TextButton;
@@ -39,8 +39,8 @@ public:
     ComposingLineEdit *nameField() const { return m_name; }
     ComposingLineEdit *textField() const { return m_text; }
     DesignNumberField *numberField(const char *name) const;
-    DesignSwatchGrid *fillGrid() const { return m_fill; }
-    DesignSwatchGrid *strokeGrid() const { return m_stroke; }
+    ColorSwatches *fillGrid() const { return m_fill; }
+    ColorSwatches *strokeGrid() const { return m_stroke; }
     QSlider *opacitySlider() const { return m_opacity; }
 
 protected:
@@ -62,8 +62,8 @@ private:
     DesignNumberField *m_w = nullptr;
     DesignNumberField *m_h = nullptr;
     QWidget *m_fillSection = nullptr;
-    DesignSwatchGrid *m_fill = nullptr;
-    DesignSwatchGrid *m_stroke = nullptr;
+    ColorSwatches *m_fill = nullptr;
+    ColorSwatches *m_stroke = nullptr;
     DesignNumberField *m_strokeWidth = nullptr;
     ThemedLabel *m_opacityLabel = nullptr;
     QSlider *m_opacity = nullptr;

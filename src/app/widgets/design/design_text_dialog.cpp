@@ -1,5 +1,6 @@
 #include "widgets/design/design_text_dialog.h"
 
+#include "theme/app_fonts.h"
 #include "theme/theme_state.h"
 #include "widgets/common/composing_line_edit.h"
 #include "widgets/common/text_button.h"

@@ -1,6 +1,7 @@
 #include "widgets/design/design_toolbar.h"
 
 #include "design/property_values.h"
+#include "theme/app_fonts.h"
 #include "theme/theme_state.h"
 #include "widgets/common/icon_button.h"
 #include "widgets/common/themed_label.h"

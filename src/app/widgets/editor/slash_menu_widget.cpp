@@ -1,7 +1,9 @@
 #include "widgets/editor/slash_menu_widget.h"
 
 #include "models/block_model.h"
+#include "theme/app_fonts.h"
 #include "theme/icons.h"
+#include "theme/palettes.h"
 #include "theme/theme_state.h"
 #include "widgets/common/composing_line_edit.h"
 #include "widgets/common/themed_label.h"
@@ -360,13 +362,8 @@ void SlashMenuWidget::relayoutRows()
 void SlashMenuWidget::refreshPalette()
 {
     const AppColors &colors = m_theme.colors();
-    QPalette palette = m_field->palette();
-    palette.setColor(QPalette::Base, Qt::transparent);
-    palette.setColor(QPalette::Text, colors.slashMenuText);
-    palette.setColor(QPalette::PlaceholderText, colors.hintText);
-    palette.setColor(QPalette::Highlight, colors.accent);
-    palette.setColor(QPalette::HighlightedText, colors.onAccent);
-    m_field->setPalette(palette);
+    m_field->setPalette(
+        fieldPalette(m_field->palette(), colors, colors.slashMenuText, colors.hintText));
 }
 
 void SlashMenuWidget::cancel()

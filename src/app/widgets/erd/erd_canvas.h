@@ -3,11 +3,10 @@
 #include "erd/erd_canvas_data.h"
 #include "erd/erd_geometry.h"
 #include "erd/erd_layout.h"
-#include "theme/app_theme.h"
+#include "theme/app_fonts.h"
 #include "widgets/common/dot_grid.h"
 
 #include <QHash>
-#include <QPixmap>
 #include <QStaticText>
 #include <QWidget>
 
@@ -16,6 +15,7 @@
 
 class ComposingLineEdit;
 class QLineEdit;
+class StretchedShadow;
 class ThemeState;
 
 // The diagram's canvas: the dot grid, the relation lines with their badges, and one painted card
@@ -132,9 +132,7 @@ private:
     void paintGrid(QPainter &p, const QRectF &exposed);
     void paintRelations(QPainter &p, const QRectF &visible) const;
     void paintBadges(QPainter &p, const QRectF &visible) const;
-    void paintCard(QPainter &p, std::size_t index);
-    void paintCardShadow(QPainter &p, const QRectF &box);
-    const QPixmap &cardShadowTile();
+    void paintCard(QPainter &p, std::size_t index, const StretchedShadow *shadow) const;
     void paintCardTexts(QPainter &p, std::size_t index) const;
     const QStaticText &laidOutText(const QString &text, TextRole role, const QFont &font,
                                    int width) const;
@@ -171,9 +169,4 @@ private:
         }
     };
     mutable QHash<TextKey, QStaticText> m_texts;
-    // A card's shadow at the current scale and look, drawn in nine pieces around every card.
-    QPixmap m_shadowTile;
-    double m_shadowTileScale = 0;
-    QColor m_shadowTileColor;
-    int m_shadowTileMargin = 0;
 };

@@ -5,6 +5,8 @@
 
 #include "widgets/erd/erd_canvas.h"
 
+#include "theme/app_fonts.h"
+#include "theme/palettes.h"
 #include "theme/theme_state.h"
 #include "utils/text.h"
 #include "widgets/common/composing_line_edit.h"
@@ -155,15 +157,10 @@ void ErdCanvas::placeEditor()
     font.setPixelSize(std::max(1, int(std::lround(font.pixelSize() * m_view.scale))));
     m_editor->setFont(font);
     const AppColors &colors = m_theme.colors();
-    QPalette palette = m_editor->palette();
-    palette.setColor(QPalette::Base, Qt::transparent);
-    palette.setColor(QPalette::Text,
-                     slot->kind == CardTextSlot::Kind::entityName  ? colors.erdHeaderText
-                     : slot->kind == CardTextSlot::Kind::fieldName ? colors.erdFieldText
-                                                                   : colors.erdMutedText);
-    palette.setColor(QPalette::Highlight, colors.accent);
-    palette.setColor(QPalette::HighlightedText, colors.onAccent);
-    m_editor->setPalette(palette);
+    const QColor &text = slot->kind == CardTextSlot::Kind::entityName  ? colors.erdHeaderText
+                         : slot->kind == CardTextSlot::Kind::fieldName ? colors.erdFieldText
+                                                                       : colors.erdMutedText;
+    m_editor->setPalette(fieldPalette(m_editor->palette(), colors, text, colors.hintText));
     m_editor->setAlignment(slot->kind == CardTextSlot::Kind::fieldType ? Qt::AlignRight
                                                                        : Qt::AlignLeft);
     m_editor->setTextMargins(0, 0, 0, 0);

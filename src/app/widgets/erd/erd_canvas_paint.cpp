@@ -9,11 +9,13 @@
 
 #include "widgets/erd/erd_canvas.h"
 
+#include "theme/app_fonts.h"
 #include "theme/emoji_cache.h"
 #include "theme/icons.h"
 #include "theme/theme_state.h"
 #include "utils/text.h"
 #include "widgets/common/panel_paint.h"
+#include "widgets/common/shadow_tile.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -22,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 using kivora::Point;
 using kivora::erd::CardLayout;
@@ -145,60 +148,6 @@ void ErdCanvas::paintGrid(QPainter &p, const QRectF &exposed)
                  devicePixelRatioF());
 }
 
-const QPixmap &ErdCanvas::cardShadowTile()
-{
-    const AppColors &colors = m_theme.colors();
-    const double s = m_view.scale;
-    if (m_shadowTileScale == s && m_shadowTileColor == colors.erdShadow && !m_shadowTile.isNull())
-        return m_shadowTile;
-    // The shadow of a card whose straight edges are one pixel long: every card's is this one
-    // with its middle row and column stretched.
-    const double radius = kivora::erd::cardCornerRadius * s;
-    const SoftShadow shadow{cardShadow.offset * s, cardShadow.blur * s};
-    const int margin = int(std::ceil(shadow.blur + shadow.offset));
-    const int corner = int(std::ceil(radius));
-    const int side = 2 * (margin + corner) + 1;
-    const qreal ratio = devicePixelRatioF();
-    QImage tile(QSize(side, side) * ratio, QImage::Format_ARGB32_Premultiplied);
-    tile.setDevicePixelRatio(ratio);
-    tile.fill(Qt::transparent);
-    {
-        QPainter tp(&tile);
-        paintSoftShadow(tp, QRectF(margin, margin, 2 * corner + 1, 2 * corner + 1), radius,
-                        colors.erdShadow, shadow);
-    }
-    m_shadowTile = QPixmap::fromImage(tile);
-    m_shadowTileScale = s;
-    m_shadowTileColor = colors.erdShadow;
-    m_shadowTileMargin = margin;
-    return m_shadowTile;
-}
-
-void ErdCanvas::paintCardShadow(QPainter &p, const QRectF &box)
-{
-    const QPixmap &tile = cardShadowTile();
-    const qreal ratio = tile.devicePixelRatio();
-    const double side = tile.width() / ratio;
-    const double edge = (side - 1) / 2; // the margin and the corner
-    const double margin = m_shadowTileMargin;
-    const QRectF outer = box.adjusted(-margin, -margin, margin, margin);
-    // Eight pieces around the card; the middle lies under the card and is not drawn.
-    const double xs[] = {outer.left(), outer.left() + edge, outer.right() - edge, outer.right()};
-    const double ys[] = {outer.top(), outer.top() + edge, outer.bottom() - edge, outer.bottom()};
-    const double sx[] = {0, edge, edge + 1, side};
-    for (int row = 0; row < 3; ++row) {
-        for (int col = 0; col < 3; ++col) {
-            if (row == 1 && col == 1)
-                continue;
-            const QRectF target(QPointF(xs[col], ys[row]), QPointF(xs[col + 1], ys[row + 1]));
-            const QRectF source(QPointF(sx[col], sx[row]) * ratio,
-                                QPointF(sx[col + 1], sx[row + 1]) * ratio);
-            if (target.width() > 0 && target.height() > 0)
-                p.drawPixmap(target, tile, source);
-        }
-    }
-}
-
 void ErdCanvas::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
@@ -211,11 +160,17 @@ void ErdCanvas::paintEvent(QPaintEvent *event)
     p.setRenderHint(QPainter::Antialiasing);
     paintRelations(p, visible);
     paintBadges(p, visible);
+    // Every card's shadow is one tile at the current scale and look, stretched to the card.
+    const double s = m_view.scale;
+    std::optional<StretchedShadow> shadow;
+    if (s >= shadowScale)
+        shadow.emplace(kivora::erd::cardCornerRadius * s, m_theme.colors().erdShadow,
+                       SoftShadow{cardShadow.offset * s, cardShadow.blur * s}, devicePixelRatioF());
     const auto &cards = m_layout.cards();
     for (std::size_t i = 0; i < cards.size(); ++i) {
         // Room for the shadow and the rings around the card.
         if (toQRect(cards[i].card).adjusted(-12, -12, 12, 16).intersects(visible))
-            paintCard(p, i);
+            paintCard(p, i, shadow ? &*shadow : nullptr);
     }
 }
 
@@ -327,7 +282,7 @@ void ErdCanvas::paintBadges(QPainter &p, const QRectF &visible) const
     }
 }
 
-void ErdCanvas::paintCard(QPainter &p, std::size_t index)
+void ErdCanvas::paintCard(QPainter &p, std::size_t index, const StretchedShadow *shadow) const
 {
     const AppColors &colors = m_theme.colors();
     const CardLayout &c = m_layout.cards()[index];
@@ -337,8 +292,8 @@ void ErdCanvas::paintCard(QPainter &p, std::size_t index)
     const double radius = kivora::erd::cardCornerRadius * s;
     const bool isSource = m_relationMode && m_sourceId && *m_sourceId == entity.id;
 
-    if (s >= shadowScale)
-        paintCardShadow(p, box);
+    if (shadow)
+        shadow->paint(p, box);
     // Square corners need no smoothing.
     const bool rounded = radius >= smallestRoundedCorner;
     p.setRenderHint(QPainter::Antialiasing, rounded);

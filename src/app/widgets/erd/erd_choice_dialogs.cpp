@@ -5,16 +5,16 @@
 
 #include "erd/erd_canvas_data.h"
 #include "erd/erd_geometry.h"
+#include "theme/app_fonts.h"
 #include "theme/emoji_cache.h"
 #include "theme/theme_state.h"
 #include "utils/text.h"
+#include "widgets/common/color_swatches.h"
 #include "widgets/common/painted_button.h"
-#include "widgets/common/panel_paint.h"
 #include "widgets/common/text_button.h"
 #include "widgets/common/themed_dialog.h"
 #include "widgets/common/themed_label.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
@@ -37,14 +37,25 @@ constexpr int emojiSize = 20;
 constexpr QSizeF badgeSize(36, 22);
 constexpr qreal badgeRadius = 6;
 
-constexpr int swatchSide = 34;
-constexpr int swatchGap = 10;
-constexpr int swatchesPerRow = 4;
 constexpr qreal ringWidth = 2.5;
-constexpr SoftShadow swatchGlow{0, 8};
+
+// The header colours as circles in rows of four, each a button of its own. The colour in use
+// glows and wears a white ring inside its edge; the one the keyboard reached, a ring well inside.
+constexpr ColorSwatches::Style headerSwatches{
+    .side = 34,
+    .gap = 10,
+    .columns = 4,
+    .margin = 10, // room for the glow around the circles at the edges
+    .colorInset = 0.5,
+    .current = {&AppColors::erdSwatchRing, ringWidth, 0.5 + ringWidth / 2},
+    .keyboard = {&AppColors::primaryText, 2, 6.5},
+    .glowAlpha = 0.6f,
+    .glow = {0, 8},
+    .behaviour = ColorSwatches::Behaviour::buttons,
+};
 
 // Up and Down walk the entries of a dialog, Return picks one; Space is the button's own.
-void stepOrPick(QAbstractButton *button, QKeyEvent *event, int columns = 1)
+void stepOrPick(QAbstractButton *button, QKeyEvent *event)
 {
     QWidget *parent = button->parentWidget();
     const QList<QAbstractButton *> peers =
@@ -57,16 +68,13 @@ void stepOrPick(QAbstractButton *button, QKeyEvent *event, int columns = 1)
         button->click();
         return;
     case Qt::Key_Down:
-        to = at + columns;
+        to = at + 1;
         break;
     case Qt::Key_Up:
-        to = at - columns;
+        to = at - 1;
         break;
     case Qt::Key_Right:
-        to = columns > 1 ? at + 1 : -1;
-        break;
     case Qt::Key_Left:
-        to = columns > 1 ? at - 1 : -1;
         break;
     default:
         event->ignore();
@@ -126,79 +134,6 @@ protected:
 
 private:
     ErdChoice m_choice;
-};
-
-// One colour of the header palette: a circle, ringed in white when it is the colour in use.
-class Swatch final : public PaintedButton {
-public:
-    Swatch(std::size_t index, bool current, const ThemeState &theme, QWidget *parent)
-        : PaintedButton(theme, parent), m_index(index), m_current(current)
-    {
-        setObjectName(QStringLiteral("headerColor_%1").arg(index));
-        setAccessibleName(QStringLiteral("헤더 색상 %1").arg(index + 1));
-        setFocusPolicy(Qt::StrongFocus);
-        setFixedSize(swatchSide, swatchSide);
-    }
-
-    std::size_t index() const { return m_index; }
-    bool isCurrent() const { return m_current; }
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if (event->key() == Qt::Key_Space)
-            PaintedButton::keyPressEvent(event);
-        else
-            stepOrPick(this, event, swatchesPerRow);
-    }
-
-    void paintEvent(QPaintEvent *) override
-    {
-        const AppColors &colors = theme().colors();
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF circle = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        QColor fill = erdHeaderColor(m_index);
-        if (underMouse())
-            fill = fill.lighter(110);
-        p.setPen(Qt::NoPen);
-        p.setBrush(fill);
-        p.drawEllipse(circle);
-        p.setBrush(Qt::NoBrush);
-        if (m_current) {
-            p.setPen(QPen(colors.erdSwatchRing, ringWidth));
-            p.drawEllipse(
-                circle.adjusted(ringWidth / 2, ringWidth / 2, -ringWidth / 2, -ringWidth / 2));
-        }
-        if (showsFocusRing()) {
-            p.setPen(QPen(colors.primaryText, 2));
-            p.drawEllipse(circle.adjusted(6, 6, -6, -6));
-        }
-    }
-
-private:
-    std::size_t m_index;
-    bool m_current;
-};
-
-// The swatches in rows; it paints the glow of the colour in use behind its circle.
-class SwatchGrid final : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        for (QObject *child : children()) {
-            auto *swatch = dynamic_cast<Swatch *>(child);
-            if (!swatch || !swatch->isCurrent())
-                continue;
-            QColor glow = erdHeaderColor(swatch->index());
-            glow.setAlphaF(0.6f);
-            paintSoftShadow(p, swatch->geometry(), swatchSide / 2.0, glow, swatchGlow);
-        }
-    }
 };
 
 ThemedDialog *makeDialog(QWidget *over, const ThemeState &theme, const QString &name,
@@ -283,22 +218,22 @@ ThemedDialog *showHeaderColorPicker(QWidget *over, const ThemeState &theme,
     QVBoxLayout *layout = nullptr;
     ThemedDialog *dialog =
         makeDialog(over, theme, QStringLiteral("headerColor"), QStringLiteral("헤더 색상"), layout);
-    auto *grid = new SwatchGrid(dialog);
-    auto *rows = new QGridLayout(grid);
-    // Room for the glow around the circles at the edges.
-    rows->setContentsMargins(swatchGap, swatchGap, swatchGap, swatchGap);
-    rows->setSpacing(swatchGap);
     constexpr auto palette = std::size_t(kivora::erd::headerPaletteSize);
+    std::vector<QColor> colors;
+    QStringList names;
     for (std::size_t i = 0; i < palette; ++i) {
-        const bool isCurrent = current && *current == std::int64_t(i);
-        auto *swatch = new Swatch(i, isCurrent, theme, grid);
-        rows->addWidget(swatch, int(i / swatchesPerRow), int(i % swatchesPerRow));
-        QObject::connect(swatch, &QAbstractButton::clicked, dialog,
-                         [dialog, i] { dialog->done(int(i) + 1); });
-        if (isCurrent || i == 0)
-            dialog->setInitialFocus(swatch);
+        colors.push_back(erdHeaderColor(i));
+        names << QStringLiteral("헤더 색상 %1").arg(i + 1);
     }
-    layout->addWidget(grid, 0, Qt::AlignHCenter);
+    auto *swatches = new ColorSwatches(std::move(colors), headerSwatches, theme, dialog);
+    swatches->setObjectName(QStringLiteral("headerColors"));
+    swatches->setSwatchNames(std::move(names));
+    if (current && *current >= 0 && *current < std::int64_t(palette))
+        swatches->setCurrent(std::size_t(*current));
+    QObject::connect(swatches, &ColorSwatches::chosen, dialog,
+                     [dialog](std::size_t i) { dialog->done(int(i) + 1); });
+    dialog->setInitialFocus(swatches);
+    layout->addWidget(swatches, 0, Qt::AlignHCenter);
     QObject::connect(dialog, &QDialog::finished, dialog, [picked = std::move(picked)](int result) {
         if (result > 0)
             picked(result - 1);

@@ -1,5 +1,6 @@
 #include "widgets/erd/erd_chrome.h"
 
+#include "theme/app_fonts.h"
 #include "theme/icons.h"
 #include "theme/theme_state.h"
 #include "widgets/common/icon_button.h"

@@ -4,6 +4,7 @@
 
 #include "controller_bridge.h"
 #include "erd/sql_generator.h"
+#include "theme/app_fonts.h"
 #include "theme/theme_state.h"
 #include "utils/text.h"
 #include "widgets/common/question_dialog.h"

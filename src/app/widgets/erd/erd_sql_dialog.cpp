@@ -3,6 +3,7 @@
 #include "widgets/erd/erd_dialogs.h"
 
 #include "platform/clipboard.h"
+#include "theme/app_fonts.h"
 #include "theme/emoji_cache.h"
 #include "theme/icons.h"
 #include "theme/theme_state.h"

@@ -6,6 +6,7 @@
 #include "controller_bridge.h"
 #include "models/page_model.h"
 #include "providers/workspace_provider.h"
+#include "theme/app_fonts.h"
 #include "theme/theme_state.h"
 #include "widgets/common/painted_button.h"
 #include "widgets/common/themed_menu.h"

@@ -2,7 +2,7 @@
 
 // Sizes shared by the page tree's layout, painting and hit tests (internal to the sidebar).
 
-#include "theme/app_theme.h"
+#include "theme/app_fonts.h"
 
 #include <QFont>
 

@@ -3,7 +3,8 @@
 
 #include "widgets/sidebar/page_tree_view.h"
 
-#include "theme/app_theme.h"
+#include "theme/app_colors.h"
+#include "theme/app_fonts.h"
 #include "theme/emoji_cache.h"
 #include "theme/icons.h"
 #include "theme/theme_state.h"

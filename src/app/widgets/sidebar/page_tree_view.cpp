@@ -2,7 +2,6 @@
 
 #include "controller_bridge.h"
 #include "providers/workspace_provider.h"
-#include "theme/app_theme.h"
 #include "theme/theme_state.h"
 #include "utils/text.h"
 #include "widgets/sidebar/page_tree_metrics.h"

@@ -1,11 +1,12 @@
 #include "widgets/sidebar/save_state_button.h"
 
-#include "theme/app_theme.h"
+#include "theme/app_colors.h"
+#include "theme/app_fonts.h"
 #include "theme/theme_state.h"
+#include "widgets/common/spinner.h"
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QVariantAnimation>
 
 namespace {
 
@@ -16,6 +17,7 @@ constexpr int stateIconSize = 15;
 constexpr int iconLabelGap = 8;
 constexpr int arrowSize = 14;
 constexpr qreal ringStroke = 1.5;
+constexpr int spinMs = 900;
 
 } // namespace
 
@@ -24,15 +26,7 @@ SaveStateButton::SaveStateButton(const ThemeState &theme, QWidget *parent)
 {
     setFixedHeight(buttonHeight);
     setAccessibleName(label());
-    m_spin = new QVariantAnimation(this);
-    m_spin->setStartValue(0.0);
-    m_spin->setEndValue(360.0);
-    m_spin->setDuration(900);
-    m_spin->setLoopCount(-1);
-    connect(m_spin, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        m_angle = value.toReal();
-        update();
-    });
+    m_spinner = new Spinner(this, spinMs);
 }
 
 void SaveStateButton::setState(kivora::SaveState state)
@@ -41,10 +35,7 @@ void SaveStateButton::setState(kivora::SaveState state)
         return;
     m_state = state;
     // The ring turns only while it is shown, so an idle sidebar costs no repaints.
-    if (m_state == kivora::SaveState::saving)
-        m_spin->start();
-    else
-        m_spin->stop();
+    m_spinner->setTurning(m_state == kivora::SaveState::saving);
     setAccessibleName(label());
     update();
 }
@@ -77,11 +68,7 @@ void SaveStateButton::paintEvent(QPaintEvent *)
                           stateIconSize);
     const bool failed = m_state == kivora::SaveState::failed;
     if (m_state == kivora::SaveState::saving) {
-        QPen pen(colors.sidebarSecondaryText, ringStroke);
-        pen.setCapStyle(Qt::RoundCap);
-        p.setPen(pen);
-        const qreal inset = ringStroke / 2;
-        p.drawArc(stateBox.adjusted(inset, inset, -inset, -inset), int(-m_angle * 16), 270 * 16);
+        m_spinner->paint(p, stateBox, colors.sidebarSecondaryText, ringStroke);
     } else {
         paintIcon(p, failed ? Icon::errorCircle : Icon::cloudDone, stateBox, stateIconSize,
                   failed ? colors.destructive : colors.sidebarSecondaryText);

@@ -3,7 +3,7 @@
 #include "providers/save_state.h"
 #include "widgets/sidebar/sidebar_button.h"
 
-class QVariantAnimation;
+class Spinner;
 
 // The button at the foot of the sidebar. It tells whether the workspace is being written (a
 // turning ring and "저장 중..."), is safe ("저장됨") or has changes that could not be stored
@@ -23,6 +23,5 @@ protected:
 
 private:
     kivora::SaveState m_state = kivora::SaveState::saved;
-    QVariantAnimation *m_spin = nullptr;
-    qreal m_angle = 0;
+    Spinner *m_spinner = nullptr;
 };

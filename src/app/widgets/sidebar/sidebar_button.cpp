@@ -1,15 +1,13 @@
 #include "widgets/sidebar/sidebar_button.h"
 
-#include "theme/app_theme.h"
+#include "theme/app_colors.h"
+#include "theme/app_fonts.h"
 #include "theme/theme_state.h"
-#include "widgets/common/painted_button.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-
-#include <utility>
 
 namespace {
 
@@ -20,69 +18,32 @@ constexpr int iconLabelGap = 7;
 } // namespace
 
 SidebarPressable::SidebarPressable(const ThemeState &theme, QWidget *parent)
-    : QWidget(parent), m_theme(theme)
+    : PaintedButton(theme, parent)
 {
     setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
-    connect(&theme, &ThemeState::changed, this, qOverload<>(&QWidget::update));
-}
-
-void SidebarPressable::enterEvent(QEnterEvent *)
-{
-    m_hovered = true;
-    update();
-}
-
-void SidebarPressable::leaveEvent(QEvent *)
-{
-    m_hovered = false;
-    update();
-}
-
-void SidebarPressable::focusInEvent(QFocusEvent *event)
-{
-    m_keyboardFocus = isKeyboardFocus(event) || event->reason() == Qt::ShortcutFocusReason;
-    update();
-}
-
-void SidebarPressable::focusOutEvent(QFocusEvent *)
-{
-    m_keyboardFocus = false;
-    update();
+    // The rows stretch across the sidebar as plain widgets do, not as Qt's buttons.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
 
 void SidebarPressable::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton)
-        return QWidget::mousePressEvent(event);
-    m_pressed = true;
-    m_keyboardFocus = false;
-    update();
-}
-
-void SidebarPressable::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton)
-        return QWidget::mouseReleaseEvent(event);
-    const bool wasPressed = std::exchange(m_pressed, false);
-    if (wasPressed && rect().contains(event->position().toPoint()))
-        emit activated();
+    if (event->button() == Qt::LeftButton) {
+        forgetKeyboardFocus();
+        update();
+    }
+    PaintedButton::mousePressEvent(event);
 }
 
 void SidebarPressable::keyPressEvent(QKeyEvent *event)
 {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space:
-        if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
-            emit activated();
-            return;
-        }
-        break;
-    default:
-        break;
+    const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->key() == Qt::Key_Space && modifiers == Qt::NoModifier) {
+        click();
+        return;
     }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        return PaintedButton::keyPressEvent(event);
+    // Not QAbstractButton's: its arrows would walk the focus through the sidebar's buttons.
     QWidget::keyPressEvent(event);
 }
 

@@ -1,42 +1,26 @@
 #pragma once
 
 #include "theme/icons.h"
+#include "widgets/common/painted_button.h"
 
 #include <QString>
-#include <QWidget>
 
 class QPainter;
-class ThemeState;
 struct AppColors;
 
-// A painted control of the sidebar that acts on a click, on Enter or on Space. It shows the
-// hover background under the pointer, and the same background while it holds a focus the
-// keyboard gave it; a focus left behind by a click shows nothing.
-class SidebarPressable : public QWidget {
+// A painted button of the sidebar. It lights with the hover background under the pointer, and
+// with the same background instead of a ring while it holds a focus the keyboard gave it; a click
+// quiets that. Space presses it at once, as Enter does, and the arrows go on to the sidebar.
+class SidebarPressable : public PaintedButton {
     Q_OBJECT
 public:
     explicit SidebarPressable(const ThemeState &theme, QWidget *parent = nullptr);
 
-signals:
-    void activated();
-
 protected:
-    const ThemeState &theme() const { return m_theme; }
-    bool highlighted() const { return m_hovered || m_keyboardFocus; }
+    bool highlighted() const { return underMouse() || showsFocusRing(); }
 
-    void enterEvent(QEnterEvent *) override;
-    void leaveEvent(QEvent *) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *) override;
     void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-
-private:
-    const ThemeState &m_theme;
-    bool m_hovered = false;
-    bool m_keyboardFocus = false;
-    bool m_pressed = false;
 };
 
 // Icon (15) and label (13) on a rounded row: the action buttons under the workspace name and the

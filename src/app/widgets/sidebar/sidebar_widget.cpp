@@ -2,7 +2,8 @@
 
 #include "controller_bridge.h"
 #include "providers/workspace_provider.h"
-#include "theme/app_theme.h"
+#include "theme/app_colors.h"
+#include "theme/app_fonts.h"
 #include "theme/theme_state.h"
 #include "utils/text.h"
 #include "widgets/common/themed_menu.h"
@@ -71,11 +72,11 @@ SidebarWidget::SidebarWidget(ControllerBridge &bridge, const ThemeState &theme, 
     bottom->addWidget(m_saveButton);
     layout->addLayout(bottom);
 
-    connect(m_searchButton, &SidebarPressable::activated, this, &SidebarWidget::searchRequested);
-    connect(m_homeButton, &SidebarPressable::activated, this, &SidebarWidget::goHome);
-    connect(m_calendarButton, &SidebarPressable::activated, this,
+    connect(m_searchButton, &QAbstractButton::clicked, this, &SidebarWidget::searchRequested);
+    connect(m_homeButton, &QAbstractButton::clicked, this, &SidebarWidget::goHome);
+    connect(m_calendarButton, &QAbstractButton::clicked, this,
             [this] { m_bridge.provider().navigateToCalendar(); });
-    connect(m_saveButton, &SidebarPressable::activated, this, &SidebarWidget::openSaveMenu);
+    connect(m_saveButton, &QAbstractButton::clicked, this, &SidebarWidget::openSaveMenu);
     connect(&bridge, &ControllerBridge::changed, this, &SidebarWidget::sync);
     connect(&theme, &ThemeState::changed, this, qOverload<>(&QWidget::update));
     sync(kivora::WorkspaceChanges::of(kivora::WorkspaceChanges::store));

@@ -2,8 +2,10 @@
 
 #include "controller_bridge.h"
 #include "providers/workspace_provider.h"
-#include "theme/app_theme.h"
+#include "theme/app_colors.h"
+#include "theme/app_fonts.h"
 #include "theme/icons.h"
+#include "theme/palettes.h"
 #include "theme/theme_state.h"
 #include "utils/text.h"
 #include "widgets/common/painted_button.h"
@@ -68,14 +70,8 @@ void WorkspaceHeader::setName(const QString &name)
 void WorkspaceHeader::applyFieldLook()
 {
     const AppColors &colors = m_theme.colors();
-    QPalette palette = m_field->palette();
-    palette.setColor(QPalette::Base, Qt::transparent);
-    palette.setColor(QPalette::Window, Qt::transparent);
-    palette.setColor(QPalette::Text, colors.sidebarText);
-    palette.setColor(QPalette::Highlight, colors.accent);
-    palette.setColor(QPalette::HighlightedText, colors.onAccent);
-    palette.setColor(QPalette::PlaceholderText, colors.hintText);
-    m_field->setPalette(palette);
+    m_field->setPalette(
+        fieldPalette(m_field->palette(), colors, colors.sidebarText, colors.hintText));
 }
 
 void WorkspaceHeader::resizeEvent(QResizeEvent *)

@@ -1,10 +1,6 @@
-#include "theme/app_theme.h"
+#include "theme/app_colors.h"
 
 #include "calendar/calendar_dates.h"
-#include "theme/emoji_cache.h"
-
-#include <QFontMetrics>
-#include <QGuiApplication>
 
 #include <array>
 
@@ -21,65 +17,119 @@ namespace {
 
 // Every colour member, so blending and tests can walk them all.
 constexpr std::array colorMembers{
-    &AppColors::accent,           &AppColors::onAccent,
-    &AppColors::windowBackground, &AppColors::surface,
-    &AppColors::primaryText,      &AppColors::secondaryText,
-    &AppColors::icon,             &AppColors::divider,
-    &AppColors::hintText,         &AppColors::checkboxBorder,
-    &AppColors::onSurface,        &AppColors::sidebarBg,
-    &AppColors::sidebarText,      &AppColors::sidebarSecondaryText,
-    &AppColors::sidebarHoverBg,   &AppColors::sidebarActiveBg,
-    &AppColors::panelDivider,     &AppColors::nameFieldFill,
-    &AppColors::nameFieldBorder,  &AppColors::destructive,
-    &AppColors::favoriteStar,     &AppColors::menuBackground,
-    &AppColors::menuBorder,       &AppColors::menuHighlight,
+    &AppColors::accent,
+    &AppColors::onAccent,
+    &AppColors::windowBackground,
+    &AppColors::surface,
+    &AppColors::primaryText,
+    &AppColors::secondaryText,
+    &AppColors::icon,
+    &AppColors::divider,
+    &AppColors::hintText,
+    &AppColors::checkboxBorder,
+    &AppColors::onSurface,
+    &AppColors::sidebarBg,
+    &AppColors::sidebarText,
+    &AppColors::sidebarSecondaryText,
+    &AppColors::sidebarHoverBg,
+    &AppColors::sidebarActiveBg,
+    &AppColors::panelDivider,
+    &AppColors::nameFieldFill,
+    &AppColors::nameFieldBorder,
+    &AppColors::destructive,
+    &AppColors::favoriteStar,
+    &AppColors::menuBackground,
+    &AppColors::menuBorder,
+    &AppColors::menuHighlight,
     &AppColors::mutedText,
-    &AppColors::breadcrumbChevron, &AppColors::titleHint,
-    &AppColors::continueWritingText, &AppColors::sidebarToggleBg,
-    &AppColors::sidebarToggleBorder, &AppColors::buttonHoverBg,
-    &AppColors::dialogBackground, &AppColors::dialogBorder,
-    &AppColors::dialogShadow,     &AppColors::optionBorder,
-    &AppColors::optionHoverBg,    &AppColors::optionChevron,
-    &AppColors::emojiTileBg,      &AppColors::logoGradientStart,
+    &AppColors::breadcrumbChevron,
+    &AppColors::titleHint,
+    &AppColors::continueWritingText,
+    &AppColors::sidebarToggleBg,
+    &AppColors::sidebarToggleBorder,
+    &AppColors::buttonHoverBg,
+    &AppColors::dialogBackground,
+    &AppColors::dialogBorder,
+    &AppColors::dialogShadow,
+    &AppColors::optionBorder,
+    &AppColors::optionHoverBg,
+    &AppColors::optionChevron,
+    &AppColors::emojiTileBg,
+    &AppColors::logoGradientStart,
     &AppColors::logoGradientEnd,
-    &AppColors::toastSuccessBg,   &AppColors::toastSuccessAccent,
-    &AppColors::toastErrorBg,     &AppColors::toastErrorAccent,
-    &AppColors::toastMessage,     &AppColors::toastClose,
+    &AppColors::toastSuccessBg,
+    &AppColors::toastSuccessAccent,
+    &AppColors::toastErrorBg,
+    &AppColors::toastErrorAccent,
+    &AppColors::toastMessage,
+    &AppColors::toastClose,
     &AppColors::toastShadow,
-    &AppColors::segmentBorder,    &AppColors::segmentSelectedBg,
-    &AppColors::searchBorder,     &AppColors::searchShadow,
-    &AppColors::searchText,       &AppColors::searchMutedText,
-    &AppColors::searchSecondaryText, &AppColors::searchChevron,
-    &AppColors::searchHighlight,  &AppColors::searchEmptyIcon,
-    &AppColors::keyCapBg,         &AppColors::keyCapBorder,
-    &AppColors::keyCapText,       &AppColors::modalBarrier,
-    &AppColors::blockHandleIcon,  &AppColors::blockHandleHoverBg,
-    &AppColors::checkedTodoText,  &AppColors::quoteBar,
-    &AppColors::calloutBg,        &AppColors::calloutBorder,
-    &AppColors::codeBg,           &AppColors::codeBorder,
-    &AppColors::codeHeaderText,   &AppColors::codePlaceholder,
-    &AppColors::dropIndicator,    &AppColors::snackbarBg,
-    &AppColors::snackbarText,     &AppColors::slashMenuShadow,
-    &AppColors::slashMenuText,    &AppColors::slashMenuMutedText,
-    &AppColors::slashTileBg,      &AppColors::slashTileIcon,
-    &AppColors::boardColumnBg,    &AppColors::boardColumnBorder,
-    &AppColors::boardDropFrame,   &AppColors::boardCardBg,
-    &AppColors::boardCardBorder,  &AppColors::boardCardShadow,
-    &AppColors::boardPlaceholderBg, &AppColors::boardPlaceholderBorder,
+    &AppColors::segmentBorder,
+    &AppColors::segmentSelectedBg,
+    &AppColors::searchBorder,
+    &AppColors::searchShadow,
+    &AppColors::searchText,
+    &AppColors::searchMutedText,
+    &AppColors::searchSecondaryText,
+    &AppColors::searchChevron,
+    &AppColors::searchHighlight,
+    &AppColors::searchEmptyIcon,
+    &AppColors::keyCapBg,
+    &AppColors::keyCapBorder,
+    &AppColors::keyCapText,
+    &AppColors::modalBarrier,
+    &AppColors::blockHandleIcon,
+    &AppColors::blockHandleHoverBg,
+    &AppColors::checkedTodoText,
+    &AppColors::quoteBar,
+    &AppColors::calloutBg,
+    &AppColors::calloutBorder,
+    &AppColors::codeBg,
+    &AppColors::codeBorder,
+    &AppColors::codeHeaderText,
+    &AppColors::codePlaceholder,
+    &AppColors::dropIndicator,
+    &AppColors::snackbarBg,
+    &AppColors::snackbarText,
+    &AppColors::slashMenuShadow,
+    &AppColors::slashMenuText,
+    &AppColors::slashMenuMutedText,
+    &AppColors::slashTileBg,
+    &AppColors::slashTileIcon,
+    &AppColors::boardColumnBg,
+    &AppColors::boardColumnBorder,
+    &AppColors::boardDropFrame,
+    &AppColors::boardCardBg,
+    &AppColors::boardCardBorder,
+    &AppColors::boardCardShadow,
+    &AppColors::boardPlaceholderBg,
+    &AppColors::boardPlaceholderBorder,
     &AppColors::boardInputBorder,
-    &AppColors::erdCanvasBg,      &AppColors::erdOutsideBg,
-    &AppColors::erdGridDot,       &AppColors::erdRelationLine,
-    &AppColors::erdRelationTarget, &AppColors::erdBadgeBg,
-    &AppColors::erdBadgeBorder,   &AppColors::erdBadgeText,
-    &AppColors::erdShadow,        &AppColors::erdCardBg,
-    &AppColors::erdCardBorder,    &AppColors::erdCardDivider,
-    &AppColors::erdHeaderText,    &AppColors::erdFieldText,
-    &AppColors::erdMutedText,     &AppColors::erdNotNull,
-    &AppColors::erdRowHoverBg,    &AppColors::erdToolbarBg,
+    &AppColors::erdCanvasBg,
+    &AppColors::erdOutsideBg,
+    &AppColors::erdGridDot,
+    &AppColors::erdRelationLine,
+    &AppColors::erdRelationTarget,
+    &AppColors::erdBadgeBg,
+    &AppColors::erdBadgeBorder,
+    &AppColors::erdBadgeText,
+    &AppColors::erdShadow,
+    &AppColors::erdCardBg,
+    &AppColors::erdCardBorder,
+    &AppColors::erdCardDivider,
+    &AppColors::erdHeaderText,
+    &AppColors::erdFieldText,
+    &AppColors::erdMutedText,
+    &AppColors::erdNotNull,
+    &AppColors::erdRowHoverBg,
+    &AppColors::erdToolbarBg,
     &AppColors::erdToolbarBorder,
-    &AppColors::erdBannerBg,      &AppColors::erdBannerText,
-    &AppColors::erdSwatchRing,    &AppColors::sqlCodeText,
-    &AppColors::sqlCodeBg,        &AppColors::toolActiveTint,
+    &AppColors::erdBannerBg,
+    &AppColors::erdBannerText,
+    &AppColors::erdSwatchRing,
+    &AppColors::sqlCodeText,
+    &AppColors::sqlCodeBg,
+    &AppColors::toolActiveTint,
     &AppColors::designCanvasBg,
     &AppColors::designGridDot,
     &AppColors::designSelection,
@@ -91,13 +141,16 @@ constexpr std::array colorMembers{
     &AppColors::designFieldBorder,
     &AppColors::designFieldBg,
     &AppColors::designSwatchBorder,
-    &AppColors::designSwatchNoneBg,
-    &AppColors::designSwatchNoneCross,
+    &AppColors::swatchNoneBg,
+    &AppColors::swatchNoneCross,
     &AppColors::designDeleteText,
     &AppColors::designDeleteBg,
-    &AppColors::calendarText,     &AppColors::calendarMutedText,
-    &AppColors::calendarGridLine, &AppColors::calendarSelectedDayBg,
-    &AppColors::calendarHoverTint, &AppColors::reminderChipBorder,
+    &AppColors::calendarText,
+    &AppColors::calendarMutedText,
+    &AppColors::calendarGridLine,
+    &AppColors::calendarSelectedDayBg,
+    &AppColors::calendarHoverTint,
+    &AppColors::reminderChipBorder,
     &AppColors::scheduleDeleteFill,
 };
 static_assert(colorMembers.size() * sizeof(QColor) == sizeof(AppColors),
@@ -245,8 +298,8 @@ const AppColors &colorsOf(Look look)
         .designFieldBorder = QColor(0xFFE0E0DC),
         .designFieldBg = QColor(0xFFFFFFFF),
         .designSwatchBorder = QColor(0xFFD1D5DB),
-        .designSwatchNoneBg = QColor(0xFFFFFFFF),
-        .designSwatchNoneCross = QColor(0xFFEB5757),
+        .swatchNoneBg = QColor(0xFFFFFFFF),
+        .swatchNoneCross = QColor(0xFFEB5757),
         .designDeleteText = QColor(0xFFEF4444),
         .designDeleteBg = withAlpha(QColor(0xFFEF4444), 0.08),
         .calendarText = QColor(0xFF1A1A1A),
@@ -382,8 +435,8 @@ const AppColors &colorsOf(Look look)
         .designFieldBorder = QColor(0xFF3A3A3A),
         .designFieldBg = QColor(0xFF252525),
         .designSwatchBorder = QColor(0xFF4B5563),
-        .designSwatchNoneBg = QColor(0xFFFFFFFF),
-        .designSwatchNoneCross = QColor(0xFFEB5757),
+        .swatchNoneBg = QColor(0xFFFFFFFF),
+        .swatchNoneCross = QColor(0xFFEB5757),
         .designDeleteText = QColor(0xFFEF4444),
         .designDeleteBg = withAlpha(QColor(0xFFEF4444), 0.12),
         .calendarText = QColor(0xFFFFFFFF),
@@ -418,188 +471,4 @@ AppColors blend(const AppColors &from, const AppColors &to, qreal t)
     for (QColor AppColors::*member : colorMembers)
         result.*member = mixColor(from.*member, to.*member, t);
     return result;
-}
-
-QPalette titleFieldPalette(QPalette palette, const AppColors &colors)
-{
-    palette.setColor(QPalette::Text, colors.primaryText);
-    palette.setColor(QPalette::PlaceholderText, colors.titleHint);
-    palette.setColor(QPalette::Base, Qt::transparent);
-    palette.setColor(QPalette::Window, Qt::transparent);
-    palette.setColor(QPalette::Highlight, colors.accent);
-    palette.setColor(QPalette::HighlightedText, colors.onAccent);
-    return palette;
-}
-
-QPalette themedPalette(QPalette palette, const AppColors &colors, const QColor &background)
-{
-    palette.setColor(QPalette::Window, background);
-    palette.setColor(QPalette::Base, colors.surface);
-    palette.setColor(QPalette::WindowText, colors.primaryText);
-    palette.setColor(QPalette::Text, colors.primaryText);
-    palette.setColor(QPalette::ButtonText, colors.primaryText);
-    palette.setColor(QPalette::PlaceholderText, colors.hintText);
-    palette.setColor(QPalette::Highlight, colors.accent);
-    palette.setColor(QPalette::HighlightedText, colors.onAccent);
-    palette.setColor(QPalette::ToolTipBase, colors.dialogBackground);
-    palette.setColor(QPalette::ToolTipText, colors.primaryText);
-    return palette;
-}
-
-namespace {
-
-// Inter has no Hangul and no colour emoji; the fallbacks are named rather than left to
-// fontconfig, which may pick a Chinese or Japanese face for Korean text.
-void setAppFamilies(QFont &font)
-{
-    font.setFamilies({QStringLiteral("Inter"), QStringLiteral("Noto Sans CJK KR"),
-                      QStringLiteral("Noto Color Emoji")});
-}
-
-QFont appFont(int pixelSize, int weight)
-{
-    QFont font;
-    setAppFamilies(font);
-    font.setPixelSize(pixelSize);
-    font.setWeight(QFont::Weight(weight));
-    return font;
-}
-
-struct RoleSize {
-    TextRole role;
-    int size;
-    int weight;
-};
-
-// Sizes in logical pixels; the table's order is the enumeration's.
-constexpr RoleSize roleSizes[] = {
-    {TextRole::headlineMedium, 22, 700},
-    {TextRole::titleLarge, 16, 600},
-    {TextRole::titleMedium, 14, 500},
-    {TextRole::titleSmall, 13, 500},
-    {TextRole::bodyMedium, 14, 400},
-    {TextRole::bodySmall, 12, 400},
-    {TextRole::labelLarge, 14, 500},
-    {TextRole::label, 13, 400},
-    {TextRole::sectionLabel, 11, 600},
-    {TextRole::hint, 11, 400},
-    {TextRole::keyCap, 10, 400},
-    {TextRole::searchField, 15, 400},
-    {TextRole::breadcrumbCurrent, 13, 600},
-    {TextRole::pageTitle, 34, 700},
-    {TextRole::welcomeTitle, 28, 700},
-    {TextRole::workspaceName, 14, 600},
-    {TextRole::optionTitle, 14, 600},
-    {TextRole::dialogButton, 14, 600},
-    {TextRole::toastTitle, 14, 700},
-    {TextRole::boardColumnTitle, 13, 600},
-    {TextRole::boardCardTitle, 13, 500},
-    {TextRole::boardCount, 11, 400},
-    {TextRole::loaderLogoLetter, 30, 700},
-    {TextRole::welcomeLogoLetter, 36, 700},
-    {TextRole::headerLogoLetter, 14, 700},
-    {TextRole::erdEntityName, 13, 700},
-    {TextRole::erdFieldName, 12, 400},
-    {TextRole::erdKeyFieldName, 12, 600},
-    {TextRole::erdFieldType, 10, 400},
-    {TextRole::erdKeyMark, 12, 400},
-    {TextRole::erdNullMark, 9, 600},
-    {TextRole::erdAddField, 11, 400},
-    {TextRole::erdBadge, 7, 700},
-    {TextRole::sqlCode, 13, 400},
-    {TextRole::designZoom, 12, 500},
-    {TextRole::designPanelHeading, 13, 600},
-    {TextRole::designPropertyLabel, 11, 500},
-    {TextRole::designField, 12, 400},
-    {TextRole::designLayerName, 13, 400},
-    {TextRole::calendarMonthTitle, 18, 700},
-    {TextRole::calendarWeekday, 12, 500},
-    {TextRole::calendarDay, 13, 500},
-    {TextRole::calendarToday, 12, 700},
-    {TextRole::calendarChip, 11, 500},
-    {TextRole::calendarMore, 11, 400},
-    {TextRole::pickerHeader, 15, 600},
-    {TextRole::pickerCell, 14, 400},
-    {TextRole::pickerCellChosen, 14, 700},
-    {TextRole::scheduleDate, 16, 700},
-    {TextRole::scheduleFormLabel, 13, 600},
-    {TextRole::reminderChip, 12, 400},
-    {TextRole::reminderChipChosen, 12, 600},
-    {TextRole::timePickerDigits, 28, 500},
-};
-constexpr std::size_t roleCount = std::size(roleSizes);
-
-constexpr bool rolesInOrder()
-{
-    for (std::size_t i = 0; i < roleCount; ++i)
-        if (std::size_t(roleSizes[i].role) != i)
-            return false;
-    return true;
-}
-static_assert(rolesInOrder() && roleCount == std::size_t(TextRole::timePickerDigits) + 1,
-              "roleSizes must list every text role once, in the enumeration's order");
-
-QFont makeRoleFont(const RoleSize &role)
-{
-    if (role.role != TextRole::keyCap && role.role != TextRole::sqlCode)
-        return appFont(role.size, role.weight);
-    QFont font(QStringLiteral("monospace"));
-    font.setStyleHint(QFont::Monospace);
-    font.setPixelSize(role.size);
-    return font;
-}
-
-} // namespace
-
-QFont textFont(TextRole role)
-{
-    // Made once: painting asks for fonts on every frame.
-    static const std::array<QFont, roleCount> fonts = [] {
-        std::array<QFont, roleCount> made;
-        for (std::size_t i = 0; i < roleCount; ++i)
-            made[i] = makeRoleFont(roleSizes[i]);
-        return made;
-    }();
-    return fonts[std::size_t(role)];
-}
-
-QFont emojiFont(int pixelSize)
-{
-    return appFont(pixelSize, 400);
-}
-
-void warmUpFonts()
-{
-    for (int weight : {400, 500, 600, 700})
-        QFontMetrics(appFont(14, weight)).horizontalAdvance(QStringLiteral("Kivora 작업 공간"));
-    emojiPixmap(QStringLiteral("📄"), 13, 1.0);
-}
-
-void useAppFont()
-{
-    QFont font = QGuiApplication::font();
-    setAppFamilies(font);
-    QGuiApplication::setFont(font);
-}
-
-namespace {
-
-TextStyle blockStyle(const AppColors &colors, int size, int weight, qreal lineHeight)
-{
-    return {appFont(size, weight), colors.onSurface, lineHeight};
-}
-
-} // namespace
-
-TextStyle blockHeading1(const AppColors &colors) { return blockStyle(colors, 28, 700, 1.3); }
-TextStyle blockHeading2(const AppColors &colors) { return blockStyle(colors, 22, 700, 1.3); }
-TextStyle blockHeading3(const AppColors &colors) { return blockStyle(colors, 18, 600, 1.3); }
-TextStyle blockBody(const AppColors &colors) { return blockStyle(colors, 15, 400, 1.65); }
-
-TextStyle blockQuote(const AppColors &colors)
-{
-    TextStyle style = blockStyle(colors, 15, 400, 1.65);
-    style.font.setItalic(true);
-    style.color.setAlphaF(0.7f);
-    return style;
 }

@@ -1,8 +1,6 @@
 #pragma once
 
 #include <QColor>
-#include <QFont>
-#include <QPalette>
 
 #include <cstddef>
 #include <cstdint>
@@ -171,8 +169,8 @@ struct AppColors {
     QColor toolActiveTint;
     // The design canvas: its background and dots, the selection's outline, grips and line
     // overlay with the grips' inside; the bar over it and the side panels with their outline;
-    // the selected layer row; the properties' number fields; the colour swatches' thin frame,
-    // the "no colour" swatch and its cross; the delete button.
+    // the selected layer row; the properties' number fields and the colour swatches' thin frame;
+    // the delete button.
     QColor designCanvasBg;
     QColor designGridDot;
     QColor designSelection;
@@ -184,8 +182,9 @@ struct AppColors {
     QColor designFieldBorder;
     QColor designFieldBg;
     QColor designSwatchBorder;
-    QColor designSwatchNoneBg;
-    QColor designSwatchNoneCross;
+    // The swatch of no colour wherever colours are chosen: white, crossed out in red.
+    QColor swatchNoneBg;
+    QColor swatchNoneCross;
     QColor designDeleteText;
     QColor designDeleteBg;
     // The calendar: its texts (days of the shown month, and the muted neighbouring days and
@@ -213,111 +212,3 @@ QColor mixColor(const QColor &a, const QColor &b, qreal t);
 
 // Every colour of `from` moved the fraction `t` (0..1) towards `to`, for the change of look.
 AppColors blend(const AppColors &from, const AppColors &to, qreal t);
-
-// The palette of a page's big title field (the page header's, the card window's): the primary
-// text on nothing, the title's hint, the accent's selection.
-QPalette titleFieldPalette(QPalette palette, const AppColors &colors);
-
-// The application's palette for standard controls (fields, menus, scroll bars, tooltips) in the
-// look `colors`, on the background `background`, starting from `palette`.
-QPalette themedPalette(QPalette palette, const AppColors &colors, const QColor &background);
-
-// Every text's size and weight, by the role the text plays; widgets take their fonts from here
-// and never spell a size of their own. The first seven are roles of the text theme; the others
-// are named for their use where none of those has the size.
-enum class TextRole {
-    headlineMedium, // the start-up screen's name
-    titleLarge,     // every dialog's title
-    titleMedium,    // an entry's title in the search panel and the slash menu
-    titleSmall,     // the current page's row, the look choice's segments
-    bodyMedium,     // running text: messages, notices, the slash menu's field
-    bodySmall,      // second lines and descriptions under a title, the save state, trashed rows
-    labelLarge,     // the text of a filled button
-    label,          // rows, buttons and fields of the sidebar, breadcrumb, menus and settings;
-                    // short messages of empty views and toasts
-    sectionLabel,   // the small titles above groups of rows (letter spacing by the caller)
-    hint,           // key and shortcut hints beside an entry
-    keyCap,         // the monospaced key names in the search panel's footer
-    searchField,    // the search panel's query
-    breadcrumbCurrent,
-    pageTitle,
-    welcomeTitle,
-    workspaceName, // the sidebar header's
-    optionTitle,   // a kind's title in the page type dialog
-    dialogButton,  // the text buttons of a dialog
-    toastTitle,
-    boardColumnTitle, // a board column's title field
-    boardCardTitle,   // a card's title on its tile and on the dragged copy
-    boardCount,       // the number of cards beside a column's title
-    // The first letter on the logo squares of the start-up screen, the welcome view and the
-    // sidebar's header.
-    loaderLogoLetter,
-    welcomeLogoLetter,
-    headerLogoLetter,
-    // Entity cards on the diagram canvas, at scale 1: the table name, a column's name (a key
-    // column's in semibold), its type, the key and nullability marks, "컬럼 추가", and the
-    // cardinality badge.
-    erdEntityName,
-    erdFieldName,
-    erdKeyFieldName,
-    erdFieldType,
-    erdKeyMark,
-    erdNullMark,
-    erdAddField,
-    erdBadge,
-    // The SQL result's monospaced text.
-    sqlCode,
-    // The design canvas: the zoom read-out, the side panels' headings, the properties' labels
-    // and fields, a layer's name, the delete button.
-    designZoom,
-    designPanelHeading,
-    designPropertyLabel,
-    designField,
-    designLayerName,
-    // The calendar: the toolbar's month, the weekday names, a day's number (today's in bold on
-    // its circle), a schedule chip's title and the "+N 더보기" line.
-    calendarMonthTitle,
-    calendarWeekday,
-    calendarDay,
-    calendarToday,
-    calendarChip,
-    calendarMore,
-    // The month picker's header and its cells (the highlighted one heavier).
-    pickerHeader,
-    pickerCell,
-    pickerCellChosen,
-    // The schedule dialog: the day in its header, the form's heading, a reminder chip (chosen:
-    // heavier), and the time picker's hour and minute.
-    scheduleDate,
-    scheduleFormLabel,
-    reminderChip,
-    reminderChipChosen,
-    timePickerDigits,
-};
-
-// The font of `role`: "Inter" falling back to the Hangul and emoji faces (the key caps:
-// monospace).
-QFont textFont(TextRole role);
-// "Inter" with those fallbacks at a pixel size that is no text's: an emoji drawn at an icon's
-// size.
-QFont emojiFont(int pixelSize);
-// Makes Inter with those fallbacks the application's font, for Qt's own controls too.
-void useAppFont();
-// Opens every face the first screen draws with (Inter and the Hangul face in each weight, the
-// colour emoji): about 35 ms of file reading and parsing that otherwise falls on the first
-// frame. Worth calling while the UI thread would wait anyway.
-void warmUpFonts();
-
-// A text's font, colour and line height (a multiple of the pixel size).
-struct TextStyle {
-    QFont font;
-    QColor color;
-    qreal lineHeight = 0;
-};
-
-// The texts of note blocks, in the colour scheme's on-surface colour.
-TextStyle blockHeading1(const AppColors &colors);
-TextStyle blockHeading2(const AppColors &colors);
-TextStyle blockHeading3(const AppColors &colors);
-TextStyle blockBody(const AppColors &colors);
-TextStyle blockQuote(const AppColors &colors);
