@@ -38,6 +38,31 @@ void ControllerBridge::flush()
     emit changed(changes);
 }
 
+bool ControllerBridge::undo()
+{
+    const std::optional<kivora::WorkspaceEdit::Where> where = m_provider.undo();
+    if (!where)
+        return false;
+    flush();
+    emit stepShown(*where);
+    return true;
+}
+
+bool ControllerBridge::redo()
+{
+    const std::optional<kivora::WorkspaceEdit::Where> where = m_provider.redo();
+    if (!where)
+        return false;
+    flush();
+    emit stepShown(*where);
+    return true;
+}
+
+bool ControllerBridge::undoStep(std::uint64_t stepId)
+{
+    return stepId != 0 && m_provider.latestStep() == stepId && undo();
+}
+
 void ControllerBridge::createPage(kivora::PageType type, std::optional<std::string> parentId)
 {
     m_titleToEdit = m_provider.createPage(type, std::move(parentId)).id;

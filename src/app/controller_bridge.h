@@ -1,6 +1,7 @@
 #pragma once
 
 #include "providers/workspace_changes.h"
+#include "providers/workspace_edit.h"
 
 #include <QObject>
 
@@ -40,8 +41,20 @@ public:
     // the queued emission then has nothing left to say.
     void flush();
 
+    // Takes back the latest step (or makes again the latest taken back), with every screen
+    // current, then tells where it was made so the screen showing it can bring it into view.
+    // False when there was nothing to. (A caller with a field that may be composing commits
+    // the composition first.)
+    bool undo();
+    bool redo();
+    // Takes back the step `stepId` when it is still the latest: for an offer made right after
+    // it, which any later edit outdates.
+    bool undoStep(std::uint64_t stepId);
+
 signals:
     void changed(const kivora::WorkspaceChanges &changes);
+    // An undo or redo put back what was made here.
+    void stepShown(const kivora::WorkspaceEdit::Where &where);
 
 private:
     void onNotified(const kivora::WorkspaceChanges &changes);

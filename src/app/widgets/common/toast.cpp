@@ -30,6 +30,7 @@ constexpr qreal messageLineHeight = 1.4;
 constexpr int messageGap = 3;
 constexpr int closeSize = 16;
 constexpr int closeGap = 8;
+constexpr int actionGap = 6;
 constexpr SoftShadow cardShadow{4, 16};
 // Room around the card for its shadow.
 constexpr int margin = int(cardShadow.blur);
@@ -43,13 +44,14 @@ QPointer<TopRightToast> s_current;
 
 void showTopRightToast(QWidget *window, const ThemeState &theme, ToastType type,
                        const QString &title, const QString &message,
-                       std::chrono::milliseconds duration)
+                       std::chrono::milliseconds duration, std::optional<ToastAction> action)
 {
     if (s_current)
         delete s_current.data(); // replaced at once, without leaving
     if (!window)
         return;
-    s_current = new TopRightToast(window->window(), theme, type, title, message, duration);
+    s_current = new TopRightToast(window->window(), theme, type, title, message, duration,
+                                  std::move(action));
 }
 
 TopRightToast *TopRightToast::current()
@@ -63,9 +65,10 @@ int TopRightToast::leaveDelayFor(std::chrono::milliseconds duration)
 }
 
 TopRightToast::TopRightToast(QWidget *window, const ThemeState &theme, ToastType type,
-                             QString title, QString message, std::chrono::milliseconds duration)
+                             QString title, QString message, std::chrono::milliseconds duration,
+                             std::optional<ToastAction> action)
     : QWidget(window), m_theme(theme), m_type(type), m_title(std::move(title)),
-      m_message(std::move(message))
+      m_message(std::move(message)), m_action(std::move(action))
 {
     setObjectName(QStringLiteral("toast"));
     setAttribute(Qt::WA_NoSystemBackground);
@@ -190,6 +193,15 @@ void TopRightToast::relayout()
         y += lineHeight;
     }
     layout.endLayout();
+    m_actionRect = {};
+    if (m_action) {
+        const QFontMetrics actionMetrics(textFont(TextRole::toastTitle));
+        y += actionGap;
+        m_actionRect =
+            QRect(margin + textLeft, int(std::ceil(y)),
+                  actionMetrics.horizontalAdvance(m_action->text), actionMetrics.height());
+        y = m_actionRect.bottom() + 1;
+    }
 
     const int textBottom = int(std::ceil(y)) - margin;
     const int cardHeight = std::max(iconSize, textBottom - paddingY) + 2 * paddingY;
@@ -235,6 +247,14 @@ void TopRightToast::paintEvent(QPaintEvent *)
     for (const TextLine &line : m_messageLines)
         p.drawText(line.origin, line.text);
 
+    if (m_action) {
+        QFont font = textFont(TextRole::toastTitle);
+        font.setUnderline(m_actionHovered);
+        p.setFont(font);
+        p.setPen(colors.accent);
+        p.drawText(m_actionRect, Qt::AlignLeft | Qt::AlignVCenter, m_action->text);
+    }
+
     QColor cross = colors.toastClose;
     if (m_closeHovered)
         cross.setAlphaF(std::min(1.0f, cross.alphaF() * 1.8f));
@@ -243,18 +263,22 @@ void TopRightToast::paintEvent(QPaintEvent *)
 
 void TopRightToast::mouseMoveEvent(QMouseEvent *event)
 {
-    const bool hovered = m_closeRect.adjusted(-4, -4, 4, 4).contains(event->position().toPoint());
-    if (hovered != m_closeHovered) {
+    const QPoint at = event->position().toPoint();
+    const bool hovered = m_closeRect.adjusted(-4, -4, 4, 4).contains(at);
+    const bool onAction = m_actionRect.adjusted(-4, -4, 4, 4).contains(at);
+    if (hovered != m_closeHovered || onAction != m_actionHovered) {
         m_closeHovered = hovered;
-        setCursor(hovered ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        m_actionHovered = onAction;
+        setCursor(hovered || onAction ? Qt::PointingHandCursor : Qt::ArrowCursor);
         update();
     }
 }
 
 void TopRightToast::leaveEvent(QEvent *)
 {
-    if (m_closeHovered) {
+    if (m_closeHovered || m_actionHovered) {
         m_closeHovered = false;
+        m_actionHovered = false;
         unsetCursor();
         update();
     }
@@ -262,8 +286,18 @@ void TopRightToast::leaveEvent(QEvent *)
 
 void TopRightToast::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (event->button() != Qt::LeftButton)
+        return;
     // A few pixels of slack: the cross is small.
-    if (event->button() == Qt::LeftButton &&
-        m_closeRect.adjusted(-4, -4, 4, 4).contains(event->position().toPoint()))
+    const QPoint at = event->position().toPoint();
+    if (m_action && m_actionRect.adjusted(-4, -4, 4, 4).contains(at)) {
+        // Once: the toast goes, and what it offered with it.
+        auto run = std::exchange(m_action->run, {});
+        dismiss();
+        if (run)
+            run();
+        return;
+    }
+    if (m_closeRect.adjusted(-4, -4, 4, 4).contains(at))
         dismiss();
 }

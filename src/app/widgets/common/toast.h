@@ -5,6 +5,8 @@
 #include <QWidget>
 
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <vector>
 
 class QVariantAnimation;
@@ -12,11 +14,19 @@ class ThemeState;
 
 enum class ToastType { success, error };
 
+// A link under a toast's message that does something about what it tells ("실행 취소"); the
+// toast leaves once it is clicked.
+struct ToastAction {
+    QString text;
+    std::function<void()> run;
+};
+
 // Shows a card at the top right of `window` that slides in, waits and leaves by itself. Only
 // one toast is on screen: a new one removes the previous at once. Returns immediately.
 void showTopRightToast(QWidget *window, const ThemeState &theme, ToastType type,
                        const QString &title, const QString &message,
-                       std::chrono::milliseconds duration = std::chrono::seconds(3));
+                       std::chrono::milliseconds duration = std::chrono::seconds(3),
+                       std::optional<ToastAction> action = std::nullopt);
 
 // The card itself, a child of the window raised above the screens. It is 280 to 340 wide and as
 // high as its wrapped message needs; the widget also holds the room of the card's shadow.
@@ -31,7 +41,8 @@ public:
     enum class State { entering, shown, leaving };
 
     TopRightToast(QWidget *window, const ThemeState &theme, ToastType type, QString title,
-                  QString message, std::chrono::milliseconds duration);
+                  QString message, std::chrono::milliseconds duration,
+                  std::optional<ToastAction> action = std::nullopt);
     ~TopRightToast() override;
 
     // The toast on screen, or null.
@@ -50,6 +61,8 @@ public:
     QVariantAnimation *stay() const { return m_stay; }
     QRect cardRect() const { return m_cardRect; }
     QRect closeButtonRect() const { return m_closeRect; }
+    // Where the action's link is; empty without one.
+    QRect actionRect() const { return m_actionRect; }
 
     // Starts leaving, unless it is leaving already.
     void dismiss();
@@ -76,6 +89,9 @@ private:
     ToastType m_type;
     QString m_title;
     QString m_message;
+    std::optional<ToastAction> m_action;
+    QRect m_actionRect;
+    bool m_actionHovered = false;
     QVariantAnimation *m_stay = nullptr;
     QVariantAnimation *m_animation = nullptr;
     qreal m_progress = 0;

@@ -164,9 +164,13 @@ const std::optional<std::string> &DesignContentWidget::selectedId() const
 void DesignContentWidget::_loadData()
 {
     std::string text;
-    if (const std::optional<kivora::BlockModel> block =
-            m_bridge.provider().getDesignCanvasBlock(m_pageId))
-        text = block->text;
+    m_blockId.clear();
+    if (std::optional<kivora::BlockModel> block =
+            m_bridge.provider().getDesignCanvasBlock(m_pageId)) {
+        text = std::move(block->text);
+        m_blockId = block->id;
+    }
+    noteShownRevision();
     kivora::DesignDocumentRead read = kivora::readDesignDocument(text);
     m_elements = std::move(read.elements);
     m_unreadable = read.error.has_value();
@@ -201,6 +205,7 @@ void DesignContentWidget::_save()
         return;
     try {
         m_bridge.provider().updateDesignCanvasData(m_pageId, m_writer.write(m_elements));
+        noteShownRevision();
     } catch (const std::exception &e) {
         showTopRightToast(window(), m_theme, ToastType::error, QStringLiteral("저장 실패"),
                           errorText(e));
@@ -211,9 +216,19 @@ void DesignContentWidget::onChanged(const kivora::WorkspaceChanges &changes)
 {
     // A workspace loaded from a file replaces the stored document: this view would otherwise
     // write its old copy over the one just loaded.
-    if ((changes.flags & kivora::WorkspaceChanges::store) &&
+    // So does a version of the drawing made elsewhere, such as an undo.
+    const kivora::RawBlock *stored = m_bridge.provider().store().blocks.find(m_blockId);
+    const bool changedElsewhere =
+        changes.blockChanged(m_blockId) && stored && stored->revision() != m_shownRevision;
+    if (((changes.flags & kivora::WorkspaceChanges::store) || changedElsewhere) &&
         m_bridge.provider().store().pages.find(m_pageId))
         _loadData();
+}
+
+void DesignContentWidget::noteShownRevision()
+{
+    const kivora::RawBlock *stored = m_bridge.provider().store().blocks.find(m_blockId);
+    m_shownRevision = stored ? stored->revision() : 0;
 }
 
 void DesignContentWidget::startAnew()

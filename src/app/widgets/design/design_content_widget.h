@@ -61,6 +61,7 @@ protected:
 private:
     void _loadData();
     void _save();
+    void noteShownRevision();
     void onChanged(const kivora::WorkspaceChanges &changes);
     void startAnew();
     void finishDraw(kivora::DesignTool tool, const kivora::DrawOutcome &outcome);
@@ -78,6 +79,10 @@ private:
     kivora::DesignIdGenerator m_ids;
     kivora::DesignDocumentWriter m_writer;
     bool m_unreadable = false;
+    // The stored canvas block and the version of it this view last read or wrote: another
+    // version (an undo) is read again.
+    std::string m_blockId;
+    std::uint64_t m_shownRevision = 0;
     bool m_focusAsked = false;
 
     DesignLayerList *m_layers = nullptr;

@@ -75,6 +75,8 @@ void ErdContentWidget::_initData()
     m_data = {};
     QString unreadable;
     const std::optional<kivora::BlockModel> block = m_bridge.provider().getErdCanvasBlock(m_pageId);
+    m_blockId = block ? block->id : std::string();
+    noteShownRevision();
     // A new page's empty text stands for an empty diagram.
     if (block && !block->text.empty()) {
         try {
@@ -115,13 +117,24 @@ void ErdContentWidget::_save()
     if (m_unreadable)
         return;
     m_bridge.provider().updateErdCanvasData(m_pageId, m_data.toJsonString());
+    noteShownRevision();
+}
+
+void ErdContentWidget::noteShownRevision()
+{
+    const kivora::RawBlock *stored = m_bridge.provider().store().blocks.find(m_blockId);
+    m_shownRevision = stored ? stored->revision() : 0;
 }
 
 void ErdContentWidget::onChanged(const kivora::WorkspaceChanges &changes)
 {
     // A workspace loaded from a file replaces the stored diagram: this view would otherwise
     // write its old copy over the one just loaded.
-    if ((changes.flags & kivora::WorkspaceChanges::store) &&
+    // So does a version of the diagram made elsewhere, such as an undo.
+    const kivora::RawBlock *stored = m_bridge.provider().store().blocks.find(m_blockId);
+    const bool changedElsewhere =
+        changes.blockChanged(m_blockId) && stored && stored->revision() != m_shownRevision;
+    if (((changes.flags & kivora::WorkspaceChanges::store) || changedElsewhere) &&
         m_bridge.provider().store().pages.find(m_pageId)) {
         m_canvas->stopEditing();
         _initData();

@@ -67,6 +67,7 @@ protected:
 private:
     void _initData();
     void _save();
+    void noteShownRevision();
     void onChanged(const kivora::WorkspaceChanges &changes);
     void startNewDiagram();
     void placeChrome();
@@ -80,6 +81,10 @@ private:
     kivora::ErdCanvasData m_data;
     kivora::ErdIdSource m_ids;
     bool m_unreadable = false;
+    // The stored canvas block and the version of it this view last read or wrote: another
+    // version (an undo) is read again.
+    std::string m_blockId;
+    std::uint64_t m_shownRevision = 0;
     bool m_relationMode = false;
     std::optional<std::string> m_source;
 
