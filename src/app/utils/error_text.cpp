@@ -1,5 +1,6 @@
 #include "utils/error_text.h"
 
+#include "erd/sql_generator.h"
 #include "platform/file_dialogs.h"
 #include "platform/preferences_store.h"
 #include "providers/workspace_error.h"
@@ -163,6 +164,10 @@ QString errorText(const std::exception &error)
         return workspace->kind() == kivora::WorkspaceErrorKind::pageNotFound
                    ? QStringLiteral("페이지가 더 이상 없습니다")
                    : QStringLiteral("컬럼이 더 이상 없습니다");
+    // The core words a refused column itself, in the sentence kivora-cli prints too: which
+    // table and column to fix, and why.
+    if (dynamic_cast<const kivora::SqlRefusedError *>(&error))
+        return QString::fromUtf8(error.what());
     if (dynamic_cast<const std::bad_alloc *>(&error) ||
         dynamic_cast<const std::length_error *>(&error))
         return QStringLiteral("메모리가 부족해 끝내지 못했습니다");

@@ -8,9 +8,9 @@
 #include "theme/icons.h"
 #include "theme/text_styles.h"
 #include "theme/theme_state.h"
-#include "utils/error_text.h"
 #include "utils/snackbar.h"
 #include "utils/text.h"
+#include "widgets/common/guarded.h"
 #include "widgets/common/icon_button.h"
 #include "widgets/common/toast.h"
 
@@ -336,12 +336,7 @@ TodoBlockWidget::TodoBlockWidget(const BlockViewContext &context, const kivora::
     m_box->setField(field());
     field()->setPreviousStop(m_box);
     connect(m_box, &QAbstractButton::clicked, this, [this, id = block.id] {
-        try {
-            this->context().provider.toggleTodo(id);
-        } catch (const std::exception &e) {
-            showTopRightToast(window(), theme(), ToastType::error, QStringLiteral("변경 실패"),
-                              errorText(e));
-        }
+        guarded(this, theme(), [&] { this->context().provider.toggleTodo(id); });
     });
 }
 

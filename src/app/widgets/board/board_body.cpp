@@ -6,13 +6,13 @@
 #include "providers/workspace_changes.h"
 #include "providers/workspace_provider.h"
 #include "theme/theme_state.h"
-#include "utils/error_text.h"
 #include "utils/text.h"
 #include "widgets/board/board_column.h"
 #include "widgets/board/card_drag.h"
 #include "widgets/board/card_list_view.h"
 #include "widgets/board/card_modal.h"
 #include "widgets/board/new_card_input.h"
+#include "widgets/common/guarded.h"
 #include "widgets/common/question_dialog.h"
 #include "widgets/common/text_button.h"
 #include "widgets/common/thin_scroll_bar.h"
@@ -126,14 +126,8 @@ BoardColumn *BoardBody::columnOfCard(const std::string &cardId) const
 bool BoardBody::perform(const QString &failure,
                         const std::function<void(kivora::WorkspaceProvider &)> &operation)
 {
-    try {
-        operation(m_bridge.provider());
-        return true;
-    } catch (const std::exception &e) {
-        // Nothing was changed; the user hears why.
-        showTopRightToast(window(), m_theme, ToastType::error, failure, errorText(e));
-        return false;
-    }
+    return guarded(
+        this, m_theme, [&] { operation(m_bridge.provider()); }, failure);
 }
 
 // --- columns

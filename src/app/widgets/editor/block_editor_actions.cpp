@@ -3,9 +3,8 @@
 #include "controller_bridge.h"
 #include "providers/workspace_provider.h"
 #include "theme/theme_state.h"
-#include "utils/error_text.h"
+#include "widgets/common/guarded.h"
 #include "utils/text.h"
-#include "widgets/common/toast.h"
 #include "widgets/editor/block_editor_row.h"
 #include "widgets/editor/block_item.h"
 #include "widgets/editor/slash_menu_widget.h"
@@ -78,14 +77,7 @@ private:
 
 template <typename Operation> bool BlockEditorWidget::perform(Operation &&operation)
 {
-    try {
-        operation();
-        return true;
-    } catch (const std::exception &e) {
-        showTopRightToast(window(), m_theme, ToastType::error, QStringLiteral("편집 실패"),
-                          errorText(e));
-        return false;
-    }
+    return guarded(this, m_theme, operation, QStringLiteral("편집 실패"));
 }
 
 void BlockEditorWidget::_handleBlockKeyEvent(const std::string &blockId,
