@@ -60,7 +60,7 @@ struct GeneratedCalendar : LiveController {
                     s.reminderMinutes = {10, 60};
             }
             const LocalDate day = addDays(first, int(random.below(spreadDays)));
-            provider.addCalendarSchedule(_dateKey(day), json::parse(s.toJsonText()).asObject());
+            provider.addCalendarSchedule(_dateKey(day), s);
         }
         screen.resize(image.size());
         showExposed(screen);

@@ -115,8 +115,7 @@ struct Calendar {
         s.id = id;
         s.title = title;
         s.colorIndex = color;
-        provider().addCalendarSchedule(kivora::_dateKey(day),
-                                       kivora::json::parse(s.toJsonText()).asObject());
+        provider().addCalendarSchedule(kivora::_dateKey(day), s);
         nextTurn();
     }
     std::vector<CalendarSchedule> stored(LocalDate day)
@@ -583,8 +582,7 @@ private slots:
         s.title = "회의";
         s.startTime = kivora::TimeOfDay{10, 0};
         s.reminderMinutes = {10, 60}; // 09:00 has passed, 09:50 is ahead
-        w.provider.addCalendarSchedule("2025-03-07",
-                                       kivora::json::parse(s.toJsonText()).asObject());
+        w.provider.addCalendarSchedule("2025-03-07", s);
         nextTurn();
 
         w.scheduler.advance(44min);

@@ -3,6 +3,7 @@
 #include "providers/workspace_provider.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
+#include "json/canonical.h"
 #include "json/reader.h"
 
 #include <gtest/gtest.h>
@@ -352,12 +353,9 @@ struct CalendarOperations : ::testing::Test {
         provider.initialize();
         provider.addListener([this](const WorkspaceChanges &) { ++notifications; });
     }
-    json::Object schedule(std::string id, std::string title)
+    static CalendarSchedule schedule(std::string id, std::string title)
     {
-        CalendarSchedule s;
-        s.id = std::move(id);
-        s.title = std::move(title);
-        return json::parse(s.toJsonText()).asObject();
+        return {.id = std::move(id), .title = std::move(title)};
     }
     std::vector<std::string> titlesOn(const std::string &key)
     {
@@ -403,6 +401,31 @@ TEST_F(CalendarOperations, DeleteKeepsTheDayEvenWhenItsListEmpties)
     const std::string text = saved();
     EXPECT_NE(text.find(R"("2025-03-07":[])"), std::string::npos);
     EXPECT_NE(text.find(R"("2025-04-01":[])"), std::string::npos);
+}
+
+// An edited schedule keeps its place in the day and the keys other programs gave it (an
+// imported event's UID); a schedule the day does not hold is left alone.
+TEST_F(CalendarOperations, AnEditReplacesTheScheduleInItsPlace)
+{
+    WorkspaceStore store = provider.store();
+    store.calendarSchedules.insertOrAssign(
+        "2025-03-07", {json::RawText(R"({"id":"1","title":"a"})"),
+                       json::RawText(R"({"id":"2","title":"b","uid":"x@y","colorIndex":1})"),
+                       json::RawText(R"({"id":"3","title":"c"})")});
+    provider.replaceWorkspace(std::move(store));
+    CalendarSchedule edited = schedule("2", "바뀐 제목");
+    edited.startTime = TimeOfDay{9, 30};
+    provider.updateCalendarSchedule("2025-03-07", edited);
+    EXPECT_EQ(titlesOn("2025-03-07"), (std::vector<std::string>{"a", "바뀐 제목", "c"}));
+    const auto &day = *provider.store().calendarSchedules.find("2025-03-07");
+    EXPECT_EQ(json::compactStringMember(day[1].text(), "uid"), "x@y");
+    EXPECT_EQ(CalendarSchedule::fromJsonText(day[1].text()), edited);
+
+    notifications = 0;
+    provider.updateCalendarSchedule("2025-03-07", schedule("9", "없음"));
+    provider.updateCalendarSchedule("2025-03-08", edited);
+    EXPECT_EQ(titlesOn("2025-03-07"), (std::vector<std::string>{"a", "바뀐 제목", "c"}));
+    EXPECT_FALSE(provider.store().calendarSchedules.find("2025-03-08"));
 }
 
 TEST_F(CalendarOperations, DeletingBesideImportedEntriesKeepsThem)

@@ -66,7 +66,7 @@ TEST_F(FileOperations, SuggestsTheDatedNameAndRoundTripsTheWorkspace)
     }
 
     provider->createPage(PageType::board);
-    provider->addCalendarSchedule("2025-03-07", json::Object{});
+    provider->addCalendarSchedule("2025-03-07", {.id = "1"});
     dialogs.answer = file("export.json");
     ASSERT_EQ(provider->exportToJsonFile(), dialogs.answer);
     const std::string exported = slurp(*dialogs.answer);

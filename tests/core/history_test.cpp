@@ -33,12 +33,7 @@ struct History : kivora::testing::ProviderTest {
         provider->addCalendarSchedule("2025-03-07", schedule("s1"));
     }
     std::string document() const { return store().toJsonText(); }
-    static json::Object schedule(const char *id)
-    {
-        json::Object s;
-        s.set("id", json::Value(id));
-        return s;
-    }
+    static CalendarSchedule schedule(const char *id) { return {.id = id}; }
 };
 
 TEST_F(History, EveryEditIsUndoneAndRedoneExactly)

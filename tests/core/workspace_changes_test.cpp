@@ -81,7 +81,7 @@ TEST_F(ChangeNotifications, EachOperationSaysWhatItChanged)
         {"change the look", [](auto &f) { f.provider->setTheme("dark"); }, Change::settings, none,
          none},
         {"add a schedule",
-         [](auto &f) { f.provider->addCalendarSchedule("2025-03-07", json::Object()); },
+         [](auto &f) { f.provider->addCalendarSchedule("2025-03-07", {.id = "1"}); },
          Change::schedules, none, none},
     };
     for (const Case &c : cases) {
@@ -99,7 +99,7 @@ TEST_F(ChangeNotifications, EachOperationSaysWhatItChanged)
 // including a deletion that empties the day, and days named over one turn add up.
 TEST_F(ChangeNotifications, ScheduleChangesNameTheirDays)
 {
-    provider->addCalendarSchedule("2025-03-07", json::parse(R"({"id":"1"})").asObject());
+    provider->addCalendarSchedule("2025-03-07", {.id = "1"});
     EXPECT_EQ(told(changes.scheduleDates), set({"2025-03-07"}));
     provider->deleteCalendarSchedule("2025-03-07", "1");
     EXPECT_EQ(told(changes.scheduleDates), set({"2025-03-07"}));

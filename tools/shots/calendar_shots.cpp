@@ -35,8 +35,7 @@ void CalendarShots::makeSchedules()
         s.colorIndex = color;
         s.startTime = start;
         s.endTime = end;
-        m_tour.provider().addCalendarSchedule(kivora::_dateKey({month.year, month.month, day}),
-                                              kivora::json::parse(s.toJsonText()).asObject());
+        m_tour.provider().addCalendarSchedule(kivora::_dateKey({month.year, month.month, day}), s);
     };
     add(4, "치과 예약", 3, kivora::TimeOfDay{15, 0});
     add(11, "팀 점심", 1, kivora::TimeOfDay{12, 0});

@@ -217,19 +217,7 @@ void CalendarScreen::_showScheduleModal(LocalDate date)
 {
     if (m_scheduleDialog)
         return;
-    const std::string key = kivora::_dateKey(date);
-    ScheduleDialog::Handlers handlers;
-    handlers.add = [this, key](const kivora::CalendarSchedule &schedule) {
-        m_bridge.provider().addCalendarSchedule(
-            key, kivora::json::parse(schedule.toJsonText()).asObject());
-    };
-    handlers.remove = [this, key](const std::string &id) {
-        m_bridge.provider().deleteCalendarSchedule(key, id);
-    };
-    m_scheduleDialog =
-        new ScheduleDialog(this, m_theme, m_clock, date,
-                           kivora::schedulesOn(m_bridge.provider().store().calendarSchedules, date),
-                           std::move(handlers));
+    m_scheduleDialog = new ScheduleDialog(this, m_theme, m_bridge, m_clock, date);
     // A closed dialog lingers until the next turn; another may open before then.
     connect(m_scheduleDialog, &QDialog::finished, this, [this] { m_scheduleDialog = nullptr; });
     m_scheduleDialog->open();

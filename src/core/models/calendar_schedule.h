@@ -24,12 +24,12 @@ struct TimeOfDay {
 // One schedule of one calendar day. The workspace keeps schedules as their compact JSON text,
 // as it keeps blocks (unknown keys survive), and parses one only when it is used.
 struct CalendarSchedule {
-    std::string id;
-    std::string title;
-    std::optional<TimeOfDay> startTime;
-    std::optional<TimeOfDay> endTime;
+    std::string id = {};
+    std::string title = {};
+    std::optional<TimeOfDay> startTime = {};
+    std::optional<TimeOfDay> endTime = {};
     std::int64_t colorIndex = 0;
-    std::vector<std::int64_t> reminderMinutes;
+    std::vector<std::int64_t> reminderMinutes = {};
 
     static CalendarSchedule fromJson(const json::Value &value, const json::JsonPath &path = {});
     // Parses the stored text of a schedule; throws json::FormatError.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/block_model.h"
+#include "models/calendar_schedule.h"
 #include "models/page_model.h"
 #include "platform/scheduler.h"
 #include "providers/save_state.h"
@@ -213,7 +214,9 @@ public:
     void updateDesignCanvasData(std::string_view pageId, std::string text);
 
     // --- calendar (workspace_provider_calendar.cpp)
-    void addCalendarSchedule(const std::string &dateKey, json::Object schedule);
+    void addCalendarSchedule(const std::string &dateKey, const CalendarSchedule &schedule);
+    // Replaces the schedule with the same id, in its place; nothing when the day has none.
+    void updateCalendarSchedule(const std::string &dateKey, const CalendarSchedule &schedule);
     void deleteCalendarSchedule(const std::string &dateKey, std::string_view scheduleId);
 
     // --- search (workspace_provider_search.cpp): at most 20 results, best first.

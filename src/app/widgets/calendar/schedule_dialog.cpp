@@ -1,6 +1,9 @@
 #include "widgets/calendar/schedule_dialog.h"
 
+#include "calendar/month_grid.h"
+#include "controller_bridge.h"
 #include "platform/clock.h"
+#include "providers/workspace_provider.h"
 #include "theme/app_fonts.h"
 #include "theme/theme_state.h"
 #include "utils/text.h"
@@ -10,6 +13,7 @@
 #include "widgets/calendar/time_picker_dialog.h"
 #include "widgets/common/color_swatches.h"
 #include "widgets/common/filled_line_edit.h"
+#include "widgets/common/guarded.h"
 #include "widgets/common/icon_button.h"
 #include "widgets/common/question_dialog.h"
 #include "widgets/common/text_button.h"
@@ -40,11 +44,10 @@ TextButton::Style addStyle()
 
 } // namespace
 
-ScheduleDialog::ScheduleDialog(QWidget *over, const ThemeState &theme, const kivora::Clock &clock,
-                               kivora::LocalDate day,
-                               std::vector<kivora::CalendarSchedule> schedules, Handlers handlers)
-    : ThemedDialog(over, theme), m_clock(clock), m_day(day), _schedules(std::move(schedules)),
-      m_handlers(std::move(handlers))
+ScheduleDialog::ScheduleDialog(QWidget *over, const ThemeState &theme, ControllerBridge &bridge,
+                               const kivora::Clock &clock, kivora::LocalDate day)
+    : ThemedDialog(over, theme), m_bridge(bridge), m_clock(clock), m_day(day),
+      m_dateKey(kivora::_dateKey(day))
 {
     setObjectName(QStringLiteral("scheduleDialog"));
     setFixedWidth(dialogWidth);
@@ -158,9 +161,16 @@ ScheduleDialog::ScheduleDialog(QWidget *over, const ThemeState &theme, const kiv
         m_reminders->setChosen(m_form.reminderMinutes());
     });
 
+    connect(&bridge, &ControllerBridge::changed, this, &ScheduleDialog::onChanged);
     syncList();
     syncForm();
     setInitialFocus(m_title);
+}
+
+void ScheduleDialog::onChanged(const kivora::WorkspaceChanges &changes)
+{
+    if (changes.allSchedulesChanged() || changes.scheduleDates.contains(m_dateKey))
+        syncList();
 }
 
 TimePickerDialog *ScheduleDialog::timePicker() const
@@ -176,6 +186,7 @@ kivora::TimeOfDay ScheduleDialog::now() const
 
 void ScheduleDialog::syncList()
 {
+    _schedules = kivora::schedulesOn(m_bridge.provider().store().calendarSchedules, m_day);
     m_list->setSchedules(_schedules);
     syncListArea();
 }
@@ -235,10 +246,11 @@ void ScheduleDialog::_addSchedule()
         kivora::buildSchedule(m_form, millis, _schedules);
     if (!schedule)
         return;
-    m_handlers.add(*schedule);
-    _schedules.push_back(*schedule);
-    m_list->appendSchedule(*schedule);
-    syncListArea();
+    if (!guarded(this, theme(), [&] {
+            m_bridge.provider().addCalendarSchedule(m_dateKey, *schedule);
+        }))
+        return;
+    m_bridge.flush(); // the list shows it now, so it can be scrolled to
     m_form.reset();
     m_title->clear();
     syncForm();
@@ -263,9 +275,8 @@ void ScheduleDialog::_deleteSchedule(const std::string &id, const QString &title
     askQuestion(this, theme(), std::move(question), [self, id](int answer) {
         if (!self || answer != 1)
             return;
-        self->m_handlers.remove(id);
-        std::erase_if(self->_schedules,
-                      [&id](const kivora::CalendarSchedule &s) { return s.id == id; });
-        self->syncList();
+        guarded(self, self->theme(), [&] {
+            self->m_bridge.provider().deleteCalendarSchedule(self->m_dateKey, id);
+        });
     });
 }

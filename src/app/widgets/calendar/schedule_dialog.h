@@ -10,6 +10,7 @@
 #include <vector>
 
 class ColorSwatches;
+class ControllerBridge;
 class FilledLineEdit;
 class IconButton;
 class QScrollArea;
@@ -22,23 +23,18 @@ class TimePickerDialog;
 
 namespace kivora {
 class Clock;
-}
+struct WorkspaceChanges;
+} // namespace kivora
 
 // The window of one calendar day: its schedules, each with a bin, over the form of a new one
 // (title, start and end time, colour, reminders, "추가"). It stays open after each addition and
-// deletion and keeps its own copy of the day's list; every change reaches the workspace at once
-// through the handlers.
+// deletion. The list is the day's in the workspace, read again whenever the controller says the
+// day changed (an undo included); every change goes to the controller at once.
 class ScheduleDialog final : public ThemedDialog {
     Q_OBJECT
 public:
-    struct Handlers {
-        std::function<void(const kivora::CalendarSchedule &)> add;
-        std::function<void(const std::string &id)> remove;
-    };
-
-    ScheduleDialog(QWidget *over, const ThemeState &theme, const kivora::Clock &clock,
-                   kivora::LocalDate day, std::vector<kivora::CalendarSchedule> schedules,
-                   Handlers handlers);
+    ScheduleDialog(QWidget *over, const ThemeState &theme, ControllerBridge &bridge,
+                   const kivora::Clock &clock, kivora::LocalDate day);
 
     kivora::LocalDate day() const { return m_day; }
     const std::vector<kivora::CalendarSchedule> &schedules() const { return _schedules; }
@@ -58,16 +54,18 @@ private:
     void openTimePicker(const QString &title, kivora::TimeOfDay start,
                         std::function<void(kivora::TimeOfDay)> chosen);
     kivora::TimeOfDay now() const;
-    // The list and the form's widgets from _schedules and m_form.
+    void onChanged(const kivora::WorkspaceChanges &changes);
+    // The list from the day's schedules in the workspace.
     void syncList();
     // The list's area shows while there are rows, as high as them up to its most.
     void syncListArea();
     void syncForm();
 
+    ControllerBridge &m_bridge;
     const kivora::Clock &m_clock;
     kivora::LocalDate m_day;
-    std::vector<kivora::CalendarSchedule> _schedules;
-    Handlers m_handlers;
+    std::string m_dateKey;
+    std::vector<kivora::CalendarSchedule> _schedules; // as last read
     kivora::ScheduleForm m_form;
 
     QScrollArea *m_listArea = nullptr;

@@ -72,12 +72,6 @@ void ScheduleList::setSchedules(const std::vector<kivora::CalendarSchedule> &sch
     rowsChanged(first, oldCount);
 }
 
-void ScheduleList::appendSchedule(const kivora::CalendarSchedule &schedule)
-{
-    m_rows.push_back(rowOf(schedule));
-    rowsChanged(m_rows.size() - 1, m_rows.size() - 1);
-}
-
 void ScheduleList::rowsChanged(std::size_t first, std::size_t oldCount)
 {
     if (m_hoverRow >= int(m_rows.size()))

@@ -25,8 +25,6 @@ public:
 
     // Rows that stay the same keep their place and are not painted again.
     void setSchedules(const std::vector<kivora::CalendarSchedule> &schedules);
-    // One more row at the end, the others untouched.
-    void appendSchedule(const kivora::CalendarSchedule &schedule);
     std::size_t rowCount() const { return m_rows.size(); }
     // The row's title and time line as shown (the time empty when there is none).
     QString titleText(std::size_t row) const { return m_rows[row].title; }
