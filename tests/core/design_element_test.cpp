@@ -110,55 +110,10 @@ TEST(DesignDocument, WritingAndReadingBackKeepsEveryFieldAndTheOrder)
     EXPECT_EQ(writeDesignDocument(parseDesignDocument(text)), text);
 }
 
-// The writer that keeps each element's text must notice every way an element changes, is added,
-// goes or moves in the stack, or it saves a document other than the one on screen.
-TEST(DesignDocument, TheKeepingWriterFollowsEveryKindOfEditExactly)
-{
-    std::vector<DesignElement> elements;
-    for (int i = 0; i < 5; ++i) {
-        elements.push_back(box(i % 2 ? "ellipse" : "rect", i * 10, i * 5, 40, 30));
-        elements.back().id = "el_" + std::to_string(i);
-    }
-    using Edit = std::function<void(std::vector<DesignElement> &)>;
-    const struct {
-        const char *what;
-        Edit edit;
-    } edits[] = {
-        {"nothing", [](auto &) {}},
-        {"a name key", [](auto &v) { v[2].name += "가"; }},
-        {"a move", [](auto &v) { v[2].x += 3.5, v[2].y -= 1; }},
-        {"a resize", [](auto &v) { v[1].width = 12, v[1].height = -4; }},
-        {"a colour", [](auto &v) { v[0].fillColorValue = 0xFF2F80ED; }},
-        {"stroke, opacity, corner",
-         [](auto &v) { v[4].strokeWidth = 3, v[4].opacity = 0.5, v[4].cornerRadius = 8; }},
-        {"a text and its size", [](auto &v) { v[3].text = "\"안녕\"\n", v[3].fontSize = 30; }},
-        {"the eye", [](auto &v) { v[1].visible = false; }},
-        {"the lock", [](auto &v) { v[1].locked = true; }},
-        {"a kind", [](auto &v) { v[0].type = "line"; }},
-        {"a deletion", [](auto &v) { v.erase(v.begin() + 1); }},
-        {"an addition",
-         [](auto &v) { v.push_back(box("text", 1, 2, 3, 4)), v.back().id = "el_9"; }},
-        {"the first deleted", [](auto &v) { v.erase(v.begin()); }},
-        {"a reordering", [](auto &v) { std::swap(v[0], v[2]); }},
-        {"an id shared by two", [](auto &v) { v[1].id = v[0].id, v[1].name = "other"; }},
-        {"the shared id edited", [](auto &v) { v[0].x = 99; }},
-        {"all gone", [](auto &v) { v.clear(); }},
-        {"one back", [](auto &v) { v.push_back(box("rect", 0, 0, 1, 1)); }},
-    };
-    DesignDocumentWriter writer;
-    for (const auto &e : edits) {
-        e.edit(elements);
-        EXPECT_EQ(writer.write(elements), writeDesignDocument(elements)) << "after " << e.what;
-    }
-}
-
 TEST(DesignDocument, EmptyDocumentsGiveAnEmptyCanvas)
 {
-    for (const char *text : {"", "{}", R"({"elements":[]})", R"({"elements":null})"}) {
-        const DesignDocumentRead read = readDesignDocument(text);
-        EXPECT_TRUE(read.elements.empty()) << text;
-        EXPECT_FALSE(read.error) << text;
-    }
+    for (const char *text : {"", "{}", R"({"elements":[]})", R"({"elements":null})"})
+        EXPECT_TRUE(parseDesignDocument(text).empty()) << text;
 }
 
 TEST(DesignDocument, AnyUnreadablePartMakesTheWholeDocumentUnreadable)
@@ -178,17 +133,15 @@ TEST(DesignDocument, AnyUnreadablePartMakesTheWholeDocumentUnreadable)
         R"({"elements":[{"name":false}]})",
         R"({"elements":[]} trailing)",
     };
-    for (const std::string &text : texts) {
-        const DesignDocumentRead read = readDesignDocument(text);
-        EXPECT_TRUE(read.elements.empty()) << text;
-        EXPECT_TRUE(read.error) << text;
+    for (const std::string &text : texts)
         EXPECT_THROW(parseDesignDocument(text), json::FormatError) << text;
+    // The error names the bad value, so a notice can say where the damage is.
+    try {
+        parseDesignDocument(R"({"elements":[{},{"strokeColorValue":2.5}]})");
+        ADD_FAILURE() << "read";
+    } catch (const json::FormatError &e) {
+        EXPECT_EQ(e.path(), "elements[1].strokeColorValue");
     }
-    // The reason names the bad value, so a notice can say where the damage is.
-    EXPECT_NE(readDesignDocument(R"({"elements":[{},{"strokeColorValue":2.5}]})")
-                  .error.value_or("")
-                  .find("elements[1].strokeColorValue"),
-              std::string::npos);
 }
 
 TEST(DesignElementGeometry, BoundsNormaliseALineToTheBoxOfItsEnds)

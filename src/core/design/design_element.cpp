@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 namespace kivora {
 
@@ -237,87 +236,10 @@ std::vector<DesignElement> parseDesignDocument(std::string_view text)
     return elements;
 }
 
-DesignDocumentRead readDesignDocument(std::string_view text)
-{
-    try {
-        return {parseDesignDocument(text), std::nullopt};
-    } catch (const json::FormatError &e) {
-        return {{}, e.path().empty() ? e.reason() : e.path() + ": " + e.reason()};
-    }
-}
-
-namespace {
-
-// {"elements":[...]} around `count` elements that `writeElement` writes in turn; `elementsSize`
-// is about what they take, so the document is allocated once.
-template <typename WriteElement>
-std::string designDocumentOf(std::size_t count, std::size_t elementsSize,
-                             WriteElement &&writeElement)
-{
-    std::string out;
-    out.reserve(32 + elementsSize);
-    json::Writer w(out);
-    w.beginObject();
-    w.key("elements");
-    w.beginArray();
-    for (std::size_t i = 0; i < count; ++i)
-        writeElement(w, i);
-    w.endArray();
-    w.endObject();
-    return out;
-}
-
-} // namespace
-
 std::string writeDesignDocument(std::span<const DesignElement> elements)
 {
-    return designDocumentOf(elements.size(), elements.size() * 320,
-                            [&](json::Writer &w, std::size_t i) { elements[i].writeJson(w); });
-}
-
-void DesignDocumentWriter::realign(std::span<const DesignElement> elements)
-{
-    std::unordered_map<std::string_view, std::size_t> byId;
-    byId.reserve(m_written.size());
-    for (std::size_t i = 0; i < m_written.size(); ++i)
-        byId.emplace(m_written[i].element.id, i);
-    std::vector<Written> aligned(elements.size());
-    for (std::size_t i = 0; i < elements.size(); ++i)
-        if (auto found = byId.find(elements[i].id); found != byId.end()) {
-            // Moved out once: a second element under the same id (a hand-made document)
-            // finds it empty and is written anew.
-            aligned[i] = std::move(m_written[found->second]);
-            byId.erase(found);
-        }
-    m_written = std::move(aligned);
-}
-
-std::string DesignDocumentWriter::write(std::span<const DesignElement> elements)
-{
-    const auto alignedWith = [&] {
-        if (m_written.size() != elements.size())
-            return false;
-        for (std::size_t i = 0; i < elements.size(); ++i)
-            if (m_written[i].element.id != elements[i].id)
-                return false;
-        return true;
-    };
-    // Added, removed or reordered elements keep what was written for them, found by id.
-    if (!alignedWith())
-        realign(elements);
-    std::size_t size = 0;
-    for (std::size_t i = 0; i < elements.size(); ++i) {
-        Written &kept = m_written[i];
-        if (kept.json.empty() || !(kept.element == elements[i])) {
-            kept.element = elements[i];
-            kept.json.clear();
-            json::Writer w(kept.json);
-            elements[i].writeJson(w);
-        }
-        size += kept.json.size() + 1;
-    }
-    return designDocumentOf(elements.size(), size,
-                            [&](json::Writer &w, std::size_t i) { w.raw(m_written[i].json); });
+    return writeDesignDocumentWith(elements.size(), elements.size() * 320,
+                                   [&](json::Writer &w, std::size_t i) { elements[i].writeJson(w); });
 }
 
 } // namespace kivora

@@ -3,6 +3,7 @@
 #include "geometry/plane.h"
 #include "json/format_error.h"
 #include "json/value.h"
+#include "json/writer.h"
 
 #include <cstdint>
 #include <optional>
@@ -13,10 +14,6 @@
 #include <vector>
 
 namespace kivora {
-
-namespace json {
-class Writer;
-}
 
 // An sRGB colour with each channel in 0..1, as the painter wants it.
 struct DesignColor {
@@ -105,35 +102,27 @@ std::optional<DesignElement> previewDesignElement(DesignTool tool, const Rect &b
 // Reads a design document; throws json::FormatError. Empty text is an empty canvas.
 std::vector<DesignElement> parseDesignDocument(std::string_view text);
 
-// A design document as the canvas opens it: never throws. An unreadable text opens as an
-// empty canvas, and `error` says why, so the canvas can avoid saving over it unawares.
-struct DesignDocumentRead {
-    std::vector<DesignElement> elements;
-    std::optional<std::string> error;
-};
-DesignDocumentRead readDesignDocument(std::string_view text);
-
 // {"elements":[...]} in stacking order, compact.
 std::string writeDesignDocument(std::span<const DesignElement> elements);
 
-// Writes the same design document again after each edit, writing anew only the elements that
-// differ from the last time: on a page of ten thousand elements a key typed into one name must
-// not cost the writing of all the others. Each element's text is kept with a copy of what it was
-// written from, so every kind of edit (a move, a property, the eye, a deletion) is seen without
-// being reported. The result is exactly writeDesignDocument's.
-class DesignDocumentWriter final {
-public:
-    std::string write(std::span<const DesignElement> elements);
-
-private:
-    struct Written {
-        DesignElement element; // what `json` was written from
-        std::string json;      // empty until written
-    };
-
-    void realign(std::span<const DesignElement> elements);
-
-    std::vector<Written> m_written; // in the order of the last write
-};
+// The same around `count` elements that `writeElement(writer, index)` writes in turn, for a
+// writer that keeps what it wrote of each; `elementsSize` is about what they take, so the
+// document is allocated once.
+template <typename WriteElement>
+std::string writeDesignDocumentWith(std::size_t count, std::size_t elementsSize,
+                                    WriteElement &&writeElement)
+{
+    std::string out;
+    out.reserve(32 + elementsSize);
+    json::Writer w(out);
+    w.beginObject();
+    w.key("elements");
+    w.beginArray();
+    for (std::size_t i = 0; i < count; ++i)
+        writeElement(w, i);
+    w.endArray();
+    w.endObject();
+    return out;
+}
 
 } // namespace kivora

@@ -98,6 +98,8 @@ public:
     std::string_view json() const;
     // The block's record: the one held, else read from the text; throws json::FormatError.
     BlockModel record() const;
+    // The block's kind, without a copy of its record once it is held; throws json::FormatError.
+    BlockType type() const { return m_record ? m_record->type : record().type; }
     // The block's record to change in place: held from now on, its text written again when
     // next read. A key in a block of megabytes changes the record, not a copy of it. Throws
     // json::FormatError when the text cannot be read.

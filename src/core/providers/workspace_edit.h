@@ -28,7 +28,10 @@ struct WorkspaceEdit {
         std::string id;
         bool isPageTitle = false; // else a block's text
         TextSplice back;
-        Timestamp updatedAt;   // the record's, before
+        Timestamp updatedAt; // the record's, before
+        // A canvas's text is changed by its document, which counts bytes: its splices do too.
+        bool inBytes = false;
+        bool joins = true;     // a key, which may join the keys typed before it into one step
         bool endsWord = false; // what was typed ended with a blank
     };
 
@@ -46,6 +49,8 @@ struct WorkspaceEdit {
         std::optional<std::string> pageId;
         bool calendar = false;
         std::optional<std::string> blockId;
+        // On a canvas: the table or element the change was made to, if one.
+        std::optional<std::string> itemId;
         friend bool operator==(const Where &, const Where &) = default;
     };
     Where where;

@@ -207,11 +207,20 @@ public:
     void updateBoardCardEmoji(std::string_view cardId, std::string emoji);
 
     // --- diagrams and designs (workspace_provider_canvas.cpp).
-    // Canvas edits schedule the save but do not notify: the canvas already shows them.
+    // Canvas edits schedule the save but do not notify: the canvas already shows them. Each is
+    // recorded as the bytes of the document that differ, so a moved table in a large diagram
+    // costs the history a few bytes.
+    // A key typed into a name on a canvas joins the keys before it into one word-sized step,
+    // as typing in a note does; any other canvas edit is a step of its own.
+    enum class CanvasEditKind { step, typing };
     std::optional<BlockModel> getErdCanvasBlock(std::string_view pageId) const;
-    void updateErdCanvasData(std::string_view pageId, std::string text);
+    // `itemId`: the table or element changed, where taking the change back shows it.
+    void updateErdCanvasData(std::string_view pageId, std::string text,
+                             CanvasEditKind kind = CanvasEditKind::step, std::string itemId = {});
     std::optional<BlockModel> getDesignCanvasBlock(std::string_view pageId) const;
-    void updateDesignCanvasData(std::string_view pageId, std::string text);
+    void updateDesignCanvasData(std::string_view pageId, std::string text,
+                                CanvasEditKind kind = CanvasEditKind::step,
+                                std::string itemId = {});
 
     // --- calendar (workspace_provider_calendar.cpp)
     void addCalendarSchedule(const std::string &dateKey, const CalendarSchedule &schedule);
@@ -275,6 +284,9 @@ private:
     std::vector<json::RawText> &_editScheduleDay(const std::string &dateKey);
     void _recordTyping(std::string_view id, bool isPageTitle, const TextSplice &change,
                        std::string_view before, Timestamp updatedAt);
+    // A canvas text replaced by `after`: recorded as the bytes that differ, then replaced.
+    void _recordCanvasText(std::string_view blockId, std::string &text, std::string after,
+                           Timestamp updatedAt, bool joins);
     void _recordBlock(std::string_view blockId);
     // Ends the edit under way: keeps it in the history and saves it when it changed something
     // (a change without history is saved always), and tells `flags`.
@@ -297,7 +309,7 @@ private:
     void _touchBlockList(std::string_view pageId);
     // Stores a canvas page's whole document; no notification, the canvas shows it already.
     void _updateCanvasText(std::string_view pageId, PageType pageType, BlockType type,
-                           std::string text);
+                           std::string text, CanvasEditKind kind, std::string itemId);
     void _deleteCardAndContentPage(std::string_view cardId);
     // Replaces the whole store (start-up, import).
     void _replaceStore(WorkspaceStore store);

@@ -7,6 +7,7 @@
 #include "text/lowercase.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace kivora {
 
@@ -131,11 +132,38 @@ void WorkspaceProvider::_recordTyping(std::string_view id, bool isPageTitle,
         return;
     // Taking the typing back replaces what was typed with what it replaced.
     const auto [from, to] = splicedBytes(before, change);
+    const bool endsWord = !change.inserted.empty() &&
+                          std::isspace(static_cast<unsigned char>(change.inserted.back()));
     m_edit->typing.push_back(
         {std::string(id), isPageTitle,
          TextSplice{utf16Length(before.substr(0, from)), utf16Length(change.inserted),
                     std::string(before.substr(from, to - from))},
-         updatedAt});
+         updatedAt, false, true, endsWord});
+}
+
+void WorkspaceProvider::_recordCanvasText(std::string_view blockId, std::string &text,
+                                          std::string after, Timestamp updatedAt, bool joins)
+{
+    if (m_edit) {
+        // A canvas edit rewrites one table or element of a document that can be megabytes: what
+        // differs is found from both ends, and only that is kept.
+        const std::size_t common = std::min(text.size(), after.size());
+        std::size_t head = 0;
+        while (head < common && text[head] == after[head])
+            ++head;
+        std::size_t tail = 0;
+        while (tail < common - head &&
+               text[text.size() - 1 - tail] == after[after.size() - 1 - tail])
+            ++tail;
+        const std::size_t insertedSize = after.size() - head - tail;
+        const bool endsWord =
+            insertedSize > 0 && std::isspace(static_cast<unsigned char>(after[head + insertedSize - 1]));
+        m_edit->typing.push_back(
+            {std::string(blockId), false,
+             TextSplice{head, insertedSize, text.substr(head, text.size() - head - tail)},
+             updatedAt, true, joins, endsWord});
+    }
+    text = std::move(after);
 }
 
 void WorkspaceProvider::_finishEdit(WorkspaceEdit edit, std::uint32_t flags, History history)
@@ -165,21 +193,32 @@ void WorkspaceProvider::_finishEdit(WorkspaceEdit edit, std::uint32_t flags, His
 
 void WorkspaceProvider::_keepStep(WorkspaceEdit step)
 {
-    // Typing into the same text goes on in the same step until a pause or a blank: undo takes
-    // back a word, not a letter.
-    if (!m_undone.empty() && step.typing.size() == 1 && step.blocks.empty() && step.pages.empty()) {
+    // Typing into the same texts goes on in the same step until a pause or a blank: undo takes
+    // back a word, not a letter. A key may type into more than one text (a card's title is its
+    // page's too); the step's keys then come in groups of that many.
+    const auto onlyTyping = [](const WorkspaceEdit &e) {
+        return !e.typing.empty() && e.blocks.empty() && e.pages.empty() && e.scheduleDays.empty() &&
+               !e.rootPageIds && !e.workspaceName && !e.settings;
+    };
+    if (!m_undone.empty() && onlyTyping(step) && onlyTyping(m_undone.back()) && !m_stepClosed) {
         WorkspaceEdit &last = m_undone.back();
-        const bool onlyTyping = !last.typing.empty() && last.blocks.empty() && last.pages.empty() &&
-                                last.scheduleDays.empty() && !last.rootPageIds &&
-                                !last.workspaceName && !last.settings;
-        const auto &key = step.typing.front();
-        if (onlyTyping && last.typing.back().id == key.id &&
-            last.typing.back().isPageTitle == key.isPageTitle && !last.typing.back().endsWord &&
-            step.madeAt.micros - last.madeAt.micros <
-                std::chrono::duration_cast<std::chrono::microseconds>(typingStepPause).count() &&
-            !m_stepClosed) {
+        const std::size_t keys = step.typing.size();
+        bool joins = last.typing.size() >= keys &&
+                     step.madeAt.micros - last.madeAt.micros <
+                         std::chrono::duration_cast<std::chrono::microseconds>(typingStepPause)
+                             .count();
+        const std::size_t from = joins ? last.typing.size() - keys : 0;
+        joins = joins && !last.typing[from].endsWord;
+        for (std::size_t i = 0; joins && i < keys; ++i) {
+            const WorkspaceEdit::Typing &before = last.typing[from + i];
+            const WorkspaceEdit::Typing &key = step.typing[i];
+            joins = before.joins && key.joins && before.id == key.id &&
+                    before.isPageTitle == key.isPageTitle && before.inBytes == key.inBytes;
+        }
+        if (joins) {
             m_undoneBytes -= last.bytes();
-            last.typing.push_back(key);
+            for (WorkspaceEdit::Typing &key : step.typing)
+                last.typing.push_back(std::move(key));
             last.madeAt = step.madeAt;
             m_undoneBytes += last.bytes();
             return;
@@ -213,8 +252,18 @@ std::uint32_t WorkspaceProvider::_restore(const WorkspaceEdit &edit, WorkspaceEd
         }
         if (RawBlock *raw = m_store.blocks.find(t->id)) {
             BlockModel &block = raw->editRecord();
-            _recordTyping(t->id, false, t->back, block.text, block.updatedAt);
-            applyTextSplice(block.text, t->back);
+            if (t->inBytes) {
+                const std::size_t at = std::min(t->back.position, block.text.size());
+                const std::size_t removed = std::min(t->back.removed, block.text.size() - at);
+                m_edit->typing.push_back(
+                    {t->id, false,
+                     TextSplice{at, t->back.inserted.size(), block.text.substr(at, removed)},
+                     block.updatedAt, true, false, false});
+                block.text.replace(at, removed, t->back.inserted);
+            } else {
+                _recordTyping(t->id, false, t->back, block.text, block.updatedAt);
+                applyTextSplice(block.text, t->back);
+            }
             block.updatedAt = t->updatedAt;
             m_searchIndex.forget(t->id);
             m_changes.blockIds.insert(t->id);

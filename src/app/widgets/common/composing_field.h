@@ -12,12 +12,21 @@ public:
     // Takes the composition as written; nothing when there is none.
     void commitComposition();
 
+    // A field of the page that saves as it is typed in, its keys recorded in the workspace's
+    // history a word at a time: undo and redo there are the workspace's, which hold its typing
+    // in order with every other edit, not the field's own.
+    void setRecorded(bool recorded) { m_recorded = recorded; }
+    bool isRecorded() const { return m_recorded; }
+
 protected:
     ~ComposingField() = default;
     // What the input method is composing now; empty when nothing.
     virtual const QString &composition() const = 0;
     // Hands an input method event to the field's own handling of one.
     virtual void takeInputMethodEvent(QInputMethodEvent *event) = 0;
+
+private:
+    bool m_recorded = false;
 };
 
 // Commits the composition of the field that has the keyboard, whatever field it is: before the

@@ -22,9 +22,9 @@ Point toPoint(QPointF p)
 
 } // namespace
 
-DesignCanvas::DesignCanvas(std::vector<kivora::DesignElement> &elements, const ThemeState &theme,
+DesignCanvas::DesignCanvas(kivora::DesignDocument &document, const ThemeState &theme,
                            QWidget *parent)
-    : QWidget(parent), m_elements(elements), m_theme(theme)
+    : QWidget(parent), m_document(document), m_theme(theme)
 {
     setObjectName(QStringLiteral("designCanvas"));
     setAccessibleName(QStringLiteral("디자인 캔버스"));
@@ -79,17 +79,27 @@ void DesignCanvas::setSpaceHeld(bool held)
     updateCursor();
 }
 
-void DesignCanvas::elementChanged(const std::string &)
+void DesignCanvas::documentChanged(const kivora::CanvasChanges &changes)
 {
+    if (changes.flags & kivora::CanvasChanges::replaced)
+        m_texts.clear();
+    else if (m_dragEditing)
+        return;
     // The text cache checks the text, size and width of each element when it paints it, so a
     // changed element is laid out again then; nothing to forget here.
     update();
 }
 
-void DesignCanvas::elementsReplaced()
+void DesignCanvas::showElement(const std::string &id)
 {
-    m_texts.clear();
-    update();
+    const kivora::DesignElement *e = m_document.find(id);
+    if (!e)
+        return;
+    const QRectF area = elementArea(*e);
+    if (QRectF(rect()).contains(area))
+        return;
+    const QPointF shift = QRectF(rect()).center() - area.center();
+    setView({{m_view.panOffset.x + shift.x(), m_view.panOffset.y + shift.y()}, m_view.zoom});
 }
 
 QPointF DesignCanvas::toWidget(Point canvas) const
@@ -111,14 +121,22 @@ QRect DesignCanvas::elementArea(const kivora::DesignElement &e) const
         .adjusted(-marks, -marks, marks, marks);
 }
 
-kivora::DesignElement *DesignCanvas::selectedElement()
+const kivora::DesignElement *DesignCanvas::selectedElement() const
 {
-    if (!m_selectedId)
-        return nullptr;
-    for (kivora::DesignElement &e : m_elements)
-        if (e.id == *m_selectedId)
-            return &e;
-    return nullptr;
+    return m_selectedId ? m_document.find(*m_selectedId) : nullptr;
+}
+
+void DesignCanvas::dragSelectedTo(const kivora::Rect &box)
+{
+    const kivora::DesignElement *e = selectedElement();
+    if (!e)
+        return;
+    const QRect before = elementArea(*e);
+    m_dragEditing = true;
+    m_document.change(e->id, kivora::DesignElementChanges::box(box), kivora::CanvasEdit::live);
+    m_dragEditing = false;
+    if ((e = selectedElement()))
+        update(before.united(elementArea(*e)));
 }
 
 void DesignCanvas::mousePressEvent(QMouseEvent *event)
@@ -169,7 +187,7 @@ void DesignCanvas::onDragStart(QPointF s)
     if (m_spaceHeld || m_tool == DesignTool::hand || !m_editable) {
         startPan();
     } else if (m_tool == DesignTool::select) {
-        if (kivora::DesignElement *selected = selectedElement()) {
+        if (const kivora::DesignElement *selected = selectedElement()) {
             const int grip = kivora::_hitHandle(*selected, m_view, at);
             if (grip >= 0) {
                 m_gesture = Gesture::resize;
@@ -181,7 +199,7 @@ void DesignCanvas::onDragStart(QPointF s)
             }
         }
         const Point p = m_view._toCanvas(at);
-        if (const kivora::DesignElement *hit = kivora::_hitTest(m_elements, p)) {
+        if (const kivora::DesignElement *hit = kivora::_hitTest(elements(), p)) {
             setSelectedId(hit->id);
             emit selectionChanged();
             m_gesture = Gesture::move;
@@ -206,26 +224,14 @@ void DesignCanvas::onDragUpdate(QPointF s)
 {
     switch (m_gesture) {
     case Gesture::resize:
-        if (kivora::DesignElement *e = selectedElement()) {
-            const kivora::Rect box = kivora::_doResize(
-                m_resizeHandle, m_resizeOrigin, toPoint(m_resizeStart), toPoint(s), m_view.zoom);
-            const QRect before = elementArea(*e);
-            e->x = box.x;
-            e->y = box.y;
-            e->width = box.width;
-            e->height = box.height;
-            update(before.united(elementArea(*e)));
-            emit geometryChanging();
-        }
+        dragSelectedTo(kivora::_doResize(m_resizeHandle, m_resizeOrigin, toPoint(m_resizeStart),
+                                         toPoint(s), m_view.zoom));
         break;
     case Gesture::move:
-        if (kivora::DesignElement *e = selectedElement()) {
+        if (const kivora::DesignElement *e = selectedElement()) {
             const Point p = m_view._toCanvas(toPoint(s));
-            const QRect before = elementArea(*e);
-            e->x = m_moveOrigin.x + (p.x - m_moveStart.x);
-            e->y = m_moveOrigin.y + (p.y - m_moveStart.y);
-            update(before.united(elementArea(*e)));
-            emit geometryChanging();
+            dragSelectedTo({m_moveOrigin.x + (p.x - m_moveStart.x),
+                            m_moveOrigin.y + (p.y - m_moveStart.y), e->width, e->height});
         }
         break;
     case Gesture::pan:
@@ -249,10 +255,10 @@ void DesignCanvas::onDragEnd()
     switch (gesture) {
     case Gesture::resize:
         m_resizeHandle = -1;
-        emit geometryChanged();
+        m_document.commit(); // the drag is one step
         break;
     case Gesture::move:
-        emit geometryChanged();
+        m_document.commit();
         break;
     case Gesture::draw: {
         const kivora::DrawOutcome outcome =

@@ -2,6 +2,7 @@
 
 #include "design/canvas_geometry.h"
 #include "design/design_element.h"
+#include "documents/design_document.h"
 #include "widgets/common/dot_grid.h"
 
 #include <QStaticText>
@@ -21,13 +22,13 @@ class ThemeState;
 // Every pointer gesture is a drag of the primary button past the platform's drag threshold; a
 // click without movement does nothing. What a drag does depends on the tool and on what lies
 // under the point where the button went down: a grip of the selection resizes it, an element
-// moves it, open canvas pans, a drawing tool draws. The canvas moves and resizes the elements it
-// shows in place and reports each completed edit once, when its drag ends; adding and deleting
-// elements is the view's, which it asks for with drawFinished().
+// moves it, open canvas pans, a drawing tool draws. A move or resize changes the document as the
+// pointer goes (shown, not saved) and is saved as one step when the drag ends; adding elements is
+// the view's, which it asks for with drawFinished().
 class DesignCanvas final : public QWidget {
     Q_OBJECT
 public:
-    DesignCanvas(std::vector<kivora::DesignElement> &elements, const ThemeState &theme,
+    DesignCanvas(kivora::DesignDocument &document, const ThemeState &theme,
                  QWidget *parent = nullptr);
 
     kivora::DesignTool tool() const { return m_tool; }
@@ -43,21 +44,17 @@ public:
     void setSpaceHeld(bool held);
     bool isSpaceHeld() const { return m_spaceHeld; }
 
-    // An element changed other than by a drag here (the properties panel): its text is laid out
-    // again and the canvas repaints.
-    void elementChanged(const std::string &id);
-    // The whole list was replaced or reordered.
-    void elementsReplaced();
+    // The document told a change: what a drag here changed is painted already; anything else
+    // repaints the canvas (a text is laid out again when it is next painted).
+    void documentChanged(const kivora::CanvasChanges &changes);
 
+    // Pans the element into view when it is out of it.
+    void showElement(const std::string &id);
     // Where a canvas point lies in this widget.
     QPointF toWidget(kivora::Point canvas) const;
 
 signals:
     void selectionChanged();
-    // The selected element moves or changes size under a drag.
-    void geometryChanging();
-    // A move or resize ended: one edit, to be saved.
-    void geometryChanged();
     // A drag with a drawing tool ended; the view adds what it made.
     void drawFinished(kivora::DesignTool tool, const kivora::DrawOutcome &outcome);
     void viewChanged();
@@ -82,7 +79,10 @@ private:
         double height = 0;
     };
 
-    kivora::DesignElement *selectedElement();
+    const kivora::DesignElement *selectedElement() const;
+    // Moves or resizes the selected element to `box` while the pointer goes, repainting where it
+    // was and where it is.
+    void dragSelectedTo(const kivora::Rect &box);
     // Where an element and its selection marks are painted, in this widget.
     QRect elementArea(const kivora::DesignElement &e) const;
     void onDragStart(QPointF s);
@@ -98,7 +98,11 @@ private:
     const TextLines &textLines(const kivora::DesignElement &e);
     std::optional<kivora::DesignElement> preview() const;
 
-    std::vector<kivora::DesignElement> &m_elements;
+    // The document's elements, in stacking order.
+    const std::vector<kivora::DesignElement> &elements() const { return m_document.elements(); }
+
+    kivora::DesignDocument &m_document;
+    bool m_dragEditing = false; // a change told now is this canvas's own drag, painted already
     const ThemeState &m_theme;
     kivora::DesignTool m_tool = kivora::DesignTool::select;
     std::optional<std::string> m_selectedId;

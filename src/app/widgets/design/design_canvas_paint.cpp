@@ -202,7 +202,7 @@ void DesignCanvas::paintArea(QPainter &p, const QRectF &exposed)
     const Point topLeft = m_view._toCanvas({exposed.left(), exposed.top()});
     const kivora::Rect visible{topLeft.x, topLeft.y, exposed.width() / m_view.zoom,
                                exposed.height() / m_view.zoom};
-    for (const DesignElement &e : m_elements) {
+    for (const DesignElement &e : elements()) {
         if (!e.visible)
             continue;
         kivora::Rect painted = kivora::paintedBounds(e);
@@ -215,7 +215,7 @@ void DesignCanvas::paintArea(QPainter &p, const QRectF &exposed)
     if (const std::optional<DesignElement> shape = preview())
         paintElement(p, *shape);
     if (m_selectedId) {
-        for (const DesignElement &e : m_elements) {
+        for (const DesignElement &e : elements()) {
             if (e.id == *m_selectedId) {
                 paintSelection(p, e);
                 break;

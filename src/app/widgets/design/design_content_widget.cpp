@@ -2,16 +2,16 @@
 
 #include "controller_bridge.h"
 #include "design/canvas_geometry.h"
-#include "platform/clock.h"
 #include "providers/workspace_provider.h"
 #include "theme/app_fonts.h"
 #include "theme/theme_state.h"
 #include "utils/error_text.h"
 #include "utils/text.h"
+#include "widgets/common/guarded.h"
+#include "widgets/common/undo_offer.h"
 #include "widgets/common/icon_button.h"
 #include "widgets/common/themed_dialog.h"
 #include "widgets/common/themed_label.h"
-#include "widgets/common/toast.h"
 #include "widgets/common/unreadable_notice.h"
 #include "widgets/design/design_canvas.h"
 #include "widgets/design/design_layers.h"
@@ -38,12 +38,6 @@ namespace {
 
 constexpr int layersWidth = 200;
 constexpr int layersPadding = 12;
-
-// Element ids carry the wall clock's microseconds.
-std::int64_t epochMicros()
-{
-    return kivora::SystemClock().epochMicros();
-}
 
 // A field the user types into keeps every key, the canvas's shortcuts included.
 bool isTextInput(const QWidget *widget)
@@ -111,17 +105,18 @@ private:
 
 DesignContentWidget::DesignContentWidget(ControllerBridge &bridge, const ThemeState &theme,
                                          std::string pageId, QWidget *parent)
-    : QWidget(parent), m_bridge(bridge), m_theme(theme), m_pageId(std::move(pageId))
+    : QWidget(parent), m_bridge(bridge), m_theme(theme), m_pageId(std::move(pageId)),
+      m_document(bridge.provider(), m_pageId)
 {
     setObjectName(QStringLiteral("designBody"));
     setProperty("pageId", toQString(m_pageId));
 
-    m_layers = new DesignLayerList(m_elements, theme, this);
+    m_layers = new DesignLayerList(m_document, theme, this);
     m_toolbar = new DesignToolbar(theme, this);
-    m_canvas = new DesignCanvas(m_elements, theme, this);
+    m_canvas = new DesignCanvas(m_document, theme, this);
     m_properties = new DesignPropertiesPanel(
-        theme, [this](const auto &change) { _updateEl(change); }, [this] { _deleteSelected(); },
-        this);
+        theme, [this](const auto &changes, kivora::CanvasEdit edit) { _updateEl(changes, edit); },
+        [this] { _deleteSelected(); }, this);
     m_properties->hide();
 
     auto *row = new QHBoxLayout(this);
@@ -141,18 +136,25 @@ DesignContentWidget::DesignContentWidget(ControllerBridge &bridge, const ThemeSt
     connect(m_canvas, &DesignCanvas::viewChanged, this,
             [this] { m_toolbar->setZoom(m_canvas->view().zoom); });
     connect(m_canvas, &DesignCanvas::selectionChanged, this, &DesignContentWidget::selectionShown);
-    connect(m_canvas, &DesignCanvas::geometryChanging, this, [this] {
-        if (const auto index = selectedIndex())
-            m_properties->refresh(m_elements[*index]);
-    });
-    connect(m_canvas, &DesignCanvas::geometryChanged, this, &DesignContentWidget::_save);
     connect(m_canvas, &DesignCanvas::drawFinished, this, &DesignContentWidget::finishDraw);
     connect(m_layers, &DesignLayerList::rowClicked, this,
-            [this](std::size_t index) { select(m_elements.at(index).id); });
+            [this](std::size_t index) { select(elements().at(index).id); });
     connect(m_layers, &DesignLayerList::eyeClicked, this, &DesignContentWidget::toggleVisible);
-    connect(&bridge, &ControllerBridge::changed, this, &DesignContentWidget::onChanged);
+    connect(&bridge, &ControllerBridge::changed, this,
+            [this](const kivora::WorkspaceChanges &changes) { m_document.sync(changes); });
 
-    _loadData();
+    m_document.setListener(
+        [this](const kivora::CanvasChanges &changes) { documentChanged(changes); });
+    // An undone or redone step shows where it was made: the element it changed, selected.
+    connect(&bridge, &ControllerBridge::stepShown, this,
+            [this](const kivora::WorkspaceEdit::Where &where) {
+                if (where.blockId != m_document.blockId() || !where.itemId ||
+                    !m_document.find(*where.itemId))
+                    return;
+                select(*where.itemId);
+                m_canvas->showElement(*where.itemId);
+            });
+    readabilityShown();
     setFocusProxy(m_canvas);
 }
 
@@ -161,22 +163,33 @@ const std::optional<std::string> &DesignContentWidget::selectedId() const
     return m_canvas->selectedId();
 }
 
-void DesignContentWidget::_loadData()
+void DesignContentWidget::documentChanged(const kivora::CanvasChanges &changes)
 {
-    std::string text;
-    m_blockId.clear();
-    if (std::optional<kivora::BlockModel> block =
-            m_bridge.provider().getDesignCanvasBlock(m_pageId)) {
-        text = std::move(block->text);
-        m_blockId = block->id;
+    using kivora::CanvasChanges;
+    m_canvas->documentChanged(changes);
+    if (changes.flags & CanvasChanges::replaced) {
+        readabilityShown();
+        return;
     }
-    noteShownRevision();
-    kivora::DesignDocumentRead read = kivora::readDesignDocument(text);
-    m_elements = std::move(read.elements);
-    m_unreadable = read.error.has_value();
+    if (changes.has(CanvasChanges::order))
+        m_layers->countChanged();
+    for (const std::string &id : changes.ids)
+        if (const std::optional<std::size_t> index = m_document.indexOf(id))
+            m_layers->elementChanged(*index);
+    // What was selected may be gone, or changed under the properties panel.
+    if (const std::optional<std::string> &selected = m_canvas->selectedId()) {
+        if (!m_document.find(*selected))
+            select(std::nullopt);
+        else if (changes.names(*selected))
+            m_properties->refresh(*m_document.find(*selected));
+    }
+}
+
+void DesignContentWidget::readabilityShown()
+{
     delete m_notice;
     m_notice = nullptr;
-    if (m_unreadable) {
+    if (const auto &error = m_document.readError()) {
         m_notice = new UnreadableNotice(
             m_theme,
             {"design", "designStartNew", QStringLiteral("디자인을 읽을 수 없습니다"),
@@ -185,68 +198,26 @@ void DesignContentWidget::_loadData()
                             "않습니다."),
              QStringLiteral("새 디자인 시작"), QStringLiteral("새 디자인을 시작할까요?"),
              QStringLiteral("읽을 수 없는 원래 내용은 지워지고 빈 디자인이 저장됩니다.")},
-            toQString(*read.error), this);
-        connect(m_notice, &UnreadableNotice::startConfirmed, this, &DesignContentWidget::startAnew);
+            errorText(*error), this);
+        connect(m_notice, &UnreadableNotice::startConfirmed, this,
+                [this] { guarded(this, m_theme, [this] { m_document.startAnew(); }); });
         m_notice->show();
         placeNotice();
     }
-    m_canvas->setEditable(!m_unreadable);
-    m_toolbar->setDrawingEnabled(!m_unreadable);
+    m_canvas->setEditable(!isUnreadable());
+    m_toolbar->setDrawingEnabled(!isUnreadable());
     setTool(DesignTool::select);
-    select(std::nullopt);
-    m_canvas->elementsReplaced();
+    if (const std::optional<std::string> &selected = m_canvas->selectedId();
+        selected && !m_document.find(*selected))
+        select(std::nullopt);
+    else
+        selectionShown();
     m_layers->countChanged();
-}
-
-void DesignContentWidget::_save()
-{
-    // The unreadable text stays as it is until the user chooses to start anew.
-    if (m_unreadable)
-        return;
-    try {
-        m_bridge.provider().updateDesignCanvasData(m_pageId, m_writer.write(m_elements));
-        noteShownRevision();
-    } catch (const std::exception &e) {
-        showTopRightToast(window(), m_theme, ToastType::error, QStringLiteral("저장 실패"),
-                          errorText(e));
-    }
-}
-
-void DesignContentWidget::onChanged(const kivora::WorkspaceChanges &changes)
-{
-    // A workspace loaded from a file replaces the stored document: this view would otherwise
-    // write its old copy over the one just loaded.
-    // So does a version of the drawing made elsewhere, such as an undo.
-    const kivora::RawBlock *stored = m_bridge.provider().store().blocks.find(m_blockId);
-    const bool changedElsewhere =
-        changes.blockChanged(m_blockId) && stored && stored->revision() != m_shownRevision;
-    if (((changes.flags & kivora::WorkspaceChanges::store) || changedElsewhere) &&
-        m_bridge.provider().store().pages.find(m_pageId))
-        _loadData();
-}
-
-void DesignContentWidget::noteShownRevision()
-{
-    const kivora::RawBlock *stored = m_bridge.provider().store().blocks.find(m_blockId);
-    m_shownRevision = stored ? stored->revision() : 0;
-}
-
-void DesignContentWidget::startAnew()
-{
-    m_unreadable = false;
-    m_elements.clear();
-    m_notice->deleteLater();
-    m_notice = nullptr;
-    m_canvas->setEditable(true);
-    m_toolbar->setDrawingEnabled(true);
-    m_canvas->elementsReplaced();
-    m_layers->countChanged();
-    _save();
 }
 
 void DesignContentWidget::setTool(DesignTool tool)
 {
-    if (m_unreadable && kivora::elementTypeOf(tool))
+    if (isUnreadable() && kivora::elementTypeOf(tool))
         return;
     m_canvas->setTool(tool);
     m_toolbar->setTool(tool);
@@ -263,7 +234,7 @@ void DesignContentWidget::selectionShown()
     m_layers->setSelectedId(m_canvas->selectedId());
     const std::optional<std::size_t> index = selectedIndex();
     if (index)
-        m_properties->showElement(m_elements[*index]);
+        m_properties->showElement(elements()[*index]);
     // Hiding the panel would drop the focus of a field in it on the floor.
     if (!index && m_properties->isAncestorOf(QApplication::focusWidget()))
         m_canvas->setFocus(Qt::OtherFocusReason);
@@ -273,41 +244,25 @@ void DesignContentWidget::selectionShown()
 std::optional<std::size_t> DesignContentWidget::selectedIndex() const
 {
     const std::optional<std::string> &id = m_canvas->selectedId();
-    if (!id)
-        return std::nullopt;
-    for (std::size_t i = 0; i < m_elements.size(); ++i)
-        if (m_elements[i].id == *id)
-            return i;
-    return std::nullopt;
+    return id ? m_document.indexOf(*id) : std::nullopt;
 }
 
-void DesignContentWidget::_updateEl(const std::function<void(DesignElement &)> &change)
+void DesignContentWidget::_updateEl(const kivora::DesignElementChanges &changes,
+                                    kivora::CanvasEdit edit)
 {
-    const std::optional<std::size_t> index = selectedIndex();
-    if (!index || m_unreadable)
-        return;
-    DesignElement &e = m_elements[*index];
-    DesignElement before = e;
-    change(e);
-    before.name = e.name;
-    // The name shows in the lists only: typing it repaints no canvas.
-    if (!(before == e))
-        m_canvas->elementChanged(e.id);
-    m_layers->elementChanged(*index);
-    m_properties->refresh(e);
-    _save();
+    if (const std::optional<std::string> id = m_canvas->selectedId())
+        guarded(this, m_theme, [&] { m_document.change(*id, changes, edit); });
 }
 
 void DesignContentWidget::_deleteSelected()
 {
     const std::optional<std::string> id = m_canvas->selectedId();
-    if (!id)
+    const DesignElement *element = id ? m_document.find(*id) : nullptr;
+    if (!element)
         return;
-    std::erase_if(m_elements, [&](const DesignElement &e) { return e.id == *id; });
-    select(std::nullopt);
-    m_canvas->update();
-    m_layers->countChanged();
-    _save();
+    const QString name = toShownTitle(element->name);
+    if (guarded(this, m_theme, [&] { m_document.remove(*id); }))
+        offerUndo(this, m_bridge, m_theme, QStringLiteral("요소를 삭제했습니다"), name);
 }
 
 void DesignContentWidget::resetView()
@@ -317,14 +272,11 @@ void DesignContentWidget::resetView()
 
 void DesignContentWidget::toggleVisible(std::size_t index)
 {
-    if (index >= m_elements.size())
+    if (index >= elements().size())
         return;
-    DesignElement &e = m_elements[index];
-    e.visible = !e.visible;
-    m_canvas->elementChanged(e.id);
-    m_layers->elementChanged(index);
+    const DesignElement &e = elements()[index];
     // Saved as any other change: a flag kept only on screen would be lost at the next quit.
-    _save();
+    guarded(this, m_theme, [&] { m_document.change(e.id, {.visible = !e.visible}); });
 }
 
 void DesignContentWidget::finishDraw(DesignTool tool, const kivora::DrawOutcome &outcome)
@@ -336,21 +288,16 @@ void DesignContentWidget::finishDraw(DesignTool tool, const kivora::DrawOutcome 
     }
     if (outcome.kind != Kind::create)
         return;
-    std::optional<DesignElement> made =
-        kivora::newDesignElement(tool, outcome.box, m_elements, m_ids.next(epochMicros()));
-    if (made)
-        addElement(std::move(*made));
+    std::optional<std::string> id;
+    guarded(this, m_theme, [&] { id = m_document.draw(tool, outcome.box); });
+    elementAdded(id);
 }
 
-void DesignContentWidget::addElement(DesignElement element)
+void DesignContentWidget::elementAdded(const std::optional<std::string> &id)
 {
-    const std::string id = element.id;
-    m_elements.push_back(std::move(element));
-    m_layers->countChanged();
     setTool(DesignTool::select);
-    select(id);
-    m_canvas->update();
-    _save();
+    if (id)
+        select(*id);
 }
 
 void DesignContentWidget::_addText(kivora::Point anchor)
@@ -359,13 +306,14 @@ void DesignContentWidget::_addText(kivora::Point anchor)
         if (!self)
             return;
         self->setTool(DesignTool::select);
-        if (!text || text->isEmpty() || self->m_unreadable)
+        if (!text || text->isEmpty())
             return;
-        std::optional<DesignElement> made =
-            kivora::newDesignElement(DesignTool::text, kivora::textBoxAt(anchor), self->m_elements,
-                                     self->m_ids.next(epochMicros()), toStdString(*text));
-        if (made)
-            self->addElement(std::move(*made));
+        std::optional<std::string> id;
+        guarded(self, self->m_theme, [&] {
+            id = self->m_document.draw(DesignTool::text, kivora::textBoxAt(anchor),
+                                       toStdString(*text));
+        });
+        self->elementAdded(id);
         self->m_canvas->setFocus(Qt::OtherFocusReason);
     });
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "design/design_element.h"
+#include "documents/design_document.h"
 
 #include <QWidget>
 
@@ -23,10 +23,9 @@ struct WorkspaceChanges;
 } // namespace kivora
 
 // The drawing of one design page: the layers list on the left, the toolbar over the canvas in
-// the middle and, while an element is selected, its properties on the right. It reads the
-// page's document once when it opens and owns the elements while it is shown: every completed
-// edit changes them in place and writes the whole document back through the controller (which
-// saves it later without notifying). Another page gets a view of its own.
+// the middle and, while an element is selected, its properties on the right: views of the page's
+// design document, which every edit goes through and which tells them what changed. Another page
+// gets a view of its own.
 //
 // A stored document that cannot be read opens empty but is never overwritten unasked: the view
 // says so and saves nothing until the user starts anew.
@@ -37,18 +36,20 @@ public:
                         QWidget *parent = nullptr);
 
     const std::string &pageId() const { return m_pageId; }
-    const std::vector<kivora::DesignElement> &elements() const { return m_elements; }
+    const kivora::DesignDocument &document() const { return m_document; }
+    const std::vector<kivora::DesignElement> &elements() const { return m_document.elements(); }
     DesignCanvas *canvas() const { return m_canvas; }
     DesignToolbar *toolbar() const { return m_toolbar; }
     DesignLayerList *layers() const { return m_layers; }
     DesignPropertiesPanel *properties() const { return m_properties; }
-    bool isUnreadable() const { return m_unreadable; }
+    bool isUnreadable() const { return m_document.isUnreadable(); }
     const std::optional<std::string> &selectedId() const;
 
     void setTool(kivora::DesignTool tool);
     void select(std::optional<std::string> id);
-    // Applies `change` to the selected element, repaints and saves; nothing without a selection.
-    void _updateEl(const std::function<void(kivora::DesignElement &)> &change);
+    // Changes the selected element; nothing without a selection.
+    void _updateEl(const kivora::DesignElementChanges &changes,
+                   kivora::CanvasEdit edit = kivora::CanvasEdit::step);
     void _deleteSelected();
     void resetView();
 
@@ -59,14 +60,11 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void _loadData();
-    void _save();
-    void noteShownRevision();
-    void onChanged(const kivora::WorkspaceChanges &changes);
-    void startAnew();
+    void documentChanged(const kivora::CanvasChanges &changes);
+    void readabilityShown();
     void finishDraw(kivora::DesignTool tool, const kivora::DrawOutcome &outcome);
     void _addText(kivora::Point anchor);
-    void addElement(kivora::DesignElement element);
+    void elementAdded(const std::optional<std::string> &id);
     void toggleVisible(std::size_t index);
     void selectionShown();
     std::optional<std::size_t> selectedIndex() const;
@@ -75,14 +73,7 @@ private:
     ControllerBridge &m_bridge;
     const ThemeState &m_theme;
     std::string m_pageId;
-    std::vector<kivora::DesignElement> m_elements;
-    kivora::DesignIdGenerator m_ids;
-    kivora::DesignDocumentWriter m_writer;
-    bool m_unreadable = false;
-    // The stored canvas block and the version of it this view last read or wrote: another
-    // version (an undo) is read again.
-    std::string m_blockId;
-    std::uint64_t m_shownRevision = 0;
+    kivora::DesignDocument m_document;
     bool m_focusAsked = false;
 
     DesignLayerList *m_layers = nullptr;

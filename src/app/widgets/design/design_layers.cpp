@@ -35,9 +35,9 @@ Icon layerIcon(const std::string &type)
 
 } // namespace
 
-DesignLayerList::DesignLayerList(const std::vector<kivora::DesignElement> &elements,
+DesignLayerList::DesignLayerList(const kivora::DesignDocument &document,
                                  const ThemeState &theme, QWidget *parent)
-    : QAbstractScrollArea(parent), m_elements(elements), m_theme(theme)
+    : QAbstractScrollArea(parent), m_document(document), m_theme(theme)
 {
     setObjectName(QStringLiteral("designLayerList"));
     setFrameShape(QFrame::NoFrame);
@@ -53,7 +53,7 @@ DesignLayerList::DesignLayerList(const std::vector<kivora::DesignElement> &eleme
 
 void DesignLayerList::updateRange()
 {
-    const int content = int(m_elements.size()) * rowHeight;
+    const int content = int(elements().size()) * rowHeight;
     verticalScrollBar()->setRange(0, std::max(0, content - viewport()->height()));
     verticalScrollBar()->setPageStep(viewport()->height());
 }
@@ -75,15 +75,15 @@ void DesignLayerList::setSelectedId(std::optional<std::string> id)
     if (id == m_selectedId)
         return;
     // Only the rows of the old and the new selection change.
-    for (std::size_t i = 0; i < m_elements.size(); ++i)
-        if ((m_selectedId && m_elements[i].id == *m_selectedId) || (id && m_elements[i].id == *id))
+    for (std::size_t i = 0; i < elements().size(); ++i)
+        if ((m_selectedId && elements()[i].id == *m_selectedId) || (id && elements()[i].id == *id))
             viewport()->update(rowRect(i));
     m_selectedId = std::move(id);
 }
 
 QRect DesignLayerList::rowRect(std::size_t index) const
 {
-    const std::size_t row = kivora::layerRowOf(index, m_elements.size());
+    const std::size_t row = kivora::layerRowOf(index, elements().size());
     return {0, int(row) * rowHeight - verticalScrollBar()->value(), viewport()->width(), rowHeight};
 }
 
@@ -99,9 +99,9 @@ std::optional<std::size_t> DesignLayerList::indexAt(QPoint pos) const
     if (pos.y() < 0)
         return std::nullopt;
     const std::size_t row = std::size_t(pos.y() + verticalScrollBar()->value()) / rowHeight;
-    if (row >= m_elements.size())
+    if (row >= elements().size())
         return std::nullopt;
-    return kivora::elementIndexOfRow(row, m_elements.size());
+    return kivora::elementIndexOfRow(row, elements().size());
 }
 
 void DesignLayerList::paintEvent(QPaintEvent *event)
@@ -109,7 +109,7 @@ void DesignLayerList::paintEvent(QPaintEvent *event)
     const AppColors &colors = m_theme.colors();
     QPainter p(viewport());
     const QRect exposed = event->rect();
-    if (m_elements.empty()) {
+    if (elements().empty()) {
         p.setFont(textFont(TextRole::label));
         p.setPen(colors.mutedText);
         p.drawText(viewport()->rect().adjusted(0, 0, 0, -viewport()->height() / 2), Qt::AlignCenter,
@@ -117,7 +117,7 @@ void DesignLayerList::paintEvent(QPaintEvent *event)
         return;
     }
     const int scroll = verticalScrollBar()->value();
-    const std::size_t count = m_elements.size();
+    const std::size_t count = elements().size();
     const std::size_t first = std::size_t(std::max(0, exposed.top() + scroll) / rowHeight);
     const std::size_t last =
         std::min(count, std::size_t(std::max(0, exposed.bottom() + scroll) / rowHeight) + 1);
@@ -127,7 +127,7 @@ void DesignLayerList::paintEvent(QPaintEvent *event)
     p.setRenderHint(QPainter::Antialiasing);
     for (std::size_t row = first; row < last; ++row) {
         const std::size_t index = kivora::elementIndexOfRow(row, count);
-        const kivora::DesignElement &e = m_elements[index];
+        const kivora::DesignElement &e = elements()[index];
         const QRect box = rowRect(index);
         const bool selected = m_selectedId && e.id == *m_selectedId;
         if (selected)
@@ -171,15 +171,15 @@ void DesignLayerList::mousePressEvent(QMouseEvent *event)
 void DesignLayerList::keyPressEvent(QKeyEvent *event)
 {
     const bool up = event->key() == Qt::Key_Up;
-    if ((!up && event->key() != Qt::Key_Down) || m_elements.empty()) {
+    if ((!up && event->key() != Qt::Key_Down) || elements().empty()) {
         // The canvas's keys (the tools, Delete, Escape) work from here too.
         event->ignore();
         return;
     }
-    const std::size_t count = m_elements.size();
+    const std::size_t count = elements().size();
     std::optional<std::size_t> row;
     for (std::size_t i = 0; m_selectedId && i < count; ++i)
-        if (m_elements[i].id == *m_selectedId)
+        if (elements()[i].id == *m_selectedId)
             row = kivora::layerRowOf(i, count);
     const std::size_t next = !row ? 0
                              : up ? (*row > 0 ? *row - 1 : 0)
@@ -214,7 +214,7 @@ void DesignLayerList::setHover(std::optional<std::size_t> index)
     if (index == m_hover)
         return;
     for (const std::optional<std::size_t> &i : {m_hover, index})
-        if (i && *i < m_elements.size())
+        if (i && *i < elements().size())
             viewport()->update(rowRect(*i));
     m_hover = index;
 }

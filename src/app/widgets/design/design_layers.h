@@ -1,6 +1,6 @@
 #pragma once
 
-#include "design/design_element.h"
+#include "documents/design_document.h"
 
 #include <QAbstractScrollArea>
 
@@ -20,7 +20,7 @@ class DesignLayerList final : public QAbstractScrollArea {
 public:
     static constexpr int rowHeight = 32;
 
-    DesignLayerList(const std::vector<kivora::DesignElement> &elements, const ThemeState &theme,
+    DesignLayerList(const kivora::DesignDocument &document, const ThemeState &theme,
                     QWidget *parent);
 
     // Elements were added or removed: the scroll range follows.
@@ -51,7 +51,9 @@ private:
     std::optional<std::size_t> indexAt(QPoint viewportPos) const;
     void setHover(std::optional<std::size_t> index);
 
-    const std::vector<kivora::DesignElement> &m_elements;
+    const std::vector<kivora::DesignElement> &elements() const { return m_document.elements(); }
+
+    const kivora::DesignDocument &m_document;
     const ThemeState &m_theme;
     std::optional<std::string> m_selectedId;
     std::optional<std::size_t> m_hover;

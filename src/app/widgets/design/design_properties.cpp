@@ -76,7 +76,7 @@ ColorSwatches *makeSwatches(const ThemeState &theme, QWidget *parent)
 } // namespace
 
 DesignPropertiesPanel::DesignPropertiesPanel(const ThemeState &theme,
-                                             std::function<void(const Change &)> updateEl,
+                                             Update updateEl,
                                              std::function<void()> deleteSelected, QWidget *parent)
     : QScrollArea(parent), m_theme(theme), m_updateEl(std::move(updateEl))
 {
@@ -118,43 +118,43 @@ DesignPropertiesPanel::DesignPropertiesPanel(const ThemeState &theme,
 
     m_name = new ComposingLineEdit(content);
     m_name->setObjectName(QStringLiteral("designNameField"));
+    m_name->setRecorded(true);
     m_name->setAccessibleName(QStringLiteral("이름"));
     m_name->setFont(textFont(TextRole::designField));
     section(label(QStringLiteral("이름")), m_name);
     connect(m_name, &QLineEdit::textChanged, this, [this](const QString &text) {
         if (!m_filling)
-            m_updateEl([name = toStdString(text)](DesignElement &e) { e.name = name; });
+            m_updateEl({.name = toStdString(text)}, kivora::CanvasEdit::typing);
     });
 
     m_x =
-        addNumber(QStringLiteral("X"), "designFieldX", [](DesignElement &e, double v) { e.x = v; });
+        addNumber(QStringLiteral("X"), "designFieldX", [](double v) { return Changes{.x = v}; });
     m_y =
-        addNumber(QStringLiteral("Y"), "designFieldY", [](DesignElement &e, double v) { e.y = v; });
+        addNumber(QStringLiteral("Y"), "designFieldY", [](double v) { return Changes{.y = v}; });
     section(label(QStringLiteral("위치")), row({m_x, m_y}));
     m_w = addNumber(QStringLiteral("W"), "designFieldW",
-                    [](DesignElement &e, double v) { e.width = kivora::clampElementSize(v); });
+                    [](double v) { return Changes{.width = kivora::clampElementSize(v)}; });
     m_h = addNumber(QStringLiteral("H"), "designFieldH",
-                    [](DesignElement &e, double v) { e.height = kivora::clampElementSize(v); });
+                    [](double v) { return Changes{.height = kivora::clampElementSize(v)}; });
     section(label(QStringLiteral("크기")), row({m_w, m_h}));
 
     m_fill = makeSwatches(theme, content);
     m_fill->setObjectName(QStringLiteral("designFillGrid"));
     m_fill->setAccessibleName(QStringLiteral("채우기"));
     connect(m_fill, &ColorSwatches::chosen, this, [this](std::size_t index) {
-        m_updateEl([argb = designPalette()[index]](DesignElement &e) { e.fillColorValue = argb; });
+        m_updateEl({.fillColorValue = designPalette()[index]}, kivora::CanvasEdit::step);
     });
     m_fillSection = section(label(QStringLiteral("채우기")), m_fill);
     m_stroke = makeSwatches(theme, content);
     m_stroke->setObjectName(QStringLiteral("designStrokeGrid"));
     m_stroke->setAccessibleName(QStringLiteral("선"));
     connect(m_stroke, &ColorSwatches::chosen, this, [this](std::size_t index) {
-        m_updateEl(
-            [argb = designPalette()[index]](DesignElement &e) { e.strokeColorValue = argb; });
+        m_updateEl({.strokeColorValue = designPalette()[index]}, kivora::CanvasEdit::step);
     });
     section(label(QStringLiteral("선")), m_stroke);
     m_strokeWidth =
         addNumber(QStringLiteral("선 두께"), "designFieldStrokeWidth",
-                  [](DesignElement &e, double v) { e.strokeWidth = kivora::clampStrokeWidth(v); });
+                  [](double v) { return Changes{.strokeWidth = kivora::clampStrokeWidth(v)}; });
     section(nullptr, m_strokeWidth);
 
     m_opacityLabel = label(QString());
@@ -164,28 +164,34 @@ DesignPropertiesPanel::DesignPropertiesPanel(const ThemeState &theme,
     m_opacity->setAccessibleName(QStringLiteral("불투명도"));
     m_opacity->setRange(0, opacitySteps);
     section(m_opacityLabel, m_opacity);
+    // A drag of the handle is one step, saved when it is let go; a click or a key, one each.
     connect(m_opacity, &QSlider::valueChanged, this, [this](int value) {
         if (!m_filling)
-            m_updateEl([value](DesignElement &e) { e.opacity = double(value) / opacitySteps; });
+            m_updateEl({.opacity = double(value) / opacitySteps},
+                       m_opacity->isSliderDown() ? kivora::CanvasEdit::live
+                                                 : kivora::CanvasEdit::step);
     });
+    connect(m_opacity, &QSlider::sliderReleased, this,
+            [this] { m_updateEl({}, kivora::CanvasEdit::step); });
 
     m_cornerRadius = addNumber(
         QStringLiteral("모서리 반경"), "designFieldCornerRadius",
-        [](DesignElement &e, double v) { e.cornerRadius = kivora::clampCornerRadius(v); });
+        [](double v) { return Changes{.cornerRadius = kivora::clampCornerRadius(v)}; });
     section(nullptr, m_cornerRadius);
     m_fontSize =
         addNumber(QStringLiteral("폰트 크기"), "designFieldFontSize",
-                  [](DesignElement &e, double v) { e.fontSize = kivora::clampFontSize(v); });
+                  [](double v) { return Changes{.fontSize = kivora::clampFontSize(v)}; });
     section(nullptr, m_fontSize);
 
     m_text = new ComposingLineEdit(content);
     m_text->setObjectName(QStringLiteral("designTextField"));
+    m_text->setRecorded(true);
     m_text->setAccessibleName(QStringLiteral("내용"));
     m_text->setFont(textFont(TextRole::designField));
     m_textSection = section(label(QStringLiteral("내용")), m_text);
     connect(m_text, &QLineEdit::textChanged, this, [this](const QString &text) {
         if (!m_filling)
-            m_updateEl([content = toStdString(text)](DesignElement &e) { e.text = content; });
+            m_updateEl({.text = toStdString(text)}, kivora::CanvasEdit::typing);
     });
 
     TextButton::Style danger;
@@ -207,12 +213,12 @@ DesignPropertiesPanel::DesignPropertiesPanel(const ThemeState &theme,
 
 DesignNumberField *
 DesignPropertiesPanel::addNumber(const QString &label, const char *name,
-                                 std::function<void(DesignElement &, double)> apply)
+                                 std::function<Changes(double)> changes)
 {
     auto *field = new DesignNumberField(label, m_theme, this);
     field->setObjectName(QString::fromLatin1(name));
-    field->onSubmit = [this, apply = std::move(apply)](double value) {
-        m_updateEl([&apply, value](DesignElement &e) { apply(e, value); });
+    field->onSubmit = [this, changes = std::move(changes)](double value) {
+        m_updateEl(changes(value), kivora::CanvasEdit::step);
     };
     return field;
 }
@@ -254,6 +260,10 @@ void DesignPropertiesPanel::showElement(const DesignElement &element)
 void DesignPropertiesPanel::refresh(const DesignElement &e)
 {
     m_filling = true;
+    // Typing keeps the texts the element's; only a change made elsewhere (an undo) differs.
+    for (auto [field, text] : {std::pair(m_name, &e.name), std::pair(m_text, &e.text)})
+        if (const QString stored = toQString(*text); field->text() != stored)
+            field->setText(stored);
     m_x->setValue(e.x);
     m_y->setValue(e.y);
     m_w->setValue(std::abs(e.width));

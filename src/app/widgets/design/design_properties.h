@@ -1,6 +1,6 @@
 #pragma once
 
-#include "design/design_element.h"
+#include "documents/design_document.h"
 
 #include <QScrollArea>
 
@@ -18,22 +18,24 @@ class ThemedLabel;
 // The properties of the selected element, 220 wide on the right of the canvas and scrolling
 // when taller than the window: name, position, size, fill and stroke colour, stroke width,
 // opacity, corner radius (rectangles), font size and content (texts), and the delete button.
-// Every edit goes to the view's update operation, which changes the element, repaints and saves.
+// Every edit goes to the view's update operation, which has the document change the element.
 //
 // The name and content fields are filled when another element is selected and never while the
 // same one stays, so the caret and an input method's composition survive every save; the
 // numbers, colours and opacity are refilled from the element after every change.
 class DesignPropertiesPanel final : public QScrollArea {
 public:
-    using Change = std::function<void(kivora::DesignElement &)>;
+    using Changes = kivora::DesignElementChanges;
+    using Update = std::function<void(const Changes &, kivora::CanvasEdit)>;
     static constexpr int panelWidth = 220;
 
-    DesignPropertiesPanel(const ThemeState &theme, std::function<void(const Change &)> updateEl,
+    DesignPropertiesPanel(const ThemeState &theme, Update updateEl,
                           std::function<void()> deleteSelected, QWidget *parent);
 
     // Shows `element`; the text fields are filled when it is another element than before.
     void showElement(const kivora::DesignElement &element);
-    // Refills the numbers, colours and opacity from the element shown.
+    // Refills the numbers, colours and opacity from the element shown, and its texts where they
+    // differ from the fields'.
     void refresh(const kivora::DesignElement &element);
 
     ComposingLineEdit *nameField() const { return m_name; }
@@ -48,11 +50,11 @@ protected:
 
 private:
     DesignNumberField *addNumber(const QString &label, const char *name,
-                                 std::function<void(kivora::DesignElement &, double)> apply);
+                                 std::function<Changes(double)> changes);
     QWidget *row(std::initializer_list<QWidget *> widgets);
 
     const ThemeState &m_theme;
-    std::function<void(const Change &)> m_updateEl;
+    Update m_updateEl;
     std::string m_elementId;
     bool m_filling = false;
 

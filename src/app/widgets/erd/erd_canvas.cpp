@@ -3,6 +3,7 @@
 #include "widgets/erd/erd_canvas.h"
 
 #include "theme/theme_state.h"
+#include "utils/text.h"
 #include "widgets/common/composing_line_edit.h"
 
 #include <QApplication>
@@ -11,8 +12,6 @@
 #include <QMouseEvent>
 #include <QToolTip>
 #include <QWheelEvent>
-
-#include <chrono>
 
 using kivora::Point;
 using kivora::erd::CardPart;
@@ -28,12 +27,6 @@ constexpr double pixelsPerNotch = 40;
 // The arrow keys pan by this much, and Control with plus or minus zooms by a notch.
 constexpr double keyPanStep = 40;
 
-std::int64_t epochMicros()
-{
-    using namespace std::chrono;
-    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
-}
-
 bool sameTarget(const Hit &a, const Hit &b)
 {
     return a.kind == b.kind && a.index == b.index && a.card == b.card;
@@ -41,8 +34,8 @@ bool sameTarget(const Hit &a, const Hit &b)
 
 } // namespace
 
-ErdCanvas::ErdCanvas(kivora::ErdCanvasData &data, const ThemeState &theme, QWidget *parent)
-    : QWidget(parent), m_data(data), m_theme(theme), m_ids(epochMicros)
+ErdCanvas::ErdCanvas(kivora::ErdDocument &document, const ThemeState &theme, QWidget *parent)
+    : QWidget(parent), m_document(document), m_theme(theme)
 {
     setObjectName(QStringLiteral("erdCanvas"));
     setFocusPolicy(Qt::StrongFocus);
@@ -58,8 +51,8 @@ ErdCanvas::ErdCanvas(kivora::ErdCanvasData &data, const ThemeState &theme, QWidg
 
 void ErdCanvas::relayout()
 {
-    m_layout.relayout(m_data);
-    if (m_keyEntity && *m_keyEntity >= m_data.entities.size())
+    m_layout.relayout(data());
+    if (m_keyEntity && *m_keyEntity >= data().entities.size())
         m_keyEntity.reset();
     m_hover = {};
     placeEditor();
@@ -68,15 +61,39 @@ void ErdCanvas::relayout()
 
 void ErdCanvas::relayoutEntity(std::size_t entity)
 {
-    m_layout.relayoutEntity(m_data, entity);
+    m_layout.relayoutEntity(data(), entity);
     placeEditor();
     update();
 }
 
-void ErdCanvas::entityChanged(std::size_t entity)
+void ErdCanvas::documentChanged(const kivora::CanvasChanges &changes)
 {
-    relayoutEntity(entity);
-    emit changed();
+    using kivora::CanvasChanges;
+    // Typing keeps the edited text the document's; only a change made elsewhere (an undo)
+    // differs, and the field follows it.
+    if (const std::optional<std::size_t> entity = editedEntityIndex())
+        if (const std::string *text = slotText(*entity, m_editing->slot))
+            if (const QString stored = toQString(*text); m_editor->text() != stored)
+                m_editor->setText(stored);
+    if (changes.has(CanvasChanges::order) || changes.has(CanvasChanges::links) ||
+        m_layout.cards().size() != data().entities.size()) {
+        relayout();
+        return;
+    }
+    for (const std::string &id : changes.ids) {
+        const std::optional<std::size_t> entity = m_document.entityIndex(id);
+        if (!entity)
+            continue;
+        // A key in a name leaves the card where it was: repainting the card is enough, which
+        // keeps typing in a large diagram as cheap as in a small one.
+        if (kivora::erd::layoutCard(data().entities[*entity]).card ==
+            m_layout.cards()[*entity].card) {
+            placeEditor();
+            update(toWidget(m_layout.cards()[*entity].card).toAlignedRect());
+        } else {
+            relayoutEntity(*entity);
+        }
+    }
 }
 
 void ErdCanvas::setEditable(bool editable)
@@ -174,26 +191,26 @@ QPointF ErdCanvas::badgeCentre(std::size_t relation) const
 
 void ErdCanvas::_addField(std::size_t entity)
 {
-    if (!m_editable || entity >= m_data.entities.size())
+    if (!m_editable || entity >= data().entities.size())
         return;
-    auto &fields = m_data.entities[entity].fields;
-    fields.push_back(kivora::ErdField::newColumn(m_ids));
-    entityChanged(entity);
+    const std::string id = data().entities[entity].id;
+    if (!m_document.addField(id))
+        return;
     // The new column is named at once: typing replaces "NEW_COLUMN".
-    editText(entity, {CardTextSlot::Kind::fieldName, fields.size() - 1}, true);
+    if (const std::optional<std::size_t> now = m_document.entityIndex(id))
+        editText(*now, {CardTextSlot::Kind::fieldName, data().entities[*now].fields.size() - 1},
+                 true);
 }
 
 void ErdCanvas::_deleteField(std::size_t entity, const std::string &idOf)
 {
-    if (!m_editable || entity >= m_data.entities.size())
+    if (!m_editable || entity >= data().entities.size())
         return;
     // A copy: the caller's text may be the id inside the field about to go.
     const std::string fieldId = idOf;
     if (m_editing && m_editing->fieldId == fieldId)
         stopEditing();
-    std::erase_if(m_data.entities[entity].fields,
-                  [&](const kivora::ErdField &f) { return f.id == fieldId; });
-    entityChanged(entity);
+    m_document.removeField(data().entities[entity].id, fieldId);
 }
 
 void ErdCanvas::clicked(const Hit &hit, QPointF at)
@@ -214,8 +231,8 @@ void ErdCanvas::clicked(const Hit &hit, QPointF at)
     if (hit.kind != Hit::Kind::card)
         return;
     const std::size_t i = hit.index;
-    kivora::ErdEntity &entity = m_data.entities[i];
-    kivora::ErdField *field =
+    const kivora::ErdEntity &entity = data().entities[i];
+    const kivora::ErdField *field =
         hit.card.field < entity.fields.size() ? &entity.fields[hit.card.field] : nullptr;
     switch (hit.card.part) {
     case CardPart::palette:
@@ -240,17 +257,15 @@ void ErdCanvas::clicked(const Hit &hit, QPointF at)
     case CardPart::keyMark:
         if (field) {
             // Making a column a key clears its foreign-key mark; unmaking leaves it plain.
-            field->isPrimary = !field->isPrimary;
-            if (field->isPrimary)
-                field->isForeignKey = false;
-            entityChanged(i);
+            kivora::ErdFieldChanges key{.isPrimary = !field->isPrimary};
+            if (*key.isPrimary)
+                key.isForeignKey = false;
+            m_document.changeField(entity.id, field->id, key);
         }
         break;
     case CardPart::nullMark:
-        if (field) {
-            field->isNullable = !field->isNullable;
-            entityChanged(i);
-        }
+        if (field)
+            m_document.changeField(entity.id, field->id, {.isNullable = !field->isNullable});
         break;
     case CardPart::close:
         if (field)
@@ -306,11 +321,10 @@ void ErdCanvas::mouseMoveEvent(QMouseEvent *event)
         stopEditing();
         setCursor(Qt::ClosedHandCursor);
     }
-    kivora::ErdEntity &entity = m_data.entities[m_press.hit.index];
+    const kivora::ErdEntity &entity = data().entities[m_press.hit.index];
     const Point step = kivora::erd::canvasDelta({delta.x(), delta.y()}, m_view.scale);
-    entity.x += step.x;
-    entity.y += step.y;
-    relayoutEntity(m_press.hit.index);
+    m_document.moveEntity(entity.id, entity.x + step.x, entity.y + step.y,
+                          kivora::CanvasEdit::live);
 }
 
 void ErdCanvas::mouseReleaseEvent(QMouseEvent *event)
@@ -324,7 +338,7 @@ void ErdCanvas::mouseReleaseEvent(QMouseEvent *event)
     m_panning = false;
     if (m_dragging) {
         m_dragging = false;
-        emit changed(); // the drag is one edit, saved once it is over
+        m_document.commit(); // the drag is one step, saved once it is over
     } else if (!press.moved && press.button == Qt::LeftButton) {
         const Hit now = hitAt(event->position());
         if (sameTarget(now, press.hit))
@@ -474,6 +488,24 @@ void ErdCanvas::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
+void ErdCanvas::showEntity(std::size_t entity)
+{
+    if (entity >= m_layout.cards().size())
+        return;
+    const QRectF card = toWidget(m_layout.cards()[entity].card);
+    if (!QRectF(rect()).contains(card)) {
+        const QPointF shift = QRectF(rect()).center() - card.center();
+        setView({m_view.scale, m_view.tx + shift.x(), m_view.ty + shift.y()});
+    }
+    // A name being edited keeps the keyboard (an undo of its typing shows there).
+    if (m_editing)
+        return;
+    setFocus(Qt::OtherFocusReason);
+    m_keyboardActive = true;
+    setKeyEntity(entity);
+    update();
+}
+
 void ErdCanvas::setKeyEntity(std::optional<std::size_t> entity)
 {
     if (entity == m_keyEntity)
@@ -485,7 +517,7 @@ void ErdCanvas::setKeyEntity(std::optional<std::size_t> entity)
 bool ErdCanvas::focusNextPrevChild(bool next)
 {
     // Tab walks the cards before it leaves the canvas.
-    const std::size_t count = m_data.entities.size();
+    const std::size_t count = data().entities.size();
     if (hasFocus() && m_keyEntity && count > 0) {
         const std::size_t at = *m_keyEntity;
         if (next ? at + 1 < count : at > 0) {
@@ -501,9 +533,9 @@ void ErdCanvas::focusInEvent(QFocusEvent *event)
 {
     const bool tab = event->reason() == Qt::TabFocusReason;
     const bool backtab = event->reason() == Qt::BacktabFocusReason;
-    if ((tab || backtab) && !m_data.entities.empty()) {
+    if ((tab || backtab) && !data().entities.empty()) {
         m_keyboardActive = true;
-        setKeyEntity(tab ? 0 : m_data.entities.size() - 1);
+        setKeyEntity(tab ? 0 : data().entities.size() - 1);
     }
     update();
 }

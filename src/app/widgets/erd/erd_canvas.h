@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documents/erd_document.h"
 #include "erd/erd_canvas_data.h"
 #include "erd/erd_geometry.h"
 #include "erd/erd_layout.h"
@@ -23,11 +24,11 @@ class ThemeState;
 // the table name, column name or column type being edited: relayout() lays the diagram out once
 // (DiagramLayout) and painting, hit tests and the field's place all read that.
 //
-// The canvas edits the entities it shows in place, as their cards would: names and types as they
-// are typed, the key and nullability marks, adding and deleting columns, and the position of a
-// dragged card. It reports each completed edit with changed() (the view saves); a drag reports
-// once, when it ends. What needs the view (relations, menus, deleting a table, the colour
-// picker) it asks for with the other signals.
+// The canvas edits the tables it shows through the diagram's document, as their cards would:
+// names and types as they are typed, the key and nullability marks, adding and deleting columns,
+// and the position of a dragged card (shown as it moves, saved as one step when it is let go).
+// What needs the view (relations, menus, deleting a table, the colour picker) it asks for with
+// its signals.
 class ErdCanvas final : public QWidget {
     Q_OBJECT
 public:
@@ -35,9 +36,11 @@ public:
     // margin, so that starting to edit does not move the text.
     static constexpr int textInset = 2;
 
-    ErdCanvas(kivora::ErdCanvasData &data, const ThemeState &theme, QWidget *parent = nullptr);
+    ErdCanvas(kivora::ErdDocument &document, const ThemeState &theme, QWidget *parent = nullptr);
 
-    // The diagram changed other than through the canvas: lays out everything again.
+    // The document told a change: lays out what it names, or everything.
+    void documentChanged(const kivora::CanvasChanges &changes);
+    // Lays out everything again.
     void relayout();
     // While off, only looking around works: panning, zooming and the canvas menu (an unreadable
     // stored diagram must not be edited into oblivion).
@@ -64,11 +67,12 @@ public:
     void stopEditing();
     // The text field while a text is being edited, else null.
     QLineEdit *textEditor() const;
+    // Puts the keyboard on the card, its ring shown, and pans it into view when it is out of it.
+    void showEntity(std::size_t entity);
     // The card the keyboard is on, if any.
     std::optional<std::size_t> keyboardEntity() const { return m_keyEntity; }
 
 signals:
-    void changed();
     void relationClicked(std::size_t entity);
     void badgeClicked(std::size_t relation);
     void deleteEntityRequested(std::size_t entity);
@@ -113,7 +117,6 @@ private:
     QRectF toWidget(const kivora::Rect &canvas) const;
     // One entity moved or gained or lost a column.
     void relayoutEntity(std::size_t entity);
-    void entityChanged(std::size_t entity);
 
     void clicked(const kivora::erd::DiagramLayout::Hit &hit, QPointF at);
     void setHover(const kivora::erd::DiagramLayout::Hit &hit);
@@ -125,7 +128,7 @@ private:
     std::optional<std::size_t> editedEntityIndex() const;
     void placeEditor();
     void applyEditedText(const QString &text);
-    std::string *slotText(std::size_t entity, kivora::erd::CardTextSlot slot) const;
+    const std::string *slotText(std::size_t entity, kivora::erd::CardTextSlot slot) const;
     kivora::Rect slotRect(std::size_t entity, kivora::erd::CardTextSlot slot) const;
 
     // Painting (erd_canvas_paint.cpp).
@@ -137,11 +140,12 @@ private:
     const QStaticText &laidOutText(const QString &text, TextRole role, const QFont &font,
                                    int width) const;
 
-    kivora::ErdCanvasData &m_data;
+    const kivora::ErdCanvasData &data() const { return m_document.data(); }
+
+    kivora::ErdDocument &m_document;
     const ThemeState &m_theme;
     kivora::erd::DiagramLayout m_layout; // filled by relayout(), read by paint and hits
     kivora::erd::ViewTransform m_view;
-    kivora::ErdIdSource m_ids;
     bool m_editable = true;
     bool m_relationMode = false;
     std::optional<std::string> m_sourceId;

@@ -43,7 +43,7 @@ std::optional<std::size_t> ErdCanvas::editedEntityIndex() const
     if (!m_editing)
         return std::nullopt;
     // The index it had, unless the list moved under it; then the first with its id.
-    const auto &entities = m_data.entities;
+    const auto &entities = data().entities;
     if (m_editing->entity < entities.size() &&
         entities[m_editing->entity].id == m_editing->entityId)
         return m_editing->entity;
@@ -55,11 +55,11 @@ std::optional<std::size_t> ErdCanvas::editedEntityIndex() const
     return std::size_t(it - entities.begin());
 }
 
-std::string *ErdCanvas::slotText(std::size_t entity, CardTextSlot slot) const
+const std::string *ErdCanvas::slotText(std::size_t entity, CardTextSlot slot) const
 {
-    if (entity >= m_data.entities.size())
+    if (entity >= data().entities.size())
         return nullptr;
-    kivora::ErdEntity &e = m_data.entities[entity];
+    const kivora::ErdEntity &e = data().entities[entity];
     if (slot.kind == CardTextSlot::Kind::entityName)
         return &e.name;
     if (slot.field >= e.fields.size())
@@ -81,10 +81,11 @@ void ErdCanvas::editText(std::size_t entity, CardTextSlot slot, bool selectAll)
 {
     if (!m_editable || m_relationMode || !slotText(entity, slot))
         return;
-    const kivora::ErdEntity &e = m_data.entities[entity];
+    const kivora::ErdEntity &e = data().entities[entity];
     if (!m_editor) {
         m_editor = new ComposingLineEdit(this);
         m_editor->setObjectName(QStringLiteral("erdTextEditor"));
+        m_editor->setRecorded(true);
         m_editor->setFrame(false);
         m_editor->setAttribute(Qt::WA_MacShowFocusRect, false);
         // A secondary click on the text opens the card's menu, as on the rest of the card.
@@ -136,7 +137,7 @@ void ErdCanvas::placeEditor()
         slot = m_editing->slot;
         if (slot->kind != CardTextSlot::Kind::entityName) {
             // Columns may have moved up or down since; the field keeps its id.
-            const auto &fields = m_data.entities[*entity].fields;
+            const auto &fields = data().entities[*entity].fields;
             const auto it = std::find_if(fields.begin(), fields.end(),
                                          [&](const auto &f) { return f.id == m_editing->fieldId; });
             if (it == fields.end())
@@ -152,7 +153,7 @@ void ErdCanvas::placeEditor()
     m_editing->entity = *entity;
     m_editing->slot = *slot;
 
-    const kivora::ErdEntity &e = m_data.entities[*entity];
+    const kivora::ErdEntity &e = data().entities[*entity];
     QFont font = textFont(slotRole(e, *slot));
     font.setPixelSize(std::max(1, int(std::lround(font.pixelSize() * m_view.scale))));
     m_editor->setFont(font);
@@ -175,12 +176,23 @@ void ErdCanvas::applyEditedText(const QString &text)
     placeEditor(); // finds the slot again, should the columns have moved
     if (!m_editing)
         return;
-    std::string *target = slotText(*entity, m_editing->slot);
-    if (!target)
+    if (!slotText(*entity, m_editing->slot))
         return;
-    *target = toStdString(text);
-    update(toWidget(m_layout.cards()[*entity].card).toAlignedRect());
-    emit changed();
+    // A key is saved at once, and joins the keys around it into one step of the history.
+    const std::string &entityId = data().entities[*entity].id;
+    switch (m_editing->slot.kind) {
+    case CardTextSlot::Kind::entityName:
+        m_document.renameEntity(entityId, toStdString(text));
+        break;
+    case CardTextSlot::Kind::fieldName:
+        m_document.changeField(entityId, m_editing->fieldId, {.name = toStdString(text)},
+                               kivora::CanvasEdit::typing);
+        break;
+    case CardTextSlot::Kind::fieldType:
+        m_document.changeField(entityId, m_editing->fieldId, {.type = toStdString(text)},
+                               kivora::CanvasEdit::typing);
+        break;
+    }
 }
 
 bool ErdCanvas::eventFilter(QObject *watched, QEvent *event)
@@ -197,7 +209,7 @@ bool ErdCanvas::eventFilter(QObject *watched, QEvent *event)
                 key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
             const std::size_t entity = m_editing->entity;
             const CardTextSlot next = kivora::erd::nextTextSlot(
-                m_editing->slot, m_data.entities[entity].fields.size(), forward);
+                m_editing->slot, data().entities[entity].fields.size(), forward);
             editText(entity, next, true);
             return true;
         }

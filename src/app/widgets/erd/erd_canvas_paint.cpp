@@ -241,8 +241,8 @@ void ErdCanvas::paintRelations(QPainter &p, const QRectF &visible) const
         p.drawLines(dashes.data(), int(dashes.size()));
     p.drawLines(marks.data(), int(marks.size()));
     if (m_sourceId) {
-        for (std::size_t i = 0; i < m_data.entities.size(); ++i) {
-            if (m_data.entities[i].id != *m_sourceId)
+        for (std::size_t i = 0; i < data().entities.size(); ++i) {
+            if (data().entities[i].id != *m_sourceId)
                 continue;
             p.setPen(QPen(colors.erdRelationTarget, highlightWidth));
             p.drawRoundedRect(toQRect(m_layout.cards()[i].card), highlightRadius, highlightRadius);
@@ -277,7 +277,7 @@ void ErdCanvas::paintBadges(QPainter &p, const QRectF &visible) const
             continue;
         p.setPen(colors.erdBadgeText);
         const std::string_view label =
-            kivora::erdRelationTypeLabel(m_data.relations[line.relation].relationType);
+            kivora::erdRelationTypeLabel(data().relations[line.relation].relationType);
         p.drawText(box, Qt::AlignCenter, toQString(label));
     }
 }
@@ -286,7 +286,7 @@ void ErdCanvas::paintCard(QPainter &p, std::size_t index, const StretchedShadow 
 {
     const AppColors &colors = m_theme.colors();
     const CardLayout &c = m_layout.cards()[index];
-    const kivora::ErdEntity &entity = m_data.entities[index];
+    const kivora::ErdEntity &entity = data().entities[index];
     const double s = m_view.scale;
     const QRectF box = toWidget(c.card);
     const double radius = kivora::erd::cardCornerRadius * s;
@@ -344,7 +344,7 @@ void ErdCanvas::paintCardTexts(QPainter &p, std::size_t index) const
 {
     const AppColors &colors = m_theme.colors();
     const CardLayout &c = m_layout.cards()[index];
-    const kivora::ErdEntity &entity = m_data.entities[index];
+    const kivora::ErdEntity &entity = data().entities[index];
     const double s = m_view.scale;
     const bool editingHere = m_editing && m_editing->entity == index;
     auto edited = [&](CardTextSlot slot) { return editingHere && m_editing->slot == slot; };

@@ -6,7 +6,9 @@
 #include "erd/sql_generator.h"
 #include "theme/app_fonts.h"
 #include "theme/theme_state.h"
+#include "utils/error_text.h"
 #include "utils/text.h"
+#include "widgets/common/guarded.h"
 #include "widgets/common/question_dialog.h"
 #include "widgets/common/themed_menu.h"
 #include "widgets/erd/erd_canvas.h"
@@ -43,7 +45,7 @@ void ErdContentWidget::_showCanvasContextMenu(QPoint globalPos)
     auto *menu = new ThemedMenu(m_theme, menuMetrics, this);
     menu->setObjectName(QStringLiteral("erdCanvasMenu"));
     // A diagram that could not be read takes nothing new until the user starts anew.
-    if (!m_unreadable) {
+    if (!isUnreadable()) {
         connect(entry(menu, Icon::addBox, QStringLiteral("엔티티 추가"), "erdMenuAddEntity",
                       "add_entity"),
                 &QAction::triggered, this, &ErdContentWidget::_addEntity);
@@ -62,21 +64,21 @@ void ErdContentWidget::_showCanvasContextMenu(QPoint globalPos)
 
 void ErdContentWidget::_showEntityContextMenu(std::size_t entity, QPoint globalPos)
 {
-    if (entity >= m_data.entities.size() || m_unreadable)
+    if (entity >= data().entities.size() || isUnreadable())
         return;
-    const std::string id = m_data.entities[entity].id;
+    const std::string id = data().entities[entity].id;
     auto *menu = new ThemedMenu(m_theme, menuMetrics, this);
     menu->setObjectName(QStringLiteral("erdEntityMenu"));
     connect(entry(menu, Icon::add, QStringLiteral("컬럼 추가"), "erdMenuAddColumn", "add_column"),
-            &QAction::triggered, this, [this, entity, id] {
-                if (const kivora::ErdEntity *e = entityAt(entity, id))
-                    m_canvas->_addField(std::size_t(e - m_data.entities.data()));
+            &QAction::triggered, this, [this, id] {
+                if (const std::optional<std::size_t> e = m_document.entityIndex(id))
+                    m_canvas->_addField(*e);
             });
     connect(entry(menu, Icon::removeCircle, QStringLiteral("컬럼 삭제"), "erdMenuDeleteColumn",
                   "delete_column"),
-            &QAction::triggered, this, [this, entity, id, globalPos] {
-                if (const kivora::ErdEntity *e = entityAt(entity, id))
-                    _showDeleteColumnSubmenu(std::size_t(e - m_data.entities.data()), globalPos);
+            &QAction::triggered, this, [this, id, globalPos] {
+                if (const std::optional<std::size_t> e = m_document.entityIndex(id))
+                    _showDeleteColumnSubmenu(*e, globalPos);
             });
     menu->addSeparator();
     connect(entry(menu, Icon::link, QStringLiteral("관계 연결"), "erdMenuStartRelation", "relate"),
@@ -90,20 +92,20 @@ void ErdContentWidget::_showEntityContextMenu(std::size_t entity, QPoint globalP
 
 void ErdContentWidget::_showDeleteColumnSubmenu(std::size_t entity, QPoint globalPos)
 {
-    if (entity >= m_data.entities.size() || m_data.entities[entity].fields.empty())
+    if (entity >= data().entities.size() || data().entities[entity].fields.empty())
         return;
-    const std::string id = m_data.entities[entity].id;
+    const std::string id = data().entities[entity].id;
     auto *menu = new ThemedMenu(m_theme, menuMetrics, this);
     menu->setObjectName(QStringLiteral("erdDeleteColumnMenu"));
-    const auto &fields = m_data.entities[entity].fields;
+    const auto &fields = data().entities[entity].fields;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         const QString name =
             fields[i].name.empty() ? QStringLiteral("(unnamed)") : toQString(fields[i].name);
         QAction *action = menu->addEntry(Icon::removeCircle, name);
         action->setObjectName(QStringLiteral("erdDeleteColumn_%1").arg(i));
-        connect(action, &QAction::triggered, this, [this, entity, id, fieldId = fields[i].id] {
-            if (const kivora::ErdEntity *e = entityAt(entity, id))
-                m_canvas->_deleteField(std::size_t(e - m_data.entities.data()), fieldId);
+        connect(action, &QAction::triggered, this, [this, id, fieldId = fields[i].id] {
+            if (const std::optional<std::size_t> e = m_document.entityIndex(id))
+                m_canvas->_deleteField(*e, fieldId);
         });
     }
     popUp(menu, globalPos);
@@ -111,18 +113,15 @@ void ErdContentWidget::_showDeleteColumnSubmenu(std::size_t entity, QPoint globa
 
 void ErdContentWidget::_showColorPicker(std::size_t entity)
 {
-    if (entity >= m_data.entities.size())
+    if (entity >= data().entities.size())
         return;
-    const std::string id = m_data.entities[entity].id;
-    showHeaderColorPicker(this, m_theme, m_data.entities[entity].headerColorIndex,
-                          [self = QPointer(this), entity, id](std::int64_t index) {
-                              if (!self)
-                                  return;
-                              if (kivora::ErdEntity *e = self->entityAt(entity, id)) {
-                                  e->headerColorIndex = index;
-                                  self->m_canvas->update();
-                                  self->_save();
-                              }
+    const std::string id = data().entities[entity].id;
+    showHeaderColorPicker(this, m_theme, data().entities[entity].headerColorIndex,
+                          [self = QPointer(this), id](std::int64_t index) {
+                              if (self)
+                                  guarded(self, self->m_theme, [&] {
+                                      self->m_document.setHeaderColor(id, index);
+                                  });
                           });
 }
 
@@ -133,7 +132,7 @@ void ErdContentWidget::_showSqlConvertFlow()
             return;
         const kivora::SqlDbType type = kivora::allSqlDbTypes[std::size_t(chosen)];
         try {
-            const std::string sql = kivora::_generateSqlFromErd(self->m_data, type);
+            const std::string sql = kivora::_generateSqlFromErd(self->data(), type);
             showSqlOutputDialog(self, self->m_theme, type, toQString(sql),
                                 self->m_bridge.clipboard());
         } catch (const kivora::SqlRefusedError &e) {
@@ -141,7 +140,7 @@ void ErdContentWidget::_showSqlConvertFlow()
             askQuestion(self, self->m_theme,
                         {"sqlRefused",
                          QStringLiteral("SQL로 변환할 수 없습니다"),
-                         QString::fromUtf8(e.what()),
+                         errorText(e),
                          {{QStringLiteral("확인"), "sqlRefusedOk", &AppColors::accent}}},
                         [](int) {});
         }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "erd/erd_canvas_data.h"
+#include "documents/erd_document.h"
 
 #include <QMenu>
 #include <QPointer>
@@ -22,9 +22,8 @@ struct WorkspaceChanges;
 }
 
 // The diagram of one ERD page, shown on its canvas with the toolbar and the relation banner
-// over it. It reads the page's diagram once when it opens and owns it while it is shown: every
-// edit changes the records in place and, once complete, writes the whole diagram back through
-// the controller (which saves it later without notifying, so typing is never disturbed). Another
+// over it: views of the page's diagram document, which every edit goes through (saved at once,
+// without notifying, so typing is never disturbed) and which tells them what changed. Another
 // page gets a view of its own.
 //
 // A stored diagram that cannot be read opens empty but is never overwritten unasked: the view
@@ -36,13 +35,14 @@ public:
                      QWidget *parent = nullptr);
 
     const std::string &pageId() const { return m_pageId; }
-    const kivora::ErdCanvasData &data() const { return m_data; }
+    const kivora::ErdDocument &document() const { return m_document; }
+    const kivora::ErdCanvasData &data() const { return m_document.data(); }
     ErdCanvas *canvas() const { return m_canvas; }
     ErdToolbar *toolbar() const { return m_toolbar; }
     bool isRelationMode() const { return m_relationMode; }
     const std::optional<std::string> &relationSource() const { return m_source; }
     // Whether the stored text could not be read and is kept, unsaved over, for now.
-    bool isUnreadable() const { return m_unreadable; }
+    bool isUnreadable() const { return m_document.isUnreadable(); }
     // The menu on screen (canvas, entity or delete-column), if any.
     QMenu *openMenu() const { return m_menu; }
 
@@ -65,26 +65,15 @@ protected:
     void resizeEvent(QResizeEvent *) override;
 
 private:
-    void _initData();
-    void _save();
-    void noteShownRevision();
-    void onChanged(const kivora::WorkspaceChanges &changes);
-    void startNewDiagram();
+    void documentChanged(const kivora::CanvasChanges &changes);
+    void readabilityShown();
     void placeChrome();
-    // The entity at `index` if it still has `id`, else the first with `id`.
-    kivora::ErdEntity *entityAt(std::size_t index, const std::string &id);
     void popUp(QMenu *menu, QPoint globalPos);
 
     ControllerBridge &m_bridge;
     const ThemeState &m_theme;
     std::string m_pageId;
-    kivora::ErdCanvasData m_data;
-    kivora::ErdIdSource m_ids;
-    bool m_unreadable = false;
-    // The stored canvas block and the version of it this view last read or wrote: another
-    // version (an undo) is read again.
-    std::string m_blockId;
-    std::uint64_t m_shownRevision = 0;
+    kivora::ErdDocument m_document;
     bool m_relationMode = false;
     std::optional<std::string> m_source;
 
