@@ -153,6 +153,19 @@ void dragFrame(benchmark::State &state, GeneratedBoard &board)
     frame();
 }
 
+// A card dropped on the next column, then that step undone and made again, each with its frame:
+// per step.
+void undoCardMove(benchmark::State &state, GeneratedBoard &board)
+{
+    board.open(board.boardPage);
+    board.startDrag(0);
+    const QPoint target = board.over(1, 0);
+    mouse(board.cards(0), QEvent::MouseMove, target, Qt::LeftButton);
+    mouse(board.cards(0), QEvent::MouseButtonRelease, target, Qt::NoButton);
+    frame();
+    undoAndRedo(state, board.bridge);
+}
+
 // A character typed into a column's title and the Backspace that takes it away, each with its
 // frame: per key.
 void typeColumnTitle(benchmark::State &state, GeneratedBoard &board)
@@ -188,6 +201,10 @@ int main(int argc, char **argv)
         })->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("BM_DragFrame/" + size).c_str(),
                                      [&board](benchmark::State &state) { dragFrame(state, board); })
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(
+            ("BM_UndoCardMove/" + size).c_str(),
+            [&board](benchmark::State &state) { undoCardMove(state, board); })
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(
             ("BM_TypeColumnTitle/" + size).c_str(),

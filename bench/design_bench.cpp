@@ -210,6 +210,17 @@ void typeName(benchmark::State &state, GeneratedDesign &design)
     typeAndErase(state, name);
 }
 
+// An element deleted, then that step undone and made again, each with its frame: per step.
+void undoDeletion(benchmark::State &state, GeneratedDesign &design)
+{
+    design.open(design.designPage);
+    DesignContentWidget &view = design.view();
+    view.select(view.elements()[view.elements().size() / 2].id);
+    view._deleteSelected();
+    frame();
+    undoAndRedo(state, design.bridge);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -241,6 +252,9 @@ int main(int argc, char **argv)
             ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_GridFrame/zoom10", [&d](benchmark::State &state) {
         fullFrame(state, d, d.emptyPage, 0.1);
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_UndoDeletion/10000", [&d](benchmark::State &state) {
+        undoDeletion(state, d);
     })->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_TypeName/10000", [&d](benchmark::State &state) {
         typeName(state, d);

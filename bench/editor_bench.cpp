@@ -181,6 +181,17 @@ void blockChange(benchmark::State &state, LongNote &note)
     frame(); // the repaint it asked for, outside the timing
 }
 
+// A block in the middle of the page deleted, then that step undone and made again, each with its
+// frame: per step.
+void undoDeletion(benchmark::State &state, LongNote &note)
+{
+    note.open(note.longPage);
+    BlockEditorWidget *editor = note.editor();
+    note.provider.deleteBlock(editor->blockIdAt(editor->blockCount() / 2));
+    frame();
+    undoAndRedo(state, note.bridge);
+}
+
 // A jump to a part of the page not shown before: its rows made, placed and painted.
 void jumpFar(benchmark::State &state, LongNote &note)
 {
@@ -221,6 +232,10 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark(("BM_BlockChangeResync/" + size).c_str(),
                                      [&note](benchmark::State &state) { blockChange(state, note); })
             ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(
+            ("BM_UndoBlockDeletion/" + size).c_str(),
+            [&note](benchmark::State &state) { undoDeletion(state, note); })
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("BM_JumpFar/" + size).c_str(), [&note](
                                                                          benchmark::State &state) {
             jumpFar(state, note);

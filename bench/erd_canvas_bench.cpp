@@ -190,6 +190,23 @@ void BM_DragFrame(benchmark::State &state)
 }
 BENCHMARK(BM_DragFrame)->Arg(100)->Arg(15)->Unit(benchmark::kMillisecond);
 
+// A table dragged by its header, then that step undone and made again, each with its frame:
+// per step.
+void BM_UndoTableMove(benchmark::State &state)
+{
+    LargeDiagram &d = diagram();
+    d.show(1);
+    const QPointF start = d.canvas()->cardPartRect(21, CardPart::header).center();
+    sendMouse(d.canvas(), QEvent::MouseButtonPress, start, Qt::LeftButton);
+    for (int step = 1; step <= 4; ++step)
+        sendMouse(d.canvas(), QEvent::MouseMove, start + QPointF(10 * step, 5 * step),
+                  Qt::LeftButton);
+    sendMouse(d.canvas(), QEvent::MouseButtonRelease, start + QPointF(40, 20), Qt::NoButton);
+    frame();
+    undoAndRedo(state, d.bridge);
+}
+BENCHMARK(BM_UndoTableMove)->Unit(benchmark::kMillisecond);
+
 // A character typed into a column name and the Backspace that takes it away, each with the
 // whole diagram written to the controller and the frame it causes: per key.
 void BM_TypeInColumnName(benchmark::State &state)

@@ -46,6 +46,20 @@ inline void press(QWidget *widget, Qt::Key key, const QString &text = {})
     QCoreApplication::sendEvent(widget, &up);
 }
 
+// The latest step undone and made again, each with its frame, for as long as the benchmark runs;
+// reported per step (`Bridge` is the app's ControllerBridge).
+template <class Bridge> void undoAndRedo(benchmark::State &state, Bridge &bridge)
+{
+    for (auto _ : state) {
+        if (!bridge.undo() || (frame(), !bridge.redo())) {
+            state.SkipWithError("there was no step to take back");
+            return;
+        }
+        frame();
+    }
+    state.SetItemsProcessed(2 * state.iterations());
+}
+
 // A character typed into `field` and the Backspace that takes it away, each with its frame, for
 // as long as the benchmark runs; reported per key.
 inline void typeAndErase(benchmark::State &state, QWidget *field)

@@ -1,19 +1,10 @@
 // A syllable still being composed (a Hangul letter before its last stroke) is in no field's
 // text. Whatever saves the work or takes the field's place commits it first: every quit path,
 // a switch of page, a dialog opening over the field.
-#include "controller_bridge.h"
-#include "kivora_app.h"
 #include "quit_signals.h"
 #include "screens/file_flows.h"
-#include "support/test_workspace.h"
-#include "support/typing.h"
+#include "support/shown_app.h"
 #include "widgets/blocks/block_text_field.h"
-#include "widgets/board/card_header.h"
-#include "widgets/board/card_list_view.h"
-#include "widgets/board/card_modal.h"
-#include "widgets/editor/block_editor_widget.h"
-#include "widgets/editor/block_item.h"
-#include "widgets/erd/erd_canvas.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -30,111 +21,6 @@
 using kivora::BlockType;
 using kivora::PageType;
 
-namespace {
-
-// The app shown and active over a workspace whose pages each test makes.
-struct App {
-    App()
-    {
-        app.resize(1280, 800);
-        app.show();
-        app.start();
-        nextTurn();
-        app.activateWindow();
-        if (!QTest::qWaitForWindowActive(&app))
-            qWarning("the window did not become active");
-    }
-    kivora::WorkspaceProvider &provider() { return workspace.provider; }
-    void open(const std::string &page)
-    {
-        provider().navigateToPage(page);
-        nextTurn();
-    }
-    // Types `committed`, then leaves `preedit` being composed, in the field that has the
-    // keyboard.
-    void typeInto(QWidget *field, const QString &committed, const QString &preedit)
-    {
-        field->setFocus(Qt::OtherFocusReason);
-        commitText(field, committed);
-        QInputMethodEvent composing(preedit, {});
-        QCoreApplication::sendEvent(field, &composing);
-    }
-    std::string stored() { return workspace.preferences.value("kivora_workspace").value_or(""); }
-    bool storedHas(const QString &text) { return QString::fromStdString(stored()).contains(text); }
-
-    TestWorkspace workspace;
-    KivoraApp app{workspace.provider};
-};
-
-// A board with one card, its window opened by a click on the card.
-CardModal *openCard(App &a)
-{
-    const std::string board = a.provider().createPage(PageType::board).id;
-    const std::string column = a.provider().getBoardColumns(board).front().id;
-    a.provider().createBoardCard(board, column, "카드");
-    a.open(board);
-    auto *cards = a.app.findChild<CardListView *>();
-    QTest::mouseClick(cards, Qt::LeftButton, {}, cards->cardRect(0).center());
-    nextTurn();
-    return a.app.findChild<CardModal *>(QStringLiteral("cardModal"));
-}
-
-// A diagram of one table with one column, the text of `part` clicked to edit it in place.
-QWidget *openDiagramText(App &a, kivora::erd::CardPart part)
-{
-    const std::string page = a.provider().createPage(PageType::erd).id;
-    a.provider().updateErdCanvasData(page, R"({"entities":[{"id":"e1","name":"t","x":100,"y":100,)"
-                                           R"("fields":[{"id":"f1","name":"c","type":"INT"}]}]})");
-    a.open(page);
-    auto *canvas = a.app.findChild<ErdCanvas *>();
-    const QPoint at = canvas->cardPartRect(0, part, 0).center().toPoint();
-    QTest::mouseMove(canvas, at);
-    QTest::mouseClick(canvas, Qt::LeftButton, {}, at);
-    nextTurn();
-    return canvas->textEditor();
-}
-
-// A field that saves as it is typed into, reached as a user reaches it.
-struct Field {
-    const char *name;
-    std::function<QWidget *(App &)> open;
-};
-
-const Field fields[] = {
-    {"page title",
-     [](App &a) {
-         a.open(a.provider().createPage(PageType::note).id);
-         return a.app.findChild<QWidget *>(QStringLiteral("pageTitleField"));
-     }},
-    {"note block",
-     [](App &a) {
-         const std::string page = a.provider().createPage(PageType::note).id;
-         const std::string block = a.provider().createBlock(page).id;
-         a.open(page);
-         auto *editor = a.app.findChild<BlockEditorWidget *>(QStringLiteral("blockEditor"));
-         editor->focusBlock(block);
-         return static_cast<QWidget *>(editor->itemAt(0)->field());
-     }},
-    {"board column title",
-     [](App &a) {
-         a.open(a.provider().createPage(PageType::board).id);
-         return static_cast<QWidget *>(a.app.findChild<QLineEdit *>(QStringLiteral("columnTitle")));
-     }},
-    {"card window title", [](App &a) { return openCard(a)->header()->titleField(); }},
-    {"card window block",
-     [](App &a) {
-         CardModal *modal = openCard(a);
-         QTest::mouseClick(modal->findChild<QWidget *>(QStringLiteral("continueWriting")),
-                           Qt::LeftButton);
-         nextTurn();
-         return QApplication::focusWidget();
-     }},
-    {"diagram table name", [](App &a) { return openDiagramText(a, kivora::erd::CardPart::name); }},
-    {"diagram column name",
-     [](App &a) { return openDiagramText(a, kivora::erd::CardPart::fieldName); }},
-};
-
-} // namespace
 
 class CompositionTest final : public QObject {
     Q_OBJECT
@@ -144,8 +30,8 @@ private slots:
     // Closing the window takes the syllable into the saved work, whatever field it is in.
     void closingTheWindowSavesWhatIsBeingComposed()
     {
-        for (const Field &field : fields) {
-            App a;
+        for (const PageField &field : pageFields) {
+            ShownApp a;
             QWidget *typed = field.open(a);
             QVERIFY2(typed, field.name);
             a.typeInto(typed, QStringLiteral("가나"), QStringLiteral("다"));
@@ -168,7 +54,7 @@ private slots:
     void everyOtherWayOutTakesTheSyllableToo()
     {
         QFETCH(QString, way);
-        App a;
+        ShownApp a;
         const std::string page = a.provider().createPage(PageType::note).id;
         const std::string other = a.provider().createPage(PageType::note).id;
         a.open(page);

@@ -3,6 +3,7 @@
 
 #include "support/provider_fixture.h"
 
+#include "text/lowercase.h"
 #include "json/value.h"
 
 #include <functional>
@@ -72,6 +73,10 @@ TEST_F(History, EveryEditIsUndoneAndRedoneExactly)
          [](History &f) { f.provider->deleteBoardColumn(f.column); }},
         {"rename a card", [](History &f) { f.provider->updateBoardCardTitle(f.card, "다른"); }},
         {"a card's emoji", [](History &f) { f.provider->updateBoardCardEmoji(f.card, "📌"); }},
+        {"type into a card's title, its page's too",
+         [](History &f) {
+             f.provider->updateBoardCardTitle(f.card, TextSplice{2, 0, " 하나"});
+         }},
         {"edit a diagram",
          [](History &f) { f.provider->updateErdCanvasData(f.diagram, R"({"entities":[]})"); }},
         {"edit a drawing",
@@ -126,6 +131,51 @@ TEST_F(History, StepsGoBackInOrderAndANewEditDropsTheRedo)
     provider->archivePage(child);
     provider->deletePermanently(child);
     EXPECT_FALSE(provider->canUndo()) << "nothing taken back could bring back part of it";
+}
+
+// Keys typed into one text within a pause of each other make one step until a blank ends a
+// word; a card's title and its page's title are typed into together.
+TEST_F(History, TypingGoesBackAWordAtATime)
+{
+    const std::size_t steps = provider->historyStepCount();
+    std::size_t at = 2; // after "카드"
+    for (const char *key : {" ", "첫", "째", " ", "둘"}) {
+        provider->updateBoardCardTitle(card, TextSplice{at, 0, key});
+        at += utf16Length(key);
+        clock.advance(std::chrono::milliseconds(200));
+    }
+    EXPECT_EQ(blockOf(card).text, "카드 첫째 둘");
+    EXPECT_EQ(page(*blockOf(card).linkedPageId).title, "카드 첫째 둘");
+    EXPECT_EQ(provider->historyStepCount(), steps + 3) << "\" \", \"첫째 \" and \"둘\"";
+    ASSERT_TRUE(provider->undo());
+    EXPECT_EQ(blockOf(card).text, "카드 첫째 ");
+    EXPECT_EQ(page(*blockOf(card).linkedPageId).title, "카드 첫째 ");
+
+    // A pause ends a step as a blank does.
+    provider->updateBlockText(a, TextSplice{0, 0, "가"});
+    clock.advance(WorkspaceProvider::typingStepPause);
+    provider->updateBlockText(a, TextSplice{1, 0, "나"});
+    ASSERT_TRUE(provider->undo());
+    EXPECT_EQ(blockOf(a).text, "가첫 블록 텍스트");
+}
+
+// The history keeps the latest steps, dropping the oldest first, and starts again with a
+// workspace put in place of this one.
+TEST_F(History, IsBoundedAndEndsWithAnImport)
+{
+    for (std::size_t i = 0; i < WorkspaceProvider::historySteps + 20; ++i)
+        provider->toggleFavorite(note);
+    EXPECT_EQ(provider->historyStepCount(), WorkspaceProvider::historySteps);
+    std::size_t undone = 0;
+    while (provider->undo())
+        ++undone;
+    EXPECT_EQ(undone, WorkspaceProvider::historySteps);
+    EXPECT_EQ(page(note).isFavorite, false) << "an even number of toggles went back";
+
+    provider->redo();
+    provider->replaceWorkspace(WorkspaceStore::create(clock));
+    EXPECT_FALSE(provider->canUndo());
+    EXPECT_FALSE(provider->canRedo());
 }
 
 // An undone edit is saved like any other, after the usual pause.

@@ -50,6 +50,14 @@ EditorScreen::EditorScreen(ControllerBridge &bridge, const ThemeState &theme, QW
             _showEmojiPicker(*m_titlePageId);
     });
     connect(&m_bridge, &ControllerBridge::changed, this, &EditorScreen::onChanged);
+    // The title is never refilled while it is typed in; an undone or redone step is the one
+    // change of it made elsewhere while the page stays.
+    connect(&m_bridge, &ControllerBridge::stepShown, this, [this] {
+        const kivora::PageRecord *page = m_bridge.provider().currentPage();
+        if (page && m_titlePageId == page->id &&
+            m_header->titleField()->text() != toQString(page->title))
+            m_header->setTitle(page->title);
+    });
     connect(&m_theme, &ThemeState::changed, this, qOverload<>(&QWidget::update));
 
     sync();

@@ -6,6 +6,7 @@
 #include "screens/calendar_screen.h"
 #include "screens/editor_screen.h"
 #include "screens/file_flows.h"
+#include "screens/history_keys.h"
 #include "theme/theme_state.h"
 #include "widgets/page_type_dialog.h"
 #include "widgets/search_panel.h"
@@ -54,6 +55,7 @@ MainScreen::MainScreen(ControllerBridge &bridge, ThemeState &theme, QWidget *par
     bind(Qt::CTRL | Qt::Key_P, &MainScreen::searchRequested);
     bind(Qt::CTRL | Qt::Key_N, &MainScreen::createPageFromShortcut);
     bind(Qt::CTRL | Qt::Key_S, [this] { m_bridge.provider().saveNow(); });
+    new HistoryKeys(bridge, this);
 
     // The panels of the search, the file flows and the settings open over the whole window.
     connect(this, &MainScreen::searchRequested, this,

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "models/page_model.h"
+#include "text/text_splice.h"
 
 #include <QString>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -15,6 +17,26 @@ inline QString toQString(std::string_view text)
 inline std::string toStdString(const QString &text)
 {
     return text.toStdString(); // UTF-8
+}
+
+// What changed from `before` to `after`, as a field of one line reports a key: the text between
+// their common start and common end, in UTF-16 units.
+inline kivora::TextSplice textSpliceBetween(const QString &before, const QString &after)
+{
+    const qsizetype common = std::min(before.size(), after.size());
+    qsizetype head = 0;
+    while (head < common && before[head] == after[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < common - head && before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
+        ++tail;
+    // A cut never splits a surrogate pair.
+    if (head > 0 && before[head - 1].isHighSurrogate())
+        --head;
+    if (tail > 0 && before[before.size() - tail].isLowSurrogate())
+        --tail;
+    return {std::size_t(head), std::size_t(before.size() - head - tail),
+            after.mid(head, after.size() - head - tail).toStdString()};
 }
 
 // The start of a text as far as a title on screen can show it, with "…" when it goes on. A

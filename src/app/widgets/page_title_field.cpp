@@ -24,6 +24,7 @@ PageTitleField::PageTitleField(QWidget *parent)
     : WrappingTextField(titleDocument(), textFont(TextRole::pageTitle), 0, parent)
 {
     setObjectName(QStringLiteral("pageTitleField"));
+    setRecorded(true);
     document()->setParent(this);
     setPlaceholder(QStringLiteral("제목 없음"));
     setTabChangesFocus(true);

@@ -204,6 +204,9 @@ public:
     void deleteBoardCard(std::string_view cardId);
     void deleteBoardColumn(std::string_view columnId);
     void updateBoardCardTitle(std::string_view cardId, std::string title);
+    // A key in the card window's title: the change alone, made in the card's text in place, and
+    // the content page's title following it.
+    void updateBoardCardTitle(std::string_view cardId, const TextSplice &change);
     void updateBoardCardEmoji(std::string_view cardId, std::string emoji);
 
     // --- diagrams and designs (workspace_provider_canvas.cpp).

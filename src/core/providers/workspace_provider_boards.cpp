@@ -4,6 +4,7 @@
 #include "providers/workspace_provider.h"
 
 #include "platform/clock.h"
+#include "text/lowercase.h"
 
 #include <algorithm>
 
@@ -160,6 +161,36 @@ void WorkspaceProvider::updateBoardCardTitle(std::string_view cardId, std::strin
                 content->title = std::move(title);
                 content->updatedAt = m_clock.now();
             }
+    });
+}
+
+void WorkspaceProvider::updateBoardCardTitle(std::string_view cardId, const TextSplice &change)
+{
+    _edit(WorkspaceChanges::blocks | WorkspaceChanges::pages, [&] {
+        RawBlock *raw = m_store.blocks.find(cardId);
+        BlockModel *card = nullptr;
+        try {
+            card = raw ? &raw->editRecord() : nullptr;
+        } catch (const json::FormatError &) {
+            return; // a card that cannot be read is never shown, and so never typed into
+        }
+        if (!card)
+            return;
+        _recordTyping(cardId, false, change, card->text, card->updatedAt);
+        applyTextSplice(card->text, change);
+        card->updatedAt = m_clock.now();
+        m_searchIndex.forget(cardId);
+        m_changes.blockIds.emplace(cardId);
+        if (!card->linkedPageId)
+            return;
+        if (PageRecord *content = m_store.pages.find(*card->linkedPageId)) {
+            // The page's title may have been renamed apart from the card: it takes the card's
+            // title whole, recorded as a key of the same step.
+            const TextSplice whole{0, utf16Length(content->title), card->text};
+            _recordTyping(content->id, true, whole, content->title, content->updatedAt);
+            content->title = card->text;
+            content->updatedAt = m_clock.now();
+        }
     });
 }
 

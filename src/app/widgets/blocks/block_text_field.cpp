@@ -8,6 +8,7 @@ BlockTextField::BlockTextField(QTextDocument *document, const QFont &font, int w
     : WrappingTextField(document, font, wrapWidth, parent), m_actions(std::move(actions)),
       m_handlesKeys(handlesKeys)
 {
+    setRecorded(true);
     setTabChangesFocus(handlesKeys);
     connect(this, &WrappingTextField::textEdited, this, [this](const kivora::TextSplice &change) {
         if (m_actions.textChanged)

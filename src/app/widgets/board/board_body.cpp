@@ -17,6 +17,7 @@
 #include "widgets/common/text_button.h"
 #include "widgets/common/thin_scroll_bar.h"
 #include "widgets/common/toast.h"
+#include "widgets/common/undo_offer.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -74,6 +75,19 @@ BoardBody::BoardBody(const PageBodyContext &context, QWidget *parent)
     };
 
     connect(&m_bridge, &ControllerBridge::changed, this, &BoardBody::onChanged);
+    // An undone or redone step shows where it was made: its card, or its column, in view.
+    connect(&m_bridge, &ControllerBridge::stepShown, this,
+            [this](const kivora::WorkspaceEdit::Where &where) {
+                // The card window over the board shows its own step.
+                if (!where.blockId || (m_modal && m_modal->isVisible()))
+                    return;
+                if (columnOfCard(*where.blockId))
+                    focusCard(*where.blockId, true);
+                else if (BoardColumn *column = columnById(*where.blockId)) {
+                    m_scroll->ensureWidgetVisible(column, 0, 0);
+                    column->titleField()->setFocus(Qt::OtherFocusReason);
+                }
+            });
 }
 
 BoardBody::~BoardBody()
@@ -136,8 +150,9 @@ BoardColumn *BoardBody::makeColumn(const kivora::BlockModel &block)
 {
     auto *column = new BoardColumn(m_theme, block.id, toQString(block.text), m_row);
     const std::string id = block.id;
-    connect(column, &BoardColumn::titleEdited, this, [this, id](const QString &text) {
-        m_bridge.provider().updateBlockText(id, toStdString(text));
+    connect(column, &BoardColumn::titleEdited, this, [this, id](const kivora::TextSplice &change) {
+        perform(QStringLiteral("변경 실패"),
+                [&](kivora::WorkspaceProvider &provider) { provider.updateBlockText(id, change); });
     });
     connect(column, &BoardColumn::deleteClicked, this, [this, id] { confirmDeleteColumn(id); });
     connect(column, &BoardColumn::addCardClicked, this, [this, id] { startAdding(id); });
@@ -148,9 +163,14 @@ BoardColumn *BoardBody::makeColumn(const kivora::BlockModel &block)
         cards, &CardListView::cardActivated, this,
         [this](const QString &card, bool byKeyboard) { openCard(toStdString(card), byKeyboard); });
     connect(cards, &CardListView::deleteRequested, this, [this](const QString &card) {
-        perform(QStringLiteral("카드 삭제 실패"), [&card](kivora::WorkspaceProvider &provider) {
-            provider.deleteBoardCard(toStdString(card));
-        });
+        const std::optional<kivora::BlockModel> deleted = m_bridge.provider().block(toStdString(card));
+        if (deleted && perform(QStringLiteral("카드 삭제 실패"),
+                               [&card](kivora::WorkspaceProvider &provider) {
+                                   provider.deleteBoardCard(toStdString(card));
+                               }))
+            offerUndo(this, m_bridge, m_theme, QStringLiteral("카드를 삭제했습니다"),
+                      deleted->text.empty() ? QStringLiteral("제목 없음")
+                                            : toShownTitle(deleted->text));
     });
     connect(cards, &CardListView::moveRequested, this,
             [this, column](const QString &card, int direction) {

@@ -2,6 +2,7 @@
 
 #include "theme/app_fonts.h"
 #include "theme/palettes.h"
+#include "utils/text.h"
 #include "widgets/common/composing_line_edit.h"
 
 #include "theme/theme_state.h"
@@ -12,6 +13,8 @@
 #include "widgets/common/thin_scroll_bar.h"
 
 #include <QLineEdit>
+
+#include <utility>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
@@ -60,7 +63,11 @@ BoardColumn::BoardColumn(const ThemeState &theme, std::string columnId, const QS
     m_title->setAttribute(Qt::WA_MacShowFocusRect, false);
     m_title->setCursorPosition(0);
     // textEdited, not textChanged: the user's edits, IME commits included, never a refill.
-    connect(m_title, &QLineEdit::textEdited, this, &BoardColumn::titleEdited);
+    m_title->setRecorded(true);
+    m_titleText = title;
+    connect(m_title, &QLineEdit::textEdited, this, [this](const QString &text) {
+        emit titleEdited(textSpliceBetween(std::exchange(m_titleText, text), text));
+    });
 
     m_delete = new IconButton(
         Icon::deleteBin,
@@ -103,6 +110,20 @@ BoardColumn::BoardColumn(const ThemeState &theme, std::string columnId, const QS
 int BoardColumn::cardCount() const
 {
     return m_cards->cardCount();
+}
+
+QLineEdit *BoardColumn::titleField() const
+{
+    return m_title;
+}
+
+void BoardColumn::setTitle(const QString &title)
+{
+    if (title == m_title->text())
+        return;
+    m_titleText = title;
+    m_title->setText(title);
+    m_title->setCursorPosition(0);
 }
 
 void BoardColumn::setCards(std::vector<BoardCard *> cards)

@@ -3,12 +3,15 @@
 #include "board/board_layout.h"
 #include "widgets/common/text_button.h"
 
+#include "text/text_splice.h"
+
 #include <QWidget>
 
 #include <string>
 #include <vector>
 
 class CardListView;
+class ComposingLineEdit;
 class QAbstractButton;
 class QLineEdit;
 class QScrollArea;
@@ -30,7 +33,9 @@ public:
                 QWidget *parent = nullptr);
 
     const std::string &columnId() const { return m_columnId; }
-    QLineEdit *titleField() const { return m_title; }
+    QLineEdit *titleField() const;
+    // The stored title, put in the field when it differs (an undo); typing never differs.
+    void setTitle(const QString &title);
     CardListView *cardList() const { return m_cards; }
     QScrollArea *cardScroll() const { return m_scroll; }
     QAbstractButton *addCardButton() const { return m_addCard; }
@@ -49,7 +54,8 @@ public:
     bool isDropHighlighted() const { return m_highlighted; }
 
 signals:
-    void titleEdited(const QString &text);
+    // The change alone, as a field of a note reports it.
+    void titleEdited(const kivora::TextSplice &change);
     void deleteClicked();
     void addCardClicked();
 
@@ -64,7 +70,8 @@ private:
 
     const ThemeState &m_theme;
     std::string m_columnId;
-    QLineEdit *m_title = nullptr;
+    ComposingLineEdit *m_title = nullptr;
+    QString m_titleText; // as last reported or set, to tell what a key changed
     QAbstractButton *m_delete = nullptr;
     QScrollArea *m_scroll = nullptr;
     CardListView *m_cards = nullptr;

@@ -7,6 +7,7 @@
 #include "models/block_model.h"
 #include "providers/workspace_changes.h"
 #include "providers/workspace_provider.h"
+#include "utils/text.h"
 #include "widgets/board/board_column.h"
 #include "widgets/board/card_list_view.h"
 #include "widgets/board/card_modal.h"
@@ -171,6 +172,7 @@ void BoardBody::rereadColumn(BoardColumn *column, const kivora::BlockModel &bloc
     }
     releaseCards(column, released);
     column->setCards(std::move(cards));
+    column->setTitle(toQString(block.text));
 }
 
 void BoardBody::releaseCards(BoardColumn *column, std::vector<std::string> &released)

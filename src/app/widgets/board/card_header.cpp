@@ -35,7 +35,7 @@ CardHeader::CardHeader(const ThemeState &theme, QWidget *parent) : QWidget(paren
     formatTitle();
     BlockActions actions;
     // A card's title is a line or two: it is told whole, as the board stores it.
-    actions.textChanged = [this](const kivora::TextSplice &) { emit titleEdited(m_title->text()); };
+    actions.textChanged = [this](const kivora::TextSplice &change) { emit titleEdited(change); };
     m_title = new BlockTextField(m_document, textFont(TextRole::pageTitle), 0, std::move(actions),
                                  false, this);
     m_title->setObjectName(QStringLiteral("cardTitleField"));
@@ -67,7 +67,8 @@ void CardHeader::setEmoji(const QString &emoji)
 
 void CardHeader::setTitle(const QString &title)
 {
-    replaceDocumentText(*m_document, title);
+    // Not an edit: the field tells only what is typed.
+    m_title->replaceText(title.toStdString());
     formatTitle();
     m_document->clearUndoRedoStacks();
     QTextCursor cursor = m_title->textCursor();

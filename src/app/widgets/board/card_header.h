@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/text_splice.h"
+
 #include <QWidget>
 
 class BlockTextField;
@@ -30,7 +32,8 @@ public:
 
 signals:
     void emojiClicked();
-    void titleEdited(const QString &text);
+    // The change alone, as a note's title reports it.
+    void titleEdited(const kivora::TextSplice &change);
 
 protected:
     void resizeEvent(QResizeEvent *) override;

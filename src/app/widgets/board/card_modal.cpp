@@ -8,6 +8,7 @@
 #include "utils/text.h"
 #include "widgets/blocks/block_text_field.h"
 #include "widgets/board/card_header.h"
+#include "widgets/common/guarded.h"
 #include "widgets/common/text_button.h"
 #include "widgets/common/toast.h"
 #include "widgets/editor/block_editor_widget.h"
@@ -73,6 +74,7 @@ CardModal::CardModal(ControllerBridge &bridge, const ThemeState &theme, std::str
     : ThemedDialog(over, theme), m_bridge(bridge), m_cardId(std::move(cardId))
 {
     setObjectName(QStringLiteral("cardModal"));
+    setShowsPage(true);
     setWindowMargins(windowMarginX, windowMarginY);
     setWindowTitle(QStringLiteral("카드"));
 
@@ -91,10 +93,18 @@ CardModal::CardModal(ControllerBridge &bridge, const ThemeState &theme, std::str
     m_page->setHeader(m_header);
     column->addWidget(m_page, 1);
     connect(m_header, &CardHeader::emojiClicked, this, &CardModal::_showEmojiPicker);
-    connect(m_header, &CardHeader::titleEdited, this, [this](const QString &text) {
-        m_bridge.provider().updateBoardCardTitle(m_cardId, toStdString(text));
+    connect(m_header, &CardHeader::titleEdited, this, [this](const kivora::TextSplice &change) {
+        guarded(this, this->theme(),
+                [&] { m_bridge.provider().updateBoardCardTitle(m_cardId, change); });
     });
     connect(&m_bridge, &ControllerBridge::changed, this, &CardModal::onChanged);
+    // The title is never refilled while it is typed in; an undone or redone step is the one
+    // change of it made elsewhere while the window is open.
+    connect(&m_bridge, &ControllerBridge::stepShown, this, [this] {
+        const std::optional<kivora::BlockModel> card = m_bridge.provider().block(m_cardId);
+        if (card && m_header->titleField()->text() != toQString(card->text))
+            m_header->setTitle(toQString(card->text));
+    });
 
     if (rebuild()) {
         m_editor = new BlockEditorWidget(m_bridge, theme, m_contentPageId);

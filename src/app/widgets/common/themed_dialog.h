@@ -36,6 +36,10 @@ public:
     // How far the dialog keeps from the window's left and right, and top and bottom edges, as
     // far as it can shrink; 24 on every side unless set.
     void setWindowMargins(int horizontal, int vertical);
+    // A dialog that shows a page (the card window) answers the undo and redo keys with the
+    // workspace's history, as the page would; any other keeps them to its own fields.
+    void setShowsPage(bool showsPage) { m_showsPage = showsPage; }
+    bool showsPage() const { return m_showsPage; }
 
     void setVisible(bool visible) override;
     void done(int result) override;
@@ -57,4 +61,5 @@ private:
     int m_marginX = 24;
     int m_marginY = 24;
     bool m_done = false;
+    bool m_showsPage = false;
 };

@@ -4,6 +4,7 @@
 #include "providers/workspace_provider.h"
 #include "theme/theme_state.h"
 #include "utils/text.h"
+#include "widgets/blocks/block_text_field.h"
 #include "widgets/editor/block_editor_row.h"
 #include "widgets/editor/block_item.h"
 #include "widgets/editor/slash_menu_widget.h"
@@ -54,6 +55,12 @@ BlockEditorWidget::BlockEditorWidget(ControllerBridge &bridge, const ThemeState 
     connect(m_marginTimer, &QTimer::timeout, this, &BlockEditorWidget::makeMarginRows);
     connect(&bridge, &ControllerBridge::changed, this,
             qOverload<const kivora::WorkspaceChanges &>(&BlockEditorWidget::sync));
+    // An undone or redone step shows where it was made: its block has the caret, in view.
+    connect(&bridge, &ControllerBridge::stepShown, this,
+            [this](const kivora::WorkspaceEdit::Where &where) {
+                if (where.blockId && indexOf(*where.blockId) >= 0)
+                    focusBlock(*where.blockId);
+            });
     sync();
 }
 
@@ -112,6 +119,15 @@ bool BlockEditorWidget::refreshRow(Row &row)
         row.heightWidth = -1;
         if (QTextDocument *document = documentOf(row.id))
             prepareBlockDocument(*document, block.type);
+    }
+    // Typing keeps the row's version, so a new version was made elsewhere (an undo, a redo):
+    // the text the block's field edits follows it, unless it is that text already.
+    if (QTextDocument *document = documentOf(row.id);
+        document && documentText(*document) != toQString(block.text)) {
+        if (row.item && row.item->field())
+            row.item->field()->replaceText(block.text);
+        else
+            replaceDocumentText(*document, std::string_view(block.text));
     }
     if (row.item)
         row.item->setBlock(block);

@@ -8,8 +8,11 @@
 #include "providers/workspace_provider.h"
 #include "theme/app_fonts.h"
 #include "theme/theme_state.h"
+#include "utils/text.h"
+#include "widgets/common/guarded.h"
 #include "widgets/common/painted_button.h"
 #include "widgets/common/themed_menu.h"
+#include "widgets/common/undo_offer.h"
 #include "widgets/page_type_dialog.h"
 
 #include <QContextMenuEvent>
@@ -196,8 +199,7 @@ void PageTreeView::openContextMenu(int index)
     const std::string pageId = row.pageId;
     connect(favorite, &QAction::triggered, this,
             [this, pageId] { m_bridge.provider().toggleFavorite(pageId); });
-    connect(remove, &QAction::triggered, this,
-            [this, pageId] { m_bridge.provider().archivePage(pageId); });
+    connect(remove, &QAction::triggered, this, [this, pageId] { moveToTrash(pageId); });
     // The action's signal comes after the menu has hidden; deleting later lets it arrive.
     connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
     m_contextMenu = menu;
@@ -205,6 +207,16 @@ void PageTreeView::openContextMenu(int index)
 }
 
 // --- keyboard
+
+void PageTreeView::moveToTrash(const std::string &pageId)
+{
+    const kivora::PageRecord *page = m_bridge.provider().store().pages.find(pageId);
+    if (!page)
+        return;
+    const QString title = pageTitleText(*page);
+    if (guarded(this, m_theme, [&] { m_bridge.provider().archivePage(pageId); }))
+        offerUndo(this, m_bridge, m_theme, QStringLiteral("휴지통으로 옮겼습니다"), title);
+}
 
 void PageTreeView::setFocusRow(int index)
 {
@@ -312,7 +324,7 @@ void PageTreeView::keyPressEvent(QKeyEvent *event)
         return;
     case Qt::Key_Delete:
         if (row.kind == Kind::page)
-            provider.archivePage(row.pageId);
+            moveToTrash(row.pageId);
         else if (row.kind == Kind::trash)
             provider.deletePermanently(row.pageId);
         return;

@@ -126,6 +126,8 @@ private:
     void activate(Hit hit);
     void toggleExpanded(int index);
     void openContextMenu(int index);
+    // Moves the page to the trash, with an offer to take that back.
+    void moveToTrash(const std::string &pageId);
     void askForNewPage(std::optional<std::string> parentId, std::string parentPath);
     void setHover(Hit hit);
     void refreshHoverFromCursor();
