@@ -1,0 +1,43 @@
+#pragma once
+
+#include "erd/sql_generator.h"
+#include "models/page_model.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace kivora {
+
+// A page title as a file or folder name that stays inside the folder it is written to: no '/'
+// or '\', no NUL or other control character, none of < > : " | ? * (which Windows refuses), no
+// leading dot (no hidden file, no "." or ".."), no trailing dot or blank, not a name Windows
+// reserves (CON, NUL, COM1, …), at most maxFileNameBytes of UTF-8 cut at a character boundary.
+// Korean and every other script stay as they are. An empty result is "제목 없음", the title a
+// new page gets.
+std::string safeFileName(std::string_view title);
+inline constexpr std::size_t maxFileNameBytes = 120;
+
+// Where each page goes when the workspace is written as a folder: a relative path of safe
+// names joined by '/', ending in ".md". Pages follow the page tree (a page's children sit in a
+// folder named as its file, without ".md"); a board's card pages sit in the board's folder;
+// pages the tree does not reach sit at the top. Names are unique within their folder, ignoring
+// case, by " (2)", " (3)", … Pages in the trash are left out.
+struct MarkdownFolderPlan {
+    std::vector<std::string> pageIds; // in the order they are written
+    std::unordered_map<std::string, std::string> fileOf;
+};
+MarkdownFolderPlan planMarkdownFolder(const WorkspaceStore &store);
+
+// The address of `toFile` as a link in `fromFile`, both relative paths of the plan.
+std::string relativeLink(std::string_view fromFile, std::string_view toFile);
+
+// Writes every page of the plan under `directory` (made when missing), each file replaced
+// whole. Returns how many files were written. Throws FileError.
+std::size_t writeMarkdownFolder(const WorkspaceStore &store, const std::filesystem::path &directory,
+                                SqlDbType dialect = SqlDbType::postgresql);
+
+} // namespace kivora
