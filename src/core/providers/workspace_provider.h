@@ -1,5 +1,8 @@
 #pragma once
 
+#include "calendar/ics.h"
+#include "erd/sql_generator.h"
+#include "markdown/markdown_block.h"
 #include "models/block_model.h"
 #include "models/calendar_schedule.h"
 #include "models/page_model.h"
@@ -249,6 +252,37 @@ public:
     // The three above in a row: true when a workspace was loaded, false when the user chose no
     // file. Whatever throws leaves the live workspace as it was.
     bool importFromJsonFile();
+
+    // --- Markdown and iCalendar (workspace_provider_interchange.cpp)
+    // The page as Markdown, its links addressed as in the workspace's folder (see
+    // planMarkdownFolder); nothing for an unknown page.
+    std::optional<std::string> pageMarkdown(std::string_view pageId,
+                                            SqlDbType dialect = SqlDbType::postgresql) const;
+    // Markdown text as blocks, a link to a page of this workspace as a page link. Throws
+    // json::FormatError (notUtf8) for bytes that are no UTF-8 text.
+    std::vector<MarkdownBlock> markdownBlocks(std::string_view markdown) const;
+    // A .md file as a page to import: read whole (FileError), checked (json::FormatError).
+    MarkdownDocument readMarkdownFile(const std::string &path) const;
+    // A note page at the end of the top level holding the blocks, opened; its id. One step.
+    std::string importMarkdownPage(std::string title, const std::vector<MarkdownBlock> &blocks);
+    // A paste: the blocks after `afterBlockId`, or at the end when it is not on the page; the
+    // ids made, in order. One step. Throws WorkspaceError when there is no such page.
+    std::vector<std::string> insertMarkdownBlocks(std::string_view pageId,
+                                                  std::optional<std::string_view> afterBlockId,
+                                                  const std::vector<MarkdownBlock> &blocks);
+    // The workspace's schedules as iCalendar, in the zone of its settings.
+    std::string calendarIcs() const;
+    struct CalendarImport {
+        std::size_t added = 0;
+        std::size_t duplicates = 0;         // the same UID on the same day was there already
+        std::size_t eventsWithoutStart = 0; // events the library could not place
+        std::size_t occurrencesLeftOut = 0; // beyond mostOccurrencesPerEvent
+    };
+    // The events of an iCalendar text as schedules (see icsToSchedules), each with its UID kept
+    // under "uid"; an event whose UID a schedule of that day has already (or the UID the export
+    // gives that schedule) is not added again. One step. Throws IcsError, before anything
+    // changes, for a text that is no iCalendar.
+    CalendarImport importCalendarSchedules(std::string_view icsText);
 
     // --- history (workspace_provider_edits.cpp)
     // How much of it is kept: the oldest steps go first once there are more, or they hold more.
