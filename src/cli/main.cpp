@@ -1,7 +1,10 @@
 // kivora-cli: checks and rewrites workspace documents without the app, for support staff,
 // scripts and compatibility checks.
 
+#include "calendar/ics.h"
 #include "erd/sql_generator.h"
+#include "markdown/markdown_folder.h"
+#include "markdown/markdown_writer.h"
 #include "models/page_model.h"
 #include "platform/clock.h"
 #include "platform/file_dialogs.h"
@@ -28,9 +31,15 @@ constexpr const char *usage =
     "       kivora-cli search FILE QUERY [--json]\n"
     "       kivora-cli sql FILE PAGE --dialect mysql|postgresql|sqlite|oracle|sqlserver\n"
     "       kivora-cli sql --erd FILE --dialect DIALECT\n"
+    "       kivora-cli markdown FILE PAGE [--dialect DIALECT]\n"
+    "       kivora-cli markdown FILE --all DIR [--dialect DIALECT]\n"
+    "       kivora-cli ics FILE\n"
     "       kivora-cli --help\n"
     "FILE may be - for standard input; files over 1 GB (10^9 bytes) are refused. PAGE is a\n"
-    "diagram page's id or title.\n"
+    "page's id or title (for sql, a diagram page's).\n"
+    "markdown prints a page as Markdown; with --all it writes every page outside the trash as\n"
+    "a .md file under DIR, folders following the page tree. A diagram's SQL is written for\n"
+    "DIALECT (postgresql unless told). ics prints the workspace's schedules as iCalendar.\n"
     "search prints one line per hit, best first: score, match type, page id, title and snippet,\n"
     "separated by tabs. Within a field, a backslash is written as \\\\, a tab as \\t, a line\n"
     "feed as \\n and a carriage return as \\r, so every hit is one line of five fields.\n"
@@ -185,6 +194,43 @@ int sql(const std::vector<std::string> &args, const kivora::Clock &clock)
     throw CliError{1, "no page with that id or title: " + wanted};
 }
 
+// The first page whose id or title is `wanted`, in page order.
+const kivora::PageRecord &pageNamed(const kivora::WorkspaceStore &store, const std::string &wanted)
+{
+    for (const auto &[id, page] : store.pages)
+        if (id == wanted || page.title == wanted)
+            return page;
+    throw CliError{1, "no page with that id or title: " + wanted};
+}
+
+// A page as Markdown, or every page as a folder of Markdown files.
+int markdown(const std::vector<std::string> &args, const kivora::Clock &clock)
+{
+    if (args.size() < 4)
+        throw CliError{2, usage};
+    const bool all = args[3] == "--all";
+    const std::size_t dialectAt = all ? 5 : 4;
+    if (all && args.size() < 5)
+        throw CliError{2, usage};
+    const kivora::SqlDbType dialect = args.size() == dialectAt
+                                          ? kivora::SqlDbType::postgresql
+                                          : dialectArgument(args, dialectAt);
+    const kivora::WorkspaceStore store = readWorkspace(args[2], clock);
+    if (all) {
+        try {
+            const std::size_t written = kivora::writeMarkdownFolder(store, args[4], dialect);
+            writeOutput(std::to_string(written) + " pages written to " + args[4] + "\n");
+        } catch (const kivora::FileError &e) {
+            throw CliError{2, e.what()};
+        }
+        return 0;
+    }
+    const kivora::PageRecord &page = pageNamed(store, args[3]);
+    const kivora::MarkdownFolderPlan plan = kivora::planMarkdownFolder(store);
+    writeOutput(kivora::pageToMarkdown(store, page, {dialect, kivora::linksFrom(plan, page.id)}));
+    return 0;
+}
+
 int run(int argc, char **argv)
 {
     const std::vector<std::string> args(argv, argv + argc);
@@ -212,6 +258,14 @@ int run(int argc, char **argv)
         return sql(args, clock);
     if (command == "search")
         return search(args, clock);
+    if (command == "markdown")
+        return markdown(args, clock);
+    if (command == "ics" && argc == 3) {
+        const kivora::WorkspaceStore store = readWorkspace(argv[2], clock);
+        writeOutput(kivora::schedulesToIcs(store.calendarSchedules, store.settings.timezone,
+                                           clock.epochMicros()));
+        return 0;
+    }
     throw CliError{2, usage};
 }
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Drives kivora-cli as support staff and scripts do: new, validate, normalize, sql and search.
+# Drives kivora-cli as support staff and scripts do: new, validate, normalize, sql, search,
+# markdown and ics.
 set -uo pipefail
 cli=$1
 work=$(mktemp -d)
@@ -109,6 +110,35 @@ printf '%s' '{"workspaceId":"w","pages":{"p\tq":{"id":"p\tq","title":"탭\t줄\n
 "$cli" search "$work/tabs.json" "탭" > "$work/tabs.txt"
 check "search escapes tabs, line breaks and backslashes inside fields" \
     test "$(cat "$work/tabs.txt")" = "$(printf '100\ttitle\tp\\tq\t탭\\t줄\\n역\\\\슬래시\t')"
+
+# Markdown: a page, and the whole workspace as a folder whose names cannot leave it.
+cat > "$work/notes.json" <<'DOC'
+{"workspaceId":"w","pages":{
+ "page_a":{"id":"page_a","title":"메모 *별*","blockIds":["b1","b2","b3"],"children":["page_c"],"createdAt":"2025-03-07","updatedAt":"2025-03-07"},
+ "page_c":{"id":"page_c","title":"../../탈출","parentId":"page_a","createdAt":"2025-03-07","updatedAt":"2025-03-07"},
+ "page_d":{"id":"page_d","title":"메모 *별*","createdAt":"2025-03-07","updatedAt":"2025-03-07"}},
+ "blocks":{"b1":{"id":"b1","type":"heading2","text":"# 소제목","pageId":"page_a","createdAt":"2025-03-07","updatedAt":"2025-03-07"},
+  "b2":{"id":"b2","type":"todo","text":"할 일","checked":true,"pageId":"page_a","createdAt":"2025-03-07","updatedAt":"2025-03-07"},
+  "b3":{"id":"b3","type":"pageLink","text":"하위","linkedPageId":"page_c","pageId":"page_a","createdAt":"2025-03-07","updatedAt":"2025-03-07"}},
+ "rootPageIds":["page_a","page_d"],
+ "calendarSchedules":{"2025-03-07":[{"id":"1","title":"회의","startTime":{"hour":9,"minute":30},"endTime":{"hour":10,"minute":0},"colorIndex":2,"reminderMinutes":[10]}]}}
+DOC
+"$cli" markdown "$work/notes.json" page_a > "$work/page.md"
+check "markdown prints the title, escaped, then the blocks" \
+    test "$(cat "$work/page.md")" = "$(printf '# 메모 \\*별\\*\n\n## \\# 소제목\n\n- [x] 할 일\n\n[하위](%s \"page_c\")' '메모%20_별_/_.._탈출.md')"
+"$cli" markdown "$work/notes.json" --all "$work/out" > /dev/null
+check "markdown --all writes one file per page, a child in its parent's folder, names unique" \
+    test -f "$work/out/메모 _별_.md" -a -f "$work/out/메모 _별_/_.._탈출.md" -a -f "$work/out/메모 _별_ (2).md"
+check "no file is written outside the chosen folder" \
+    test "$(find "$work" -name '*탈출*' -not -path "$work/out/*" | wc -l)" -eq 0
+"$cli" markdown "$work/notes.json" 없음 > /dev/null 2>&1
+check "markdown of an unknown page is exit 1" test $? -eq 1
+
+"$cli" ics "$work/notes.json" > "$work/cal.ics"
+check "ics prints an event in the workspace's zone, with its zone defined" \
+    bash -c "grep -q \$'^DTSTART;TZID=Asia/Seoul:20250307T093000\r\$' '$work/cal.ics' && grep -q \$'^TZID:Asia/Seoul\r\$' '$work/cal.ics'"
+check "ics writes the reminder and the colour" \
+    bash -c "grep -q \$'^TRIGGER:-PT10M\r\$' '$work/cal.ics' && grep -q \$'^COLOR:' '$work/cal.ics'"
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

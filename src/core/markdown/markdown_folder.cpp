@@ -177,6 +177,17 @@ std::string relativeLink(std::string_view fromFile, std::string_view toFile)
     return link;
 }
 
+std::function<std::string(std::string_view)> linksFrom(const MarkdownFolderPlan &plan,
+                                                       std::string_view pageId)
+{
+    const auto self = plan.fileOf.find(std::string(pageId));
+    std::string from = self == plan.fileOf.end() ? std::string() : self->second;
+    return [&plan, from = std::move(from)](std::string_view id) -> std::string {
+        const auto to = plan.fileOf.find(std::string(id));
+        return to == plan.fileOf.end() ? std::string() : relativeLink(from, to->second);
+    };
+}
+
 std::size_t writeMarkdownFolder(const WorkspaceStore &store, const std::filesystem::path &directory,
                                 SqlDbType dialect)
 {
@@ -188,12 +199,7 @@ std::size_t writeMarkdownFolder(const WorkspaceStore &store, const std::filesyst
         std::filesystem::create_directories(path.parent_path(), error);
         if (error)
             throw FileError(FileOperation::write, path.parent_path().string(), error.value());
-        PageMarkdownOptions options{dialect, [&](std::string_view pageId) -> std::string {
-                                        const auto to = plan.fileOf.find(std::string(pageId));
-                                        return to == plan.fileOf.end()
-                                                   ? std::string()
-                                                   : relativeLink(file, to->second);
-                                    }};
+        const PageMarkdownOptions options{dialect, linksFrom(plan, id)};
         writeFileAtomically(path.string(),
                             pageToMarkdown(store, *store.pages.find(id), options));
     }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -34,6 +35,10 @@ MarkdownFolderPlan planMarkdownFolder(const WorkspaceStore &store);
 
 // The address of `toFile` as a link in `fromFile`, both relative paths of the plan.
 std::string relativeLink(std::string_view fromFile, std::string_view toFile);
+
+// Links as the file of `pageId` in the plan addresses the other pages' files.
+std::function<std::string(std::string_view)> linksFrom(const MarkdownFolderPlan &plan,
+                                                       std::string_view pageId);
 
 // Writes every page of the plan under `directory` (made when missing), each file replaced
 // whole. Returns how many files were written. Throws FileError.

@@ -78,14 +78,7 @@ std::optional<std::string> WorkspaceProvider::pageMarkdown(std::string_view page
     if (!page)
         return std::nullopt;
     const MarkdownFolderPlan plan = planMarkdownFolder(m_store);
-    const auto self = plan.fileOf.find(page->id);
-    const std::string from = self == plan.fileOf.end() ? std::string() : self->second;
-    return pageToMarkdown(m_store, *page,
-                          {dialect, [&](std::string_view id) -> std::string {
-                               const auto to = plan.fileOf.find(std::string(id));
-                               return to == plan.fileOf.end() ? std::string()
-                                                              : relativeLink(from, to->second);
-                           }});
+    return pageToMarkdown(m_store, *page, {dialect, linksFrom(plan, page->id)});
 }
 
 std::vector<MarkdownBlock> WorkspaceProvider::markdownBlocks(std::string_view markdown) const
