@@ -192,16 +192,19 @@ std::size_t writeMarkdownFolder(const WorkspaceStore &store, const std::filesyst
                                 SqlDbType dialect)
 {
     const MarkdownFolderPlan plan = planMarkdownFolder(store);
+    std::filesystem::path madeFolder;
     for (const std::string &id : plan.pageIds) {
         const std::string &file = plan.fileOf.at(id);
         const std::filesystem::path path = directory / file;
-        std::error_code error;
-        std::filesystem::create_directories(path.parent_path(), error);
-        if (error)
-            throw FileError(FileOperation::write, path.parent_path().string(), error.value());
+        if (path.parent_path() != madeFolder) {
+            std::error_code error;
+            std::filesystem::create_directories(path.parent_path(), error);
+            if (error)
+                throw FileError(FileOperation::write, path.parent_path().string(), error.value());
+            madeFolder = path.parent_path();
+        }
         const PageMarkdownOptions options{dialect, linksFrom(plan, id)};
-        writeFileAtomically(path.string(),
-                            pageToMarkdown(store, *store.pages.find(id), options));
+        writeExportedFile(path.string(), pageToMarkdown(store, *store.pages.find(id), options));
     }
     return plan.pageIds.size();
 }

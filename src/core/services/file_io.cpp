@@ -34,7 +34,11 @@ std::string homeFolder()
 
 } // namespace
 
-void writeFileAtomically(const std::string &path, std::string_view content)
+namespace {
+
+// Through a temporary file beside `path` and a rename, so a failed write leaves the old file
+// whole; `durable` waits for the disk first.
+void writeThroughTemporary(const std::string &path, std::string_view content, bool durable)
 {
     std::string temporary = path + ".XXXXXX";
     const int fd = ::mkstemp(temporary.data());
@@ -59,12 +63,25 @@ void writeFileAtomically(const std::string &path, std::string_view content)
         }
         written += std::size_t(n);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0 || ::rename(temporary.c_str(), path.c_str()) != 0) {
+    if ((durable && ::fsync(fd) != 0) || ::close(fd) != 0 ||
+        ::rename(temporary.c_str(), path.c_str()) != 0) {
         const int error = errno;
         ::unlink(temporary.c_str());
         errno = error;
         fail(FileOperation::write, path);
     }
+}
+
+} // namespace
+
+void writeFileAtomically(const std::string &path, std::string_view content)
+{
+    writeThroughTemporary(path, content, true);
+}
+
+void writeExportedFile(const std::string &path, std::string_view content)
+{
+    writeThroughTemporary(path, content, false);
 }
 
 std::optional<std::string> saveJsonFile(FileDialogs *dialogs, std::string_view fileName,

@@ -26,5 +26,9 @@ std::string readTextFile(int fd, const std::string &name);
 
 // Writes `content` to `path` through a temporary file beside it and a rename.
 void writeFileAtomically(const std::string &path, std::string_view content);
+// The same without waiting for the disk: for one of many files of an export, which is a copy
+// the user can make again, where a wait per file would make a folder of 2,000 pages take
+// seconds.
+void writeExportedFile(const std::string &path, std::string_view content);
 
 } // namespace kivora
