@@ -212,9 +212,8 @@ int markdown(const std::vector<std::string> &args, const kivora::Clock &clock)
     const std::size_t dialectAt = all ? 5 : 4;
     if (all && args.size() < 5)
         throw CliError{2, usage};
-    const kivora::SqlDbType dialect = args.size() == dialectAt
-                                          ? kivora::SqlDbType::postgresql
-                                          : dialectArgument(args, dialectAt);
+    const kivora::SqlDbType dialect =
+        args.size() == dialectAt ? kivora::SqlDbType::postgresql : dialectArgument(args, dialectAt);
     const kivora::WorkspaceStore store = readWorkspace(args[2], clock);
     if (all) {
         try {

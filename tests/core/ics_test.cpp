@@ -99,9 +99,9 @@ TEST(IcsColors, EveryColourGoesOutAsACssNameAndComesBackAsItself)
 
 TEST(IcsColors, RemindersGoToTheNearestChoice)
 {
-    const std::pair<std::int64_t, std::int64_t> cases[] = {
-        {0, 10}, {-30, 10}, {15, 10}, {25, 30}, {45, 30}, {50, 60}, {120, 60}, {800, 1440},
-        {10080, 1440}};
+    const std::pair<std::int64_t, std::int64_t> cases[] = {{0, 10},   {-30, 10},   {15, 10},
+                                                           {25, 30},  {45, 30},    {50, 60},
+                                                           {120, 60}, {800, 1440}, {10080, 1440}};
     for (const auto &[minutes, choice] : cases)
         EXPECT_EQ(nearestReminderMinutes(minutes), choice) << minutes;
 }
@@ -113,7 +113,8 @@ std::vector<std::pair<std::string, CalendarSchedule>> everyKind()
         {"2025-03-07", schedule("회의", TimeOfDay{9, 30}, TimeOfDay{10, 45}, 1, {10})},
         {"2025-03-08", schedule("야간", TimeOfDay{22, 0}, TimeOfDay{6, 0}, 2, {30, 60})},
         {"2025-12-31", schedule("시작만", TimeOfDay{23, 59}, {}, 3, {1440})},
-        {"2024-02-29", schedule("윤일, 세미콜론; 역\\", TimeOfDay{0, 0}, {}, 4, {10, 30, 60, 1440})},
+        {"2024-02-29",
+         schedule("윤일, 세미콜론; 역\\", TimeOfDay{0, 0}, {}, 4, {10, 30, 60, 1440})},
     };
 }
 
@@ -147,8 +148,7 @@ TEST(IcsRoundTrip, TheLibraryReadsWhatWeWriteWithoutComplaint)
 
 std::string calendar(const std::string &body)
 {
-    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n" + body +
-           "END:VCALENDAR\r\n";
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n" + body + "END:VCALENDAR\r\n";
 }
 
 struct ImportCase {
@@ -159,12 +159,13 @@ struct ImportCase {
 
 TEST(IcsImport, EventsBecomeSchedulesOnTheirLocalDate)
 {
-    const std::string berlin = "BEGIN:VTIMEZONE\r\nTZID:Europe/Berlin\r\nBEGIN:STANDARD\r\n"
-                               "DTSTART:19701025T030000\r\nTZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\n"
-                               "RRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU\r\nEND:STANDARD\r\n"
-                               "BEGIN:DAYLIGHT\r\nDTSTART:19700329T020000\r\nTZOFFSETFROM:+0100\r\n"
-                               "TZOFFSETTO:+0200\r\nRRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU\r\n"
-                               "END:DAYLIGHT\r\nEND:VTIMEZONE\r\n";
+    const std::string berlin =
+        "BEGIN:VTIMEZONE\r\nTZID:Europe/Berlin\r\nBEGIN:STANDARD\r\n"
+        "DTSTART:19701025T030000\r\nTZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\n"
+        "RRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU\r\nEND:STANDARD\r\n"
+        "BEGIN:DAYLIGHT\r\nDTSTART:19700329T020000\r\nTZOFFSETFROM:+0100\r\n"
+        "TZOFFSETTO:+0200\r\nRRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU\r\n"
+        "END:DAYLIGHT\r\nEND:VTIMEZONE\r\n";
     const auto event = [](const std::string &lines) {
         return "BEGIN:VEVENT\r\nUID:u1\r\nSUMMARY:일정\r\n" + lines + "END:VEVENT\r\n";
     };
@@ -178,9 +179,11 @@ TEST(IcsImport, EventsBecomeSchedulesOnTheirLocalDate)
         {"a zone the file does not define is the library's own",
          event("DTSTART;TZID=America/New_York:20250707T200000\r\nDURATION:PT90M\r\n"),
          {{"2025-07-08", schedule("일정", TimeOfDay{9, 0}, TimeOfDay{10, 30})}}},
-        {"floating time stays as written", event("DTSTART:20250307T080000\r\n"),
+        {"floating time stays as written",
+         event("DTSTART:20250307T080000\r\n"),
          {{"2025-03-07", schedule("일정", TimeOfDay{8, 0})}}},
-        {"all day", event("DTSTART;VALUE=DATE:20250307\r\nDTEND;VALUE=DATE:20250308\r\n"),
+        {"all day",
+         event("DTSTART;VALUE=DATE:20250307\r\nDTEND;VALUE=DATE:20250308\r\n"),
          {{"2025-03-07", schedule("일정")}}},
         {"reminders: relative, from the end, absolute, to the nearest choice",
          event("DTSTART:20250307T090000Z\r\nDTEND:20250307T100000Z\r\n"
@@ -189,7 +192,8 @@ TEST(IcsImport, EventsBecomeSchedulesOnTheirLocalDate)
                "BEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER;VALUE=DATE-TIME:20250306T090000Z\r\n"
                "END:VALARM\r\n"),
          {{"2025-03-07", schedule("일정", TimeOfDay{18, 0}, TimeOfDay{19, 0}, 0, {10, 30, 1440})}}},
-        {"a colour at the nearest of the five", event("DTSTART:20250307T080000\r\nCOLOR:tomato\r\n"),
+        {"a colour at the nearest of the five",
+         event("DTSTART:20250307T080000\r\nCOLOR:tomato\r\n"),
          {{"2025-03-07", schedule("일정", TimeOfDay{8, 0}, {}, 2)}}},
         {"weekly, with an exception and a date taken out",
          event("DTSTART;VALUE=DATE:20250303\r\nRRULE:FREQ=WEEKLY;COUNT=4\r\n"
@@ -242,8 +246,8 @@ TEST(IcsImport, AChangedOccurrenceReplacesTheOneItChanges)
     std::vector<std::string> seen;
     for (const ImportedSchedule &s : got.schedules)
         seen.push_back(s.dateKey + " " + s.schedule.title);
-    EXPECT_EQ(seen, (std::vector<std::string>{"2025-03-03 주간", "2025-03-17 주간",
-                                              "2025-03-11 옮김"}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"2025-03-03 주간", "2025-03-17 주간", "2025-03-11 옮김"}));
 }
 
 TEST(IcsImport, WhatIsNoCalendarIsRefusedByKind)

@@ -2,9 +2,9 @@
 // a refused file changing nothing.
 
 #include "calendar/calendar_dates.h"
-#include "json/canonical.h"
 #include "markdown/markdown_reader.h"
 #include "support/provider_fixture.h"
+#include "json/canonical.h"
 #include "json/reader.h"
 
 #include <set>
@@ -56,8 +56,7 @@ TEST_F(InterchangeOperations, APasteGoesAfterItsBlockInOneStep)
               (std::vector<std::string>{first.id, made[0], made[1], last.id}));
     EXPECT_EQ(blockOf(made[1]).text, "둘");
     EXPECT_EQ(provider->historyStepCount(), steps + 1);
-    EXPECT_THROW(provider->insertMarkdownBlocks("page_none", std::nullopt, {B{}}),
-                 WorkspaceError);
+    EXPECT_THROW(provider->insertMarkdownBlocks("page_none", std::nullopt, {B{}}), WorkspaceError);
 }
 
 TEST_F(InterchangeOperations, APageComesBackFromItsMarkdownWithItsLinks)
@@ -106,9 +105,9 @@ TEST_F(InterchangeOperations, ImportedEventsKeepTheirUidAndComeInOnce)
 TEST_F(InterchangeOperations, TheWorkspacesOwnExportDoesNotComeBackTwice)
 {
     provider->addCalendarSchedule(
-        "2025-03-07", json::parse(CalendarSchedule{"1", "회의", TimeOfDay{9, 0}, {}, 1, {10}}
-                                      .toJsonText())
-                          .asObject());
+        "2025-03-07",
+        json::parse(CalendarSchedule{"1", "회의", TimeOfDay{9, 0}, {}, 1, {10}}.toJsonText())
+            .asObject());
     const std::string ics = provider->calendarIcs();
     const auto again = provider->importCalendarSchedules(ics);
     EXPECT_EQ(again.added, 0u);

@@ -44,7 +44,6 @@ std::vector<B> roundTrip(const std::vector<B> &blocks)
                             [](std::string_view id) { return id == "page_other"; });
 }
 
-
 struct WriteCase {
     const char *name;
     std::vector<B> blocks;
@@ -78,7 +77,8 @@ TEST(MarkdownWriter, EachKindOfBlockIsWrittenAsAReaderExpects)
         {"callout starts with its emoji",
          {{.type = BlockType::callout, .text = "참고", .emoji = "💡"}},
          "> 💡 참고\n"},
-        {"image", {{.type = BlockType::image, .imageUrl = "https://x.kr/a.png"}},
+        {"image",
+         {{.type = BlockType::image, .imageUrl = "https://x.kr/a.png"}},
          "![](https://x.kr/a.png)\n"},
         {"page link: a relative link to the page's file",
          {{.type = BlockType::pageLink, .text = "다른 페이지", .linkedPageId = "page_other"}},
@@ -146,12 +146,12 @@ TEST(MarkdownRoundTrip, EveryKindOfBlockComesBackAsItWasWritten)
 TEST(MarkdownRoundTrip, TextsOfMarkupCharactersComeBackUnchanged)
 {
     // Random texts from the characters Markdown gives meaning to, on every kind that holds text.
-    const std::string alphabet[] = {"*", "_", "[", "]", "#", ">", "`", "\\", " ", "\t", "\n",
-                                    "!", "<", "&", "-", "+", ".", "1", ")", "|", "~", "=",
+    const std::string alphabet[] = {"*", "_", "[",  "]", "#",  ">", "`", "\\",    " ",   "\t", "\n",
+                                    "!", "<", "&",  "-", "+",  ".", "1", ")",     "|",   "~",  "=",
                                     ":", "(", "\"", "'", "가", "😀", "a", "&amp;", "---", "```"};
-    const BlockType kinds[] = {BlockType::text,    BlockType::heading2, BlockType::bullet,
-                               BlockType::todo,    BlockType::numbered, BlockType::quote,
-                               BlockType::toggle,  BlockType::callout,  BlockType::code,
+    const BlockType kinds[] = {BlockType::text,     BlockType::heading2, BlockType::bullet,
+                               BlockType::todo,     BlockType::numbered, BlockType::quote,
+                               BlockType::toggle,   BlockType::callout,  BlockType::code,
                                BlockType::pageLink, BlockType::image};
     std::mt19937 random(7);
     for (int round = 0; round < 400; ++round) {
@@ -194,8 +194,8 @@ TEST(MarkdownReader, ListsDeeperThanTheDeepestDepthComeInAsText)
 {
     std::string markdown;
     for (int level = 0; level < 12; ++level)
-        markdown += std::string(std::size_t(level) * 2, ' ') + "- 단계 " + std::to_string(level) +
-                    "\n";
+        markdown +=
+            std::string(std::size_t(level) * 2, ' ') + "- 단계 " + std::to_string(level) + "\n";
     const std::vector<B> blocks = markdownToBlocks(markdown);
     ASSERT_EQ(blocks.size(), std::size_t(deepestMarkdownDepth) + 2);
     EXPECT_EQ(blocks[std::size_t(deepestMarkdownDepth)].depth, deepestMarkdownDepth);
@@ -226,9 +226,8 @@ TEST(MarkdownReader, AFilesTitleIsItsFirstHeadingElseItsName)
 
 TEST(MarkdownReader, ALinkToAnUnknownPageStaysTextWithItsAddress)
 {
-    const std::vector<B> blocks =
-        markdownToBlocks("[다른 페이지](다른.md \"page_gone\")\n",
-                         [](std::string_view) { return false; });
+    const std::vector<B> blocks = markdownToBlocks("[다른 페이지](다른.md \"page_gone\")\n",
+                                                   [](std::string_view) { return false; });
     EXPECT_EQ(blocks, (std::vector<B>{{.text = "[다른 페이지](다른.md \"page_gone\")"}}));
 }
 

@@ -65,8 +65,8 @@ void addEvent(icalcomponent *calendar, LocalDate day, const std::string &dateKey
         }
     }
     const std::uint32_t color = scheduleColor(s.colorIndex) & 0xFFFFFF;
-    icalcomponent_add_property(event,
-                               icalproperty_new_color(std::string(nearestCssColorName(color)).c_str()));
+    icalcomponent_add_property(
+        event, icalproperty_new_color(std::string(nearestCssColorName(color)).c_str()));
     for (const std::int64_t minutes : s.reminderMinutes) {
         icalcomponent *alarm = icalcomponent_new_valarm();
         icalcomponent_add_property(alarm, icalproperty_new_action(ICAL_ACTION_DISPLAY));
@@ -104,8 +104,8 @@ std::string schedulesToIcs(const ScheduleTable &schedules, std::string_view time
         icalcomponent_add_component(calendar.get(), definition);
         tzid = zoneName.c_str();
     }
-    const icaltimetype stamp = icaltime_from_timet_with_zone(
-        time_t(stampEpochMicros / 1000000), 0, icaltimezone_get_utc_timezone());
+    const icaltimetype stamp = icaltime_from_timet_with_zone(time_t(stampEpochMicros / 1000000), 0,
+                                                             icaltimezone_get_utc_timezone());
 
     for (const auto &[dateKey, entries] : schedules) {
         const std::optional<LocalDate> day = dateOfKey(dateKey);

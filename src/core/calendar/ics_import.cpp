@@ -64,9 +64,10 @@ std::vector<std::int64_t> remindersOf(icalcomponent *event, const icaltimetype &
         std::int64_t before = 0;
         if (!icaltime_is_null_time(trigger.time)) {
             const icaltimezone *utc = icaltimezone_get_utc_timezone();
-            before = (std::int64_t(icaltime_as_timet_with_zone(start, start.zone ? start.zone : utc)) -
-                      std::int64_t(icaltime_as_timet_with_zone(trigger.time, utc))) /
-                     60;
+            before =
+                (std::int64_t(icaltime_as_timet_with_zone(start, start.zone ? start.zone : utc)) -
+                 std::int64_t(icaltime_as_timet_with_zone(trigger.time, utc))) /
+                60;
         } else {
             std::int64_t seconds = icaldurationtype_as_int(trigger.duration);
             icalparameter *related =
@@ -200,8 +201,8 @@ private:
         // A rule without a count may start at the window; one with a count must be counted
         // from its first occurrence.
         if (rule.count == 0 && icaltime_compare(start, m_window.from) < 0) {
-            icaltimetype from = icaltime_convert_to_zone(m_window.from,
-                                                         const_cast<icaltimezone *>(start.zone));
+            icaltimetype from =
+                icaltime_convert_to_zone(m_window.from, const_cast<icaltimezone *>(start.zone));
             if (start.is_date)
                 from.is_date = 1;
             icalrecur_iterator_set_start(it, from);
@@ -223,9 +224,9 @@ private:
     {
         LocalDate day{occurrence.year, occurrence.month, occurrence.day};
         if (!occurrence.is_date) {
-            const icaltimetype local =
-                m_zone && occurrence.zone ? icaltime_convert_to_zone(occurrence, m_zone)
-                                          : occurrence;
+            const icaltimetype local = m_zone && occurrence.zone
+                                           ? icaltime_convert_to_zone(occurrence, m_zone)
+                                           : occurrence;
             day = {local.year, local.month, local.day};
             schedule.startTime = TimeOfDay{local.hour, local.minute};
             if (length) {
@@ -249,7 +250,8 @@ private:
 
 } // namespace
 
-IcsError::IcsError(IcsErrorKind kind) : std::runtime_error(std::string(kindText(kind))), m_kind(kind)
+IcsError::IcsError(IcsErrorKind kind)
+    : std::runtime_error(std::string(kindText(kind))), m_kind(kind)
 {
 }
 
@@ -284,8 +286,8 @@ IcsImport icsToSchedules(std::string_view text, std::string_view timeZone, Times
     if (icalcomponent_isa(root.get()) == ICAL_VCALENDAR_COMPONENT)
         calendars.push_back(root.get());
     else if (icalcomponent_isa(root.get()) == ICAL_XROOT_COMPONENT)
-        for (icalcomponent *c = icalcomponent_get_first_component(root.get(),
-                                                                  ICAL_VCALENDAR_COMPONENT);
+        for (icalcomponent *c =
+                 icalcomponent_get_first_component(root.get(), ICAL_VCALENDAR_COMPONENT);
              c; c = icalcomponent_get_next_component(root.get(), ICAL_VCALENDAR_COMPONENT))
             calendars.push_back(c);
     if (calendars.empty())

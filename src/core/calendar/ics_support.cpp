@@ -20,7 +20,7 @@ icaltimezone *zoneNamed(std::string_view name)
         }
         const char c = name[i];
         const bool allowed = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                              (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '+';
+                             (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '+';
         if (!allowed)
             return nullptr;
     }

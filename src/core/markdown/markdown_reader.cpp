@@ -240,8 +240,8 @@ private:
                 std::string imageUrl = destinationFromMarkdown(url ? url : "");
                 add({.type = BlockType::image,
                      .text = inlineText(only),
-                     .imageUrl = imageUrl.empty() ? std::nullopt
-                                                  : std::optional<std::string>(imageUrl),
+                     .imageUrl =
+                         imageUrl.empty() ? std::nullopt : std::optional<std::string>(imageUrl),
                      .depth = depth});
                 return;
             }
@@ -323,8 +323,8 @@ private:
                                          m_lineStarts.size() - 1);
         };
         const std::size_t from = m_lineStarts[line(cmark_node_get_start_line(n))];
-        const std::size_t to = m_lineStarts[std::min(line(cmark_node_get_end_line(n)) + 1,
-                                                     m_lineStarts.size() - 1)];
+        const std::size_t to =
+            m_lineStarts[std::min(line(cmark_node_get_end_line(n)) + 1, m_lineStarts.size() - 1)];
         return trimmedNewline(std::string(m_source.substr(from, to - from)));
     }
 

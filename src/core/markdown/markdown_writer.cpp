@@ -99,8 +99,7 @@ public:
     }
 
 private:
-    static void writeLine(cmark_node *parent, std::string_view line, bool startsLine,
-                          bool endsLine)
+    static void writeLine(cmark_node *parent, std::string_view line, bool startsLine, bool endsLine)
     {
         const auto entity = [&](char c) {
             appendHtml(parent, CMARK_NODE_HTML_INLINE, c == '\t' ? "&#9;" : "&#32;");
@@ -393,8 +392,8 @@ void writeDesign(cmark_node *doc, const WorkspaceStore &store, const PageRecord 
                            ", " + number(e.width) + " × " + number(e.height);
         if (e.type == "text")
             line += ", \"" + e.text + "\"";
-        cmark_node *p = append(append(list, newNode(CMARK_NODE_ITEM)),
-                               newNode(CMARK_NODE_PARAGRAPH));
+        cmark_node *p =
+            append(append(list, newNode(CMARK_NODE_ITEM)), newNode(CMARK_NODE_PARAGRAPH));
         TreeWriter::writeLines(p, line, false);
     }
 }

@@ -17,7 +17,7 @@ using PageFileOf = std::function<std::string(std::string_view pageId)>;
 
 struct PageMarkdownOptions {
     SqlDbType dialect = SqlDbType::postgresql; // what a diagram page's SQL is written for
-    PageFileOf fileOf;                          // none: links name no file
+    PageFileOf fileOf;                         // none: links name no file
 };
 
 // Blocks as CommonMark with GitHub's task lists, built as the library's node tree and printed

@@ -157,7 +157,8 @@ std::string WorkspaceProvider::calendarIcs() const
                           m_clock.epochMicros());
 }
 
-WorkspaceProvider::CalendarImport WorkspaceProvider::importCalendarSchedules(std::string_view icsText)
+WorkspaceProvider::CalendarImport
+WorkspaceProvider::importCalendarSchedules(std::string_view icsText)
 {
     // Read whole before anything changes: a refused file leaves the workspace as it was.
     const IcsImport imported = icsToSchedules(icsText, m_store.settings.timezone, m_clock.now());
