@@ -104,10 +104,8 @@ TEST_F(InterchangeOperations, ImportedEventsKeepTheirUidAndComeInOnce)
 
 TEST_F(InterchangeOperations, TheWorkspacesOwnExportDoesNotComeBackTwice)
 {
-    provider->addCalendarSchedule(
-        "2025-03-07",
-        json::parse(CalendarSchedule{"1", "회의", TimeOfDay{9, 0}, {}, 1, {10}}.toJsonText())
-            .asObject());
+    provider->addCalendarSchedule("2025-03-07",
+                                  CalendarSchedule{"1", "회의", TimeOfDay{9, 0}, {}, 1, {10}});
     const std::string ics = provider->calendarIcs();
     const auto again = provider->importCalendarSchedules(ics);
     EXPECT_EQ(again.added, 0u);

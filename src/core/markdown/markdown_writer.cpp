@@ -377,17 +377,19 @@ void writeDesign(cmark_node *doc, const WorkspaceStore &store, const PageRecord 
     const std::optional<BlockModel> canvas =
         store.firstBlockOfType(page.id, BlockType::designCanvas);
     const std::string text = canvas ? canvas->text : std::string();
-    const DesignDocumentRead read = readDesignDocument(text);
-    if (read.error) {
-        writeCodeBlock(doc, "json", text);
+    std::vector<DesignElement> elements;
+    try {
+        elements = parseDesignDocument(text);
+    } catch (const json::FormatError &) {
+        writeCodeBlock(doc, "json", text); // what cannot be read goes out as it is
         return;
     }
-    if (read.elements.empty())
+    if (elements.empty())
         return;
     cmark_node *list = append(doc, newNode(CMARK_NODE_LIST));
     cmark_node_set_list_type(list, CMARK_BULLET_LIST);
     cmark_node_set_list_tight(list, 1);
-    for (const DesignElement &e : read.elements) {
+    for (const DesignElement &e : elements) {
         std::string line = e.name + " (" + e.type + "): " + number(e.x) + ", " + number(e.y) +
                            ", " + number(e.width) + " × " + number(e.height);
         if (e.type == "text")
