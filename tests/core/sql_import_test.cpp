@@ -75,6 +75,8 @@ std::string describeSkipped(const SqlImportResult &r)
         out += std::to_string(s.line) + ":" + s.firstWords + "; ";
     for (const SqlSkippedClause &c : r.skippedClauses)
         out += c.table + "." + c.clause + "; ";
+    for (const SqlOutsideReference &o : r.outsideReferences)
+        out += nameOf(r.diagram, o.fromEntityId) + "->" + o.table + "; ";
     return out;
 }
 
@@ -335,10 +337,10 @@ UNLOCK TABLES;
          "users '회원': id int unsigned AUTO_INCREMENT PK NN '사용자 번호', "
          "email varchar(255) COLLATE utf8mb4_bin NN, nick varchar(50) DEFAULT NULL 'it's \\ ok', "
          "updated timestamp DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP\n"
-         "posts: id BIGINT PK, user_id INT UNSIGNED NN FK, body TEXT\n"
+         "posts: id BIGINT PK, user_id INT UNSIGNED NN FK, body TEXT FK\n"
          "posts N:1 users\n",
          "3:DROP TABLE; 20:ALTER TABLE; 22:LOCK TABLES; 23:INSERT INTO; 24:UNLOCK TABLES; "
-         "users.UNIQUE; posts.CHECK; posts.FOREIGN KEY; "},
+         "users.UNIQUE; posts.CHECK; posts->nowhere; "},
         {"SQL Server: [dbo]. names, IDENTITY, GO batches, extended properties",
          SqlDbType::sqlserver, R"sql(
 USE [shop]
@@ -598,7 +600,8 @@ TEST(SqlImport, MergingReplacesOrKeepsTablesOfTheSameName)
 {
     ErdCanvasData existing;
     existing.entities = {entity("e_users", "Users", {column("id", "INT", true)}, "old"),
-                         entity("e_notes", "notes", {column("id", "INT", true)})};
+                         entity("e_notes", "notes", {column("id", "INT", true)}),
+                         entity("e_archive", "Archive", {column("id", "INT", true)})};
     existing.entities[0].x = 900;
     existing.entities[0].y = 700;
     existing.entities[0].headerColorIndex = 3;
@@ -607,29 +610,34 @@ TEST(SqlImport, MergingReplacesOrKeepsTablesOfTheSameName)
     const SqlImportResult imported =
         import("CREATE TABLE users (id BIGINT PRIMARY KEY, email TEXT);\n"
                "CREATE TABLE orders (id INT, user_id INT REFERENCES users, note_id INT "
-               "REFERENCES notes);\nCREATE TABLE notes (id INT);",
+               "REFERENCES notes, archive_id INT REFERENCES archive);\n"
+               "CREATE TABLE notes (id INT);",
                SqlDbType::sqlite);
+    EXPECT_EQ(describeSkipped(imported), "orders->archive; ");
 
-    const ErdCanvasData replaced = mergeImportedSchema(existing, imported.diagram, true);
-    EXPECT_EQ(describe(replaced), "users: id BIGINT PK, email TEXT\n"
-                                  "notes: id INT\n"
-                                  "orders: id INT, user_id INT FK, note_id INT FK\n"
-                                  "orders N:1 notes\norders N:1 users\n");
+    const ErdCanvasData replaced =
+        mergeImportedSchema(existing, imported.diagram, true, imported.outsideReferences);
+    EXPECT_EQ(describe(replaced),
+              "users: id BIGINT PK, email TEXT\nnotes: id INT\nArchive: id INT PK\n"
+              "orders: id INT, user_id INT FK, note_id INT FK, archive_id INT FK\n"
+              "orders N:1 Archive\norders N:1 notes\norders N:1 users\n");
     EXPECT_EQ(replaced.entities[0].id, "e_users");
     EXPECT_EQ(replaced.entities[0].x, 900);
     EXPECT_EQ(replaced.entities[0].headerColorIndex, 3);
 
-    const ErdCanvasData kept = mergeImportedSchema(existing, imported.diagram, false);
-    EXPECT_EQ(describe(kept), "Users 'old': id INT PK\n"
-                              "notes: id INT PK\n"
-                              "orders: id INT, user_id INT FK, note_id INT FK\n"
+    const ErdCanvasData kept =
+        mergeImportedSchema(existing, imported.diagram, false, imported.outsideReferences);
+    EXPECT_EQ(describe(kept), "Users 'old': id INT PK\nnotes: id INT PK\nArchive: id INT PK\n"
+                              "orders: id INT, user_id INT FK, note_id INT FK, archive_id INT FK\n"
                               "Users 1:N Users\nnotes 1:1 Users\n"
-                              "orders N:1 Users\norders N:1 notes\n");
+                              "orders N:1 Archive\norders N:1 Users\norders N:1 notes\n");
 
     // The new table goes under the lowest card, and a second import adds nothing twice.
-    const ErdEntity &orders = kept.entities[2];
+    const ErdEntity &orders = kept.entities[3];
     EXPECT_GE(orders.y, 700 + erd::cardRect(existing.entities[0]).height);
-    EXPECT_EQ(describe(mergeImportedSchema(kept, imported.diagram, false)), describe(kept));
+    EXPECT_EQ(
+        describe(mergeImportedSchema(kept, imported.diagram, false, imported.outsideReferences)),
+        describe(kept));
 }
 
 } // namespace

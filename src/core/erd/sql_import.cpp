@@ -150,6 +150,7 @@ public:
         result.diagram = std::move(m_data);
         result.skippedStatements = std::move(m_schema.skippedStatements);
         result.skippedClauses = std::move(m_schema.skippedClauses);
+        result.outsideReferences = std::move(m_outside);
         layoutImportedTables(result.diagram);
         return result;
     }
@@ -251,16 +252,21 @@ private:
             const Table &t = m_schema.tables[i];
             ErdEntity &entity = m_data.entities[*m_entityOf[i]];
             for (const ForeignKey &fk : t.foreignKeys) {
-                const auto target = tableIndex(fk.table);
-                if (!target || m_isJoin[*target]) {
-                    m_schema.skippedClauses.push_back({t.name, "FOREIGN KEY"});
-                    continue;
-                }
                 for (const std::string &column : fk.columns)
                     for (ErdField &f : entity.fields)
                         if (key(f.name) == key(column))
                             f.isForeignKey = true;
-                addRelation(i, *target, ErdRelationType::manyToOne);
+                const auto target = tableIndex(fk.table);
+                if (target && !m_isJoin[*target]) {
+                    addRelation(i, *target, ErdRelationType::manyToOne);
+                    continue;
+                }
+                const bool known = std::any_of(
+                    m_outside.begin(), m_outside.end(), [&](const SqlOutsideReference &o) {
+                        return o.fromEntityId == entity.id && key(o.table) == key(fk.table);
+                    });
+                if (!known)
+                    m_outside.push_back({m_ids.relationId(), entity.id, fk.table});
             }
         }
     }
@@ -313,6 +319,7 @@ private:
     std::vector<bool> m_isJoin;
     std::vector<JoinTable> m_joins;
     std::vector<std::optional<std::size_t>> m_entityOf;
+    std::vector<SqlOutsideReference> m_outside;
 };
 
 } // namespace

@@ -58,11 +58,21 @@ struct SqlSkippedClause {
     friend bool operator==(const SqlSkippedClause &, const SqlSkippedClause &) = default;
 };
 
+// A foreign key to a table the text does not create: kept, with the id its relation gets, so
+// that importing into a diagram can relate it to a table of that name already there.
+struct SqlOutsideReference {
+    std::string relationId;
+    std::string fromEntityId;
+    std::string table;
+    friend bool operator==(const SqlOutsideReference &, const SqlOutsideReference &) = default;
+};
+
 struct SqlImportResult {
     // Laid out in a grid from the origin, relations kept short; see layoutImportedTables.
     ErdCanvasData diagram;
     std::vector<SqlSkippedStatement> skippedStatements;
     std::vector<SqlSkippedClause> skippedClauses;
+    std::vector<SqlOutsideReference> outsideReferences;
 
     std::size_t tableCount() const { return diagram.entities.size(); }
     std::size_t relationCount() const { return diagram.relations.size(); }
@@ -85,9 +95,11 @@ void layoutImportedTables(ErdCanvasData &data, double originX = 40, double origi
 // the name of an imported one (letter case aside) takes the imported columns and comment but
 // keeps its place, colour and id, and its relations to the other replaced tables give way to
 // the imported ones; without it, the existing table stays as it is and the imported one of that
-// name is not added. Either way the imported relations join the tables they name, no relation
-// is doubled, and the tables that are new go in a grid below the existing cards.
+// name is not added. Either way the imported relations join the tables they name, an outside
+// reference becomes an N:1 relation to the existing table it names, no relation is doubled, and
+// the tables that are new go in a grid below the existing cards.
 ErdCanvasData mergeImportedSchema(const ErdCanvasData &existing, const ErdCanvasData &imported,
-                                  bool replaceSameName);
+                                  bool replaceSameName,
+                                  const std::vector<SqlOutsideReference> &outside = {});
 
 } // namespace kivora

@@ -107,7 +107,8 @@ void layoutImportedTables(ErdCanvasData &data, double originX, double originY)
 }
 
 ErdCanvasData mergeImportedSchema(const ErdCanvasData &existing, const ErdCanvasData &imported,
-                                  bool replaceSameName)
+                                  bool replaceSameName,
+                                  const std::vector<SqlOutsideReference> &outside)
 {
     ErdCanvasData merged = existing;
     std::map<std::string, std::size_t> existingByName;
@@ -116,6 +117,8 @@ ErdCanvasData mergeImportedSchema(const ErdCanvasData &existing, const ErdCanvas
 
     // Each imported id to the id it has in the merged diagram.
     std::map<std::string, std::string> idOf;
+    for (const ErdEntity &e : existing.entities)
+        idOf.emplace(e.id, e.id);
     std::set<std::string> replacedIds;
     ErdCanvasData added;
     for (const ErdEntity &e : imported.entities) {
@@ -139,7 +142,13 @@ ErdCanvasData mergeImportedSchema(const ErdCanvasData &existing, const ErdCanvas
     std::erase_if(merged.relations, [&](const ErdRelation &r) {
         return replacedIds.count(r.fromEntityId) && replacedIds.count(r.toEntityId);
     });
-    for (const ErdRelation &r : imported.relations) {
+    std::vector<ErdRelation> relations = imported.relations;
+    for (const SqlOutsideReference &o : outside)
+        if (const auto target = existingByName.find(nameKey(o.table));
+            target != existingByName.end())
+            relations.push_back({o.relationId, o.fromEntityId, existing.entities[target->second].id,
+                                 ErdRelationType::manyToOne});
+    for (const ErdRelation &r : relations) {
         const auto from = idOf.find(r.fromEntityId);
         const auto to = idOf.find(r.toEntityId);
         if (from == idOf.end() || to == idOf.end())
