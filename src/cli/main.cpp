@@ -5,7 +5,9 @@
 #include "erd/sql_generator.h"
 #include "markdown/markdown_folder.h"
 #include "markdown/markdown_writer.h"
+#include "erd/sql_import.h"
 #include "models/page_model.h"
+#include "offline_controller.h"
 #include "platform/clock.h"
 #include "platform/file_dialogs.h"
 #include "search/search_index.h"
@@ -34,6 +36,7 @@ constexpr const char *usage =
     "       kivora-cli markdown FILE PAGE [--dialect DIALECT]\n"
     "       kivora-cli markdown FILE --all DIR [--dialect DIALECT]\n"
     "       kivora-cli ics FILE\n"
+    "       kivora-cli sql-import FILE --dialect DIALECT|auto [PAGE] < SCHEMA.sql\n"
     "       kivora-cli --help\n"
     "FILE may be - for standard input; files over 1 GB (10^9 bytes) are refused. PAGE is a\n"
     "page's id or title (for sql, a diagram page's).\n"
@@ -43,7 +46,10 @@ constexpr const char *usage =
     "search prints one line per hit, best first: score, match type, page id, title and snippet,\n"
     "separated by tabs. Within a field, a backslash is written as \\\\, a tab as \\t, a line\n"
     "feed as \\n and a carriage return as \\r, so every hit is one line of five fields.\n"
-    "With --json it prints a JSON array of the hits instead.\n";
+    "With --json it prints a JSON array of the hits instead.\n"
+    "sql-import reads SQL from standard input into the diagram page PAGE (tables of the same\n"
+    "name are replaced), or into a new diagram page without PAGE, and prints the document;\n"
+    "what was imported and skipped goes to standard error. auto guesses the dialect.\n";
 
 // Exit codes: 0 success, 1 the document is not a workspace, 2 usage or input/output failure.
 struct CliError {
@@ -227,6 +233,93 @@ int markdown(const std::vector<std::string> &args, const kivora::Clock &clock)
     const kivora::PageRecord &page = pageNamed(store, args[3]);
     const kivora::MarkdownFolderPlan plan = kivora::planMarkdownFolder(store);
     writeOutput(kivora::pageToMarkdown(store, page, {dialect, kivora::linksFrom(plan, page.id)}));
+std::string importErrorText(const kivora::SqlImportError &e)
+{
+    switch (e.kind()) {
+    case kivora::SqlImportErrorKind::noTable:
+        return "no CREATE TABLE could be read (" + std::to_string(e.skippedStatements()) +
+               " statements skipped)";
+    case kivora::SqlImportErrorKind::tooLarge:
+        return "the SQL is larger than " + std::to_string(kivora::maxSqlImportBytes) + " bytes";
+    case kivora::SqlImportErrorKind::tooManyStatements:
+        return "the SQL holds more than " + std::to_string(kivora::maxSqlImportStatements) +
+               " statements";
+    case kivora::SqlImportErrorKind::notText:
+        return "the SQL is not UTF-8 text";
+    }
+    return e.what();
+}
+
+// What an import brought in and passed over, one fact a line, for standard error.
+std::string importSummary(const kivora::SqlImportResult &result)
+{
+    std::string out = "imported " + std::to_string(result.tableCount()) + " tables, " +
+                      std::to_string(result.relationCount()) + " relations; skipped " +
+                      std::to_string(result.skippedStatements.size()) + " statements\n";
+    for (const kivora::SqlSkippedStatement &s : result.skippedStatements)
+        out += "skipped statement at line " + std::to_string(s.line) + ": " +
+               tabField(s.firstWords) + '\n';
+    for (const kivora::SqlSkippedClause &c : result.skippedClauses)
+        out += "skipped " + c.clause + " of table " + tabField(c.table) + '\n';
+    for (const kivora::SqlOutsideReference &o : result.outsideReferences) {
+        std::string from;
+        for (const kivora::ErdEntity &e : result.diagram.entities)
+            if (e.id == o.fromEntityId)
+                from = e.name;
+        out += "foreign key of table " + tabField(from) +
+               " to a table not in the diagram: " + tabField(o.table) + '\n';
+    }
+    return out;
+}
+
+// SQL from standard input into a diagram page of a workspace file, through the controller's
+// own operations; the document goes to standard output.
+int sqlImport(const std::vector<std::string> &args, const kivora::Clock &clock)
+{
+    if (args.size() != 5 && args.size() != 6)
+        throw CliError{2, usage};
+    if (args[2] == "-")
+        throw CliError{2, "the SQL comes from standard input: FILE must be a file\n" +
+                              std::string(usage)};
+    if (args[3] != "--dialect")
+        throw CliError{2, usage};
+    kivora::WorkspaceStore store = readWorkspace(args[2], clock);
+    const std::string sql = readInput("-");
+    std::optional<kivora::SqlDbType> dialect =
+        args[4] == "auto" ? kivora::guessSqlDialect(sql) : kivora::sqlDbTypeFromName(args[4]);
+    if (!dialect && args[4] == "auto")
+        throw CliError{2, "cannot tell the dialect of the SQL: name it with --dialect"};
+    if (!dialect)
+        throw CliError{2, "unknown dialect: " + args[4] + "\n" + usage};
+
+    std::optional<std::string> pageId;
+    if (args.size() == 6) {
+        for (const auto &[id, page] : store.pages)
+            if (id == args[5] || page.title == args[5]) {
+                if (page.pageType != kivora::PageType::erd)
+                    throw CliError{1, "not a diagram page: " + args[5]};
+                pageId = id;
+                break;
+            }
+        if (!pageId)
+            throw CliError{1, "no page with that id or title: " + args[5]};
+    }
+
+    kivora::cli::OfflineController controller(std::move(store), clock);
+    kivora::WorkspaceProvider &provider = controller.provider();
+    kivora::SqlImportResult result;
+    try {
+        if (pageId)
+            result = provider.importSqlIntoPage(*pageId, sql, *dialect, true);
+        else
+            result = provider.createErdPageFromSql(sql, *dialect).result;
+    } catch (const kivora::SqlImportError &e) {
+        throw CliError{1, importErrorText(e)};
+    } catch (const kivora::json::FormatError &e) {
+        throw CliError{1, "the diagram of " + args[5] + " cannot be read: " + e.what()};
+    }
+    writeOutput(provider.store().toJsonText());
+    std::cerr << importSummary(result);
     return 0;
 }
 
@@ -265,6 +358,8 @@ int run(int argc, char **argv)
                                            clock.epochMicros()));
         return 0;
     }
+    if (command == "sql-import")
+        return sqlImport(args, clock);
     throw CliError{2, usage};
 }
 

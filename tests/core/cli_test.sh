@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Drives kivora-cli as support staff and scripts do: new, validate, normalize, sql, search,
-# markdown and ics.
+# Drives kivora-cli as support staff and scripts do: new, validate, normalize, sql, sql-import,
+# search, markdown and ics.
 set -uo pipefail
 cli=$1
 work=$(mktemp -d)
@@ -139,6 +139,36 @@ check "ics prints an event in the workspace's zone, with its zone defined" \
     bash -c "grep -q \$'^DTSTART;TZID=Asia/Seoul:20250307T093000\r\$' '$work/cal.ics' && grep -q \$'^TZID:Asia/Seoul\r\$' '$work/cal.ics'"
 check "ics writes the reminder and the colour" \
     bash -c "grep -q \$'^TRIGGER:-PT10M\r\$' '$work/cal.ics' && grep -q \$'^COLOR:' '$work/cal.ics'"
+# sql-import: SQL from standard input into a diagram page, through the controller.
+"$cli" sql "$work/erd.json" page_e --dialect mysql > "$work/roundtrip.sql"
+"$cli" sql-import "$work/erd.json" --dialect auto < "$work/roundtrip.sql" > "$work/imported.json" 2> "$work/imported.err"
+check "sql-import makes a new diagram page and prints a document that validates" \
+    "$cli" validate "$work/imported.json"
+check "Kivora's own SQL imported into a new page writes the same SQL again" \
+    bash -c "'$cli' sql '$work/imported.json' '제목 없음' --dialect mysql | cmp -s - '$work/roundtrip.sql'"
+check "the summary says what was imported" \
+    grep -qx 'imported 1 tables, 0 relations; skipped 0 statements' "$work/imported.err"
+printf 'CREATE TABLE orders (id INT PRIMARY KEY, user_id INT REFERENCES "us`ers"(id));\nCREATE INDEX i ON orders (user_id);\n' \
+    | "$cli" sql-import "$work/erd.json" --dialect postgresql 스키마 > "$work/merged.json" 2> "$work/merged.err"
+check "sql-import into a page by title keeps its table and relates the new one" \
+    bash -c "'$cli' sql '$work/merged.json' page_e --dialect sqlite | grep -qx -- '-- orders N:1 us\`ers'"
+check "skipped statements are listed with their line and first words" \
+    grep -qx 'skipped statement at line 2: CREATE INDEX' "$work/merged.err"
+echo 'CREATE TABLE orders (id INT, user_id INT REFERENCES "us`ers"(id));' \
+    | "$cli" sql-import "$work/erd.json" --dialect postgresql 2> "$work/outside.err" > /dev/null
+check "a foreign key to a table the new page lacks is named" grep -qx \
+    'foreign key of table orders to a table not in the diagram: us`ers' "$work/outside.err"
+echo 'DROP TABLE x; SELECT 1;' | "$cli" sql-import "$work/erd.json" --dialect sqlite > "$work/none.json" 2> "$work/none.err"; rc=$?
+check "SQL without a table is exit 1, prints no document and says why" \
+    bash -c "[ $rc -eq 1 ] && [ ! -s '$work/none.json' ] && grep -q 'no CREATE TABLE could be read (2 statements skipped)' '$work/none.err'"
+echo 'CREATE TABLE t (a INT);' | "$cli" sql-import "$work/new.json" --dialect sqlite 시작하기 > /dev/null 2>&1
+check "sql-import into a page that is no diagram is exit 1" test $? -eq 1
+echo 'CREATE TABLE t (a INT);' | "$cli" sql-import "$work/erd.json" --dialect sqlite 없음 > /dev/null 2>&1
+check "sql-import into an unknown page is exit 1" test $? -eq 1
+echo 'CREATE TABLE t (a INT);' | "$cli" sql-import - --dialect sqlite > /dev/null 2>&1
+check "sql-import refuses - for FILE: standard input holds the SQL" test $? -eq 2
+echo 'CREATE TABLE t (a INT);' | "$cli" sql-import "$work/erd.json" --dialect auto > /dev/null 2>&1
+check "auto that cannot tell the dialect is exit 2" test $? -eq 2
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

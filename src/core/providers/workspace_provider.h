@@ -2,6 +2,7 @@
 
 #include "calendar/ics.h"
 #include "erd/sql_generator.h"
+#include "erd/sql_import.h"
 #include "markdown/markdown_block.h"
 #include "models/block_model.h"
 #include "models/calendar_schedule.h"
@@ -227,6 +228,22 @@ public:
     void updateDesignCanvasData(std::string_view pageId, std::string text,
                                 CanvasEditKind kind = CanvasEditKind::step,
                                 std::string itemId = {});
+
+    // --- SQL into a diagram (workspace_provider_sql_import.cpp). The SQL is read before
+    // anything changes: SqlImportError leaves the workspace as it was. Ids come from the clock.
+    // Adds the tables of `sql` to the diagram of the diagram page `pageId` (see
+    // mergeImportedSchema). Throws WorkspaceError (pageNotFound) when there is no diagram page
+    // of that id, and json::FormatError, changing nothing, when its diagram cannot be read.
+    SqlImportResult importSqlIntoPage(std::string_view pageId, std::string_view sql,
+                                      SqlDbType dialect, bool replaceSameName);
+    struct SqlPageImport {
+        std::string pageId;
+        SqlImportResult result;
+    };
+    // A new diagram page holding the tables of `sql`, shown as the current page; one step of
+    // the history with its diagram.
+    SqlPageImport createErdPageFromSql(std::string_view sql, SqlDbType dialect,
+                                       std::optional<std::string> parentId = {});
 
     // --- calendar (workspace_provider_calendar.cpp)
     void addCalendarSchedule(const std::string &dateKey, const CalendarSchedule &schedule);
