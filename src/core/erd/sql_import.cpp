@@ -24,18 +24,20 @@ Column *Table::column(std::string_view wanted, bool caseSensitive)
     return nullptr;
 }
 
+std::string Schema::key(std::string_view name) const
+{
+    return caseSensitiveNames ? std::string(name) : toLowerCase(name);
+}
+
 Table *Schema::table(std::string_view wanted)
 {
-    const std::string key = caseSensitiveNames ? std::string(wanted) : toLowerCase(wanted);
-    for (Table &t : tables)
-        if ((caseSensitiveNames ? t.name : toLowerCase(t.name)) == key)
-            return &t;
-    return nullptr;
+    const auto found = m_byName.find(key(wanted));
+    return found == m_byName.end() ? nullptr : &tables[found->second];
 }
 
 Table *Schema::addTable(std::string name, const Statement &statement, const Script &script)
 {
-    if (table(name)) {
+    if (!m_byName.emplace(key(name), tables.size()).second) {
         skip(statement, script);
         return nullptr;
     }

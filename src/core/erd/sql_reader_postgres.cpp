@@ -31,6 +31,12 @@ const json::Array &arrayOf(const json::Value *v)
     return v && v->isArray() ? v->asArray() : none;
 }
 
+// A number the tree leaves out when it is 0.
+std::int64_t intOf(const json::Value *v)
+{
+    return v && v->isInt() ? v->asInt() : 0;
+}
+
 std::int64_t locationOf(const json::Value *node)
 {
     const json::Value *at = member(node, "location");
@@ -67,6 +73,26 @@ public:
     Schema run()
     {
         const std::string whole(m_text);
+        // Most schemas parse whole in one go, which costs a fraction of parsing statement by
+        // statement; a text with a statement the grammar refuses is split and parsed again.
+        {
+            const ParseResult parsed{pg_query_parse(whole.c_str())};
+            if (!parsed.result.error) {
+                m_base = 0;
+                const json::Value tree = json::parse(parsed.result.parse_tree);
+                for (const json::Value &raw : arrayOf(member(&tree, "stmts"))) {
+                    const std::int64_t at = intOf(member(&raw, "stmt_location"));
+                    const std::int64_t length = intOf(member(&raw, "stmt_len"));
+                    const auto begin = static_cast<std::size_t>(at);
+                    const std::size_t end =
+                        length == 0 ? m_text.size() : begin + static_cast<std::size_t>(length);
+                    if (auto s = statementIn(begin, end))
+                        if (!readStatement(*s, member(&raw, "stmt")))
+                            m_schema.skip(*s, m_script);
+                }
+                return std::move(m_schema);
+            }
+        }
         const SplitResult split{pg_query_split_with_scanner(whole.c_str())};
         if (split.result.error) {
             // The scanner stops only at an unclosed quote or comment; our own split of the
@@ -122,18 +148,22 @@ private:
         if (!parsed.result.error) {
             m_base = begin;
             const json::Value tree = json::parse(parsed.result.parse_tree);
-            for (const json::Value &raw : arrayOf(member(&tree, "stmts"))) {
-                const json::Value *stmt = member(&raw, "stmt");
-                if (const json::Value *create = member(stmt, "CreateStmt"))
-                    read = createTable(s, *create) || read;
-                else if (const json::Value *alter = member(stmt, "AlterTableStmt"))
-                    read = alterTable(*alter) || read;
-                else if (const json::Value *comment = member(stmt, "CommentStmt"))
-                    read = commentOn(*comment) || read;
-            }
+            for (const json::Value &raw : arrayOf(member(&tree, "stmts")))
+                read = readStatement(s, member(&raw, "stmt")) || read;
         }
         if (!read)
             m_schema.skip(s, m_script);
+    }
+
+    bool readStatement(const Statement &s, const json::Value *stmt)
+    {
+        if (const json::Value *create = member(stmt, "CreateStmt"))
+            return createTable(s, *create);
+        if (const json::Value *alter = member(stmt, "AlterTableStmt"))
+            return alterTable(*alter);
+        if (const json::Value *comment = member(stmt, "CommentStmt"))
+            return commentOn(*comment);
+        return false;
     }
 
     // The index of the code token that starts at `location` of the statement being read.

@@ -159,6 +159,15 @@ public:
         }
         m_guard.phase = Guard::Phase::reading;
         m_guard.checks = -1000000; // our own reads are bounded by the schema's size
+        if (!created.empty()) {
+            m_columns = prepare(m_db.get(), "SELECT name, type, \"notnull\", dflt_value, pk "
+                                            "FROM pragma_table_xinfo(?1, 'main') ORDER BY cid");
+            // SQLite lists a table's foreign keys last declared first.
+            m_keys = prepare(m_db.get(), "SELECT id, \"table\", \"from\" FROM "
+                                         "pragma_foreign_key_list(?1, 'main') ORDER BY id DESC, "
+                                         "seq");
+            m_indexes = prepare(m_db.get(), "SELECT origin FROM pragma_index_list(?1, 'main')");
+        }
         for (const auto &[name, statement] : created)
             readTable(name, *statement);
         return std::move(m_schema);
@@ -189,54 +198,56 @@ private:
         Table *table = m_schema.addTable(name, statement, m_script);
         if (!table)
             return;
-        Query columns = prepare(m_db.get(), "SELECT name, type, \"notnull\", dflt_value, pk "
-                                            "FROM pragma_table_xinfo(?1, 'main') ORDER BY cid");
-        sqlite3_bind_text(columns.get(), 1, name.data(), static_cast<int>(name.size()),
-                          SQLITE_TRANSIENT);
-        while (sqlite3_step(columns.get()) == SQLITE_ROW) {
+        sqlite3_stmt *columns = bound(m_columns, name);
+        while (sqlite3_step(columns) == SQLITE_ROW) {
             Column c;
-            c.name = columnText(columns.get(), 0);
-            c.type = columnText(columns.get(), 1);
-            c.notNull = sqlite3_column_int(columns.get(), 2) != 0;
-            if (sqlite3_column_type(columns.get(), 3) != SQLITE_NULL) {
+            c.name = columnText(columns, 0);
+            c.type = columnText(columns, 1);
+            c.notNull = sqlite3_column_int(columns, 2) != 0;
+            if (sqlite3_column_type(columns, 3) != SQLITE_NULL) {
                 // SQLite keeps a default as written; the type field is where the diagram
                 // keeps one.
                 c.type += c.type.empty() ? "DEFAULT " : " DEFAULT ";
-                c.type += columnText(columns.get(), 3);
+                c.type += columnText(columns, 3);
             }
-            c.primary = sqlite3_column_int(columns.get(), 4) > 0;
+            c.primary = sqlite3_column_int(columns, 4) > 0;
             table->columns.push_back(std::move(c));
         }
 
-        // SQLite lists a table's foreign keys last declared first.
-        Query keys = prepare(m_db.get(), "SELECT id, \"table\", \"from\" FROM "
-                                         "pragma_foreign_key_list(?1, 'main') ORDER BY id DESC, "
-                                         "seq");
-        sqlite3_bind_text(keys.get(), 1, name.data(), static_cast<int>(name.size()),
-                          SQLITE_TRANSIENT);
+        sqlite3_stmt *keys = bound(m_keys, name);
         int lastId = -1;
-        while (sqlite3_step(keys.get()) == SQLITE_ROW) {
-            const int id = sqlite3_column_int(keys.get(), 0);
+        while (sqlite3_step(keys) == SQLITE_ROW) {
+            const int id = sqlite3_column_int(keys, 0);
             if (id != lastId || table->foreignKeys.empty())
-                table->foreignKeys.push_back({{}, columnText(keys.get(), 1)});
+                table->foreignKeys.push_back({{}, columnText(keys, 1)});
             lastId = id;
-            table->foreignKeys.back().columns.push_back(columnText(keys.get(), 2));
+            table->foreignKeys.back().columns.push_back(columnText(keys, 2));
         }
 
-        Query indexes = prepare(m_db.get(), "SELECT origin FROM pragma_index_list(?1, 'main')");
-        sqlite3_bind_text(indexes.get(), 1, name.data(), static_cast<int>(name.size()),
-                          SQLITE_TRANSIENT);
-        while (sqlite3_step(indexes.get()) == SQLITE_ROW)
-            if (columnText(indexes.get(), 0) == "u")
+        sqlite3_stmt *indexes = bound(m_indexes, name);
+        while (sqlite3_step(indexes) == SQLITE_ROW)
+            if (columnText(indexes, 0) == "u")
                 m_schema.skippedClauses.push_back({name, "UNIQUE"});
         for (std::size_t i = countCheckClauses(m_script, statement); i > 0; --i)
             m_schema.skippedClauses.push_back({name, "CHECK"});
+    }
+
+    // A read-back query, reset and given the table's name.
+    static sqlite3_stmt *bound(const Query &query, const std::string &table)
+    {
+        sqlite3_reset(query.get());
+        sqlite3_bind_text(query.get(), 1, table.data(), static_cast<int>(table.size()),
+                          SQLITE_TRANSIENT);
+        return query.get();
     }
 
     std::string_view m_text;
     const Script &m_script;
     Guard m_guard;
     Database m_db;
+    Query m_columns; // finalized before the database closes
+    Query m_keys;
+    Query m_indexes;
     Schema m_schema;
 };
 

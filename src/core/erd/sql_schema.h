@@ -4,6 +4,7 @@
 #include "erd/sql_lexer.h"
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace kivora::sqlimport {
@@ -41,10 +42,15 @@ struct Schema {
     bool caseSensitiveNames = false; // PostgreSQL and Oracle fold names as they read them
 
     Table *table(std::string_view name);
+    // How names are compared: as they are, or letter case aside.
+    std::string key(std::string_view name) const;
     // A new table, or null (and the statement skipped) when one of that name was read already:
     // the database would refuse the second.
     Table *addTable(std::string name, const Statement &statement, const Script &script);
     void skip(const Statement &statement, const Script &script);
+
+private:
+    std::unordered_map<std::string, std::size_t> m_byName; // key → index into tables
 };
 
 // Each reader: the statements of `script` (split from `text`) into a schema. The text is UTF-8
