@@ -538,6 +538,23 @@ TEST(SqlImport, GuessesTheDialectFromWhatOnlyOneWrites)
         EXPECT_EQ(guessSqlDialect(c.sql), c.dialect) << c.sql;
 }
 
+TEST(SqlImport, AByteOrderMarkOrWindowsLineEndsChangeNothing)
+{
+    const std::string sql =
+        "\xEF\xBB\xBF-- 회원\r\nCREATE TABLE users (\r\n  id INT NOT NULL\r\n);\r\n"
+        "CREATE TABLE roles (id INT);\r\n"
+        "-- 관계 (FK 컬럼을 직접 정의한 경우 참고하세요)\r\n-- roles 1:N users\r\n";
+    for (SqlDbType dialect : allSqlDbTypes) {
+        const SqlImportResult result = import(sql, dialect);
+        const bool upper = dialect == SqlDbType::oracle;
+        EXPECT_EQ(describe(result.diagram),
+                  upper ? "USERS '회원': ID INT NN\nROLES: ID INT\nROLES 1:N USERS\n"
+                        : "users '회원': id INT NN\nroles: id INT\nroles 1:N users\n")
+            << sqlDbTypeName(dialect);
+        EXPECT_EQ(describeSkipped(result), "") << sqlDbTypeName(dialect);
+    }
+}
+
 TEST(SqlImport, IdsComeFromTheCallersSource)
 {
     std::int64_t now = 500;

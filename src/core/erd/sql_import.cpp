@@ -346,6 +346,10 @@ SqlImportError::SqlImportError(SqlImportErrorKind kind, std::size_t skippedState
 
 SqlImportResult importSqlSchema(std::string_view text, SqlDbType dialect, ErdIdSource &ids)
 {
+    // Editors on Windows (SQL Server Management Studio among them) start a file with a
+    // byte-order mark, which would otherwise read as part of the first word.
+    if (text.starts_with("\xEF\xBB\xBF"))
+        text.remove_prefix(3);
     if (text.size() > maxSqlImportBytes)
         throw SqlImportError(SqlImportErrorKind::tooLarge);
     // Both SQLite and PostgreSQL's parser take the text as a C string: a NUL would hide the
