@@ -231,7 +231,7 @@ TEST(SqlGenerator, TableShapes)
          "  PRIMARY KEY (\"users_id\", \"roles_id\"),\n"
          "  FOREIGN KEY (\"users_id\") REFERENCES \"Users\"(\"id\"),\n"
          "  FOREIGN KEY (\"roles_id\") REFERENCES \"Roles\"(\"id\")\n);\n"},
-        {"join column from the first key field, lower-cased",
+        {"join column from the first key field, lower-cased; a self join numbers the second",
          {{entity(
               "e1", "A",
               {column("x", "INT"), column("Code", "CHAR(3)", true), column("id", "INT", true)})},
@@ -240,9 +240,9 @@ TEST(SqlGenerator, TableShapes)
          "\nCREATE TABLE [dbo].[A] (\n  [x] INT,\n  [Code] CHAR(3),\n  [id] INT,\n"
          "  PRIMARY KEY ([Code], [id])\n);\n"
          "\n-- N:N 중간 테이블: A <-> A\nCREATE TABLE [A_A] (\n"
-         "  [a_code] CHAR(3) NOT NULL,\n  [a_code] CHAR(3) NOT NULL,\n"
-         "  PRIMARY KEY ([a_code], [a_code]),\n  FOREIGN KEY ([a_code]) REFERENCES [A]([Code]),\n"
-         "  FOREIGN KEY ([a_code]) REFERENCES [A]([Code])\n);\n"},
+         "  [a_code] CHAR(3) NOT NULL,\n  [a_code_2] CHAR(3) NOT NULL,\n"
+         "  PRIMARY KEY ([a_code], [a_code_2]),\n  FOREIGN KEY ([a_code]) REFERENCES [A]([Code]),\n"
+         "  FOREIGN KEY ([a_code_2]) REFERENCES [A]([Code])\n);\n"},
         {"only many-to-many relations, one with a deleted entity: no notes",
          {{entity("e1", "t", {})}, {{"r1", "e1", "gone", ErdRelationType::manyToMany}}},
          SqlDbType::sqlite,

@@ -122,6 +122,10 @@ std::vector<HandPicked> handPickedDiagrams()
     out.push_back(
         {"no primary key",
          {{entity("e1", "t", {column("a", "TEXT"), column("b", "TEXT", false, false)})}, {}}});
+    out.push_back(
+        {"a table related to itself, many to many",
+         {{entity("e1", "A", {column("x", "INT"), column("Code", "CHAR(3)", true, false)})},
+          {{"r1", "e1", "e1", ErdRelationType::manyToMany}}}});
     out.push_back({"two key fields in field order",
                    {{entity("e1", "t",
                             {column("code", "CHAR(2)", true), column("x", "INT"),

@@ -406,7 +406,11 @@ void SqlWriter::joinTable(const ErdEntity &a, const ErdEntity &b)
         return Side{toLowerCase(e.name) + "_" + toLowerCase(key->name), key->type, key->name};
     };
     const Side sa = sideOf(a);
-    const Side sb = sideOf(b);
+    Side sb = sideOf(b);
+    // A table related to itself (or two whose names differ only in letter case) would give
+    // both columns one name, which no database accepts: the second is numbered.
+    if (sb.column == sa.column)
+        sb.column += "_2";
 
     m_out += "\n-- N:N 중간 테이블: ";
     appendCommentText(m_out, a.name);
