@@ -272,14 +272,17 @@ COMMENT ON COLUMN customers."Name" IS '이름 ''별명''';
 CREATE INDEX idx_total ON "주문" (total);
 INSERT INTO customers VALUES (1, 'a', 1, '{}', now());
 CREATE FUNCTION f() RETURNS int AS $$ SELECT 1; $$ LANGUAGE sql;
+\connect other
+CREATE TABLE after_connect (id INT)
 )sql",
          "customers '고객': id bigserial PK, Name character varying(100) NN '이름 '별명'', "
          "age integer DEFAULT 0, tags text[] DEFAULT '{}'::text[], "
          "created_at timestamptz DEFAULT now() NN\n"
          "주문 '주문': 번호 INT PK NN FK, customer_id BIGINT FK, total NUMERIC(12, 2) DEFAULT 0 "
          "NN\n"
+         "after_connect: id INT\n"
          "주문 N:1 customers\n주문 N:1 주문\n",
-         "2:SET client_encoding; 22:CREATE INDEX; 23:INSERT INTO; 24:CREATE FUNCTION; "
+         "2:SET client_encoding; 22:CREATE INDEX; 23:INSERT INTO; 24:CREATE FUNCTION; 25:\\connect; "
          "customers.CHECK; 주문.CHECK; 주문.UNIQUE; "},
         {"SQLite: as SQLite keeps it; AUTOINCREMENT, WITHOUT ROWID, views and triggers skipped",
          SqlDbType::sqlite, R"sql(

@@ -375,6 +375,10 @@ SqlImportResult importSqlSchema(std::string_view text, SqlDbType dialect, ErdIdS
         schema = readTolerantly(text, script, dialect);
         break;
     }
+    // In the order of the text, whichever way a reader came upon them.
+    std::stable_sort(
+        schema.skippedStatements.begin(), schema.skippedStatements.end(),
+        [](const SqlSkippedStatement &a, const SqlSkippedStatement &b) { return a.line < b.line; });
     if (schema.tables.empty())
         throw SqlImportError(SqlImportErrorKind::noTable, schema.skippedStatements.size());
     return DiagramBuilder(schema, ids).build(script, text);

@@ -290,13 +290,21 @@ std::string trimmed(std::string_view s)
     return std::string(s.substr(b, e - b));
 }
 
-// Whether only blanks stand between the line's start and `at`, and between `end` and the
-// line's end: the token there has its line to itself.
-bool aloneOnItsLine(std::string_view text, std::size_t at, std::size_t end)
+// Whether only blanks stand between the line's start and `at`.
+bool startsItsLine(std::string_view text, std::size_t at)
 {
     for (std::size_t i = at; i > 0 && text[i - 1] != '\n'; --i)
         if (!isBlank(text[i - 1]))
             return false;
+    return true;
+}
+
+// Whether only blanks stand between the line's start and `at`, and between `end` and the
+// line's end: the token there has its line to itself.
+bool aloneOnItsLine(std::string_view text, std::size_t at, std::size_t end)
+{
+    if (!startsItsLine(text, at))
+        return false;
     for (std::size_t i = end; i < text.size() && text[i] != '\n'; ++i)
         if (!isBlank(text[i]))
             return false;
@@ -423,6 +431,19 @@ Script splitScript(std::string_view text, SqlDbType dialect)
                 body = dialect == SqlDbType::oracle && (t.isWord("BEGIN") || t.isWord("DECLARE"));
             }
         }
+        // psql's meta-commands (\connect, \restrict in pg_dump's output) take the rest of
+        // their line and no semicolon: a statement of their own, which no parser reads.
+        if (dialect == SqlDbType::postgresql && t.isSymbol('\\') && startsItsLine(text, t.begin)) {
+            close(i);
+            std::size_t k = i + 1;
+            while (k < code.size() && code[k].line == t.line)
+                ++k;
+            first = i;
+            close(k);
+            first = k;
+            i = k - 1;
+            continue;
+        }
         const bool ownLine = aloneOnItsLine(text, t.begin, t.end);
         if ((dialect == SqlDbType::sqlserver && t.isWord("GO") && ownLine) ||
             (dialect == SqlDbType::oracle && t.isSymbol('/') && ownLine)) {
@@ -461,6 +482,9 @@ std::string sourceOf(const std::vector<Token> &code, std::size_t first, std::siz
 
 std::string firstWords(const std::vector<Token> &code, std::size_t first, std::size_t last)
 {
+    // A psql meta-command by its name: "\connect".
+    if (code[first].isSymbol('\\') && first + 1 < last && code[first + 1].begin == code[first].end)
+        return "\\" + code[first + 1].text.substr(0, 40);
     std::string out;
     for (std::size_t k = first; k < last && k < first + 2; ++k) {
         if (code[k].kind != TokenKind::word) {

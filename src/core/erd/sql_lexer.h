@@ -57,8 +57,8 @@ struct Statement {
 };
 
 // The statements of a tokenized text, split at semicolons outside quotes and brackets; a line
-// holding only GO (SQL Server) or "/" (Oracle's SQL*Plus) ends one too, and a trigger's body
-// runs to its END. Comment tokens are left out of `code`, which the statements index.
+// holding only GO (SQL Server) or "/" (Oracle's SQL*Plus) ends one too, a psql meta-command
+// (a line starting with a backslash) is one of its own, and a trigger's body runs to its END. Comment tokens are left out of `code`, which the statements index.
 struct Script {
     std::vector<Token> tokens; // every token, comments included
     std::vector<Token> code;   // the tokens that are not comments

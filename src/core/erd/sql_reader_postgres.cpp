@@ -72,7 +72,18 @@ public:
 
     Schema run()
     {
-        const std::string whole(m_text);
+        // psql's meta-commands are no SQL: the parser would take them and the statement after
+        // them for one broken statement, losing a table after a \connect line. They are blanked
+        // out, which keeps every offset, and listed as skipped.
+        m_source = std::string(m_text);
+        for (const Statement &s : m_script.statements) {
+            if (!m_code[s.first].isSymbol('\\'))
+                continue;
+            std::fill(m_source.begin() + static_cast<std::ptrdiff_t>(s.begin),
+                      m_source.begin() + static_cast<std::ptrdiff_t>(s.end), ' ');
+            m_schema.skip(s, m_script);
+        }
+        const std::string &whole = m_source;
         // Most schemas parse whole in one go, which costs a fraction of parsing statement by
         // statement; a text with a statement the grammar refuses is split and parsed again.
         {
@@ -98,7 +109,8 @@ public:
             // The scanner stops only at an unclosed quote or comment; our own split of the
             // same text still separates the statements before it.
             for (const Statement &s : m_script.statements)
-                statement(s, s.begin, s.end);
+                if (!m_code[s.first].isSymbol('\\'))
+                    statement(s, s.begin, s.end);
             return std::move(m_schema);
         }
         std::size_t covered = 0;
@@ -114,7 +126,7 @@ public:
         // The scanner's split leaves out whatever follows a parenthesis that never closes; that
         // text is skipped all the same, and said so.
         for (const Statement &s : m_script.statements)
-            if (s.begin >= covered)
+            if (s.begin >= covered && !m_code[s.first].isSymbol('\\'))
                 m_schema.skip(s, m_script);
         return std::move(m_schema);
     }
@@ -123,9 +135,11 @@ private:
     // The statement of the code tokens within [begin, end), or none when it holds none.
     std::optional<Statement> statementIn(std::size_t begin, std::size_t end) const
     {
-        const auto from =
-            std::lower_bound(m_code.begin(), m_code.end(), begin,
-                             [](const Token &t, std::size_t at) { return t.begin < at; });
+        auto from = std::lower_bound(m_code.begin(), m_code.end(), begin,
+                                     [](const Token &t, std::size_t at) { return t.begin < at; });
+        // Not the meta-commands blanked out before it.
+        while (from != m_code.end() && from->begin < end && m_source[from->begin] == ' ')
+            ++from;
         const auto to = std::lower_bound(
             from, m_code.end(), end, [](const Token &t, std::size_t at) { return t.begin < at; });
         if (from == to)
@@ -142,7 +156,7 @@ private:
 
     void statement(const Statement &s, std::size_t begin, std::size_t end)
     {
-        const std::string sql(m_text.substr(begin, end - begin));
+        const std::string sql = m_source.substr(begin, end - begin);
         const ParseResult parsed{pg_query_parse(sql.c_str())};
         bool read = false;
         if (!parsed.result.error) {
@@ -335,6 +349,7 @@ private:
     const Script &m_script;
     const std::vector<Token> &m_code;
     Schema m_schema;
+    std::string m_source;   // the text with psql's meta-commands blanked out
     std::size_t m_base = 0; // where the statement being read starts in the text
 };
 
