@@ -138,5 +138,41 @@ for dialect in sqlite postgresql mysql; do
     check "$dialect makes the diagram's table" test "$left" = 'sentinel t '
 done
 
+# The way back: the schema each database keeps of Kivora's SQL, as its own tools print it
+# (pg_dump, SHOW CREATE TABLE, sqlite3 .dump), imported with sql-import. Types come back as the
+# database spells them; tables, keys, nullability and the many-to-many join do not change.
+schema='{"entities":[{"id":"e1","name":"users","fields":[{"name":"id","type":"INT","isPrimary":true,"isNullable":false},{"name":"email","type":"VARCHAR(255)","isNullable":false},{"name":"이름","type":"TEXT"}]},{"id":"e2","name":"roles","fields":[{"name":"id","type":"INT","isPrimary":true,"isNullable":false}]}],"relations":[{"id":"r1","fromEntityId":"e1","toEntityId":"e2","relationType":"manyToMany"}]}'
+printf '%s' "$schema" > "$work/schema.json"
+"$cli" new > "$work/ws.json"
+for dialect in sqlite postgresql mysql; do
+    "$cli" sql --erd "$work/schema.json" --dialect $dialect > "$work/schema.sql"
+    case $dialect in
+    sqlite)
+        rm -f "$work/db.sqlite"
+        sqlite3 "$work/db.sqlite" < "$work/schema.sql"
+        sqlite3 "$work/db.sqlite" .dump > "$work/dump.sql" ;;
+    postgresql)
+        psql_run -c 'drop schema public cascade; create schema public' >/dev/null 2>&1
+        psql_run -f "$work/schema.sql" >/dev/null 2>&1
+        "$pgbin/pg_dump" -h "$work/pg" -U kivora --schema-only --no-owner postgres > "$work/dump.sql" ;;
+    mysql)
+        maria_run -e 'drop database k; create database k'
+        maria_run k < "$work/schema.sql"
+        for t in users roles users_roles; do
+            maria_run -N -B -r -e "show create table \`$t\`" k | cut -f2-
+            echo ';'
+        done > "$work/dump.sql" ;;
+    esac
+    "$cli" sql-import "$work/ws.json" --dialect $dialect < "$work/dump.sql" > "$work/back.json" 2> "$work/back.err"
+    check "$dialect: its own dump of the schema imports as two tables and their N:N relation" \
+        grep -q '^imported 2 tables, 1 relations;' "$work/back.err"
+    "$cli" sql "$work/back.json" '제목 없음' --dialect $dialect > "$work/back.sql" 2>&1
+    check "$dialect: the keys, the not-null columns and the join table come back" bash -c "
+        grep -qiE '^  .email. (VARCHAR|character varying)\(255\) NOT NULL,\$' '$work/back.sql' &&
+        grep -qE '^  PRIMARY KEY \(.id.\)\$' '$work/back.sql' &&
+        grep -qE '^  PRIMARY KEY \(.users_id., .roles_id.\),\$' '$work/back.sql' &&
+        grep -qiE '^  .이름. text' '$work/back.sql'" || cat "$work/back.err" "$work/back.sql"
+done
+
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
