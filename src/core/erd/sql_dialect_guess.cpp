@@ -68,10 +68,11 @@ std::optional<SqlDbType> guessSqlDialect(std::string_view text)
 
     std::array<int, std::size(allSqlDbTypes)> score{};
     auto vote = [&](SqlDbType type) { ++score[static_cast<std::size_t>(type)]; };
-    // The lexer's MySQL reading keeps backquotes and brackets apart, which is all asked of it.
-    const std::vector<Token> tokens = sqlimport::tokenize(text, SqlDbType::sqlserver);
-    for (std::size_t i = 0; i < tokens.size(); ++i) {
-        const Token &t = tokens[i];
+    // The lexer's SQL Server reading keeps backquotes and brackets apart, which is all asked
+    // of it; tokens are looked at one by one with the one before, so a large text costs no
+    // memory.
+    Token previous;
+    sqlimport::tokenize(text, SqlDbType::sqlserver, [&](Token &&t) {
         if (t.kind == TokenKind::quotedName) {
             const char quote = text[t.begin];
             // INT[] and TEXT[3] are PostgreSQL's arrays, not bracketed names.
@@ -82,20 +83,17 @@ std::optional<SqlDbType> guessSqlDialect(std::string_view text)
                 vote(SqlDbType::mysql);
             else if (quote == '[' && !suffix)
                 vote(SqlDbType::sqlserver);
-            continue;
-        }
-        if (t.kind == TokenKind::word) {
+        } else if (t.kind == TokenKind::word) {
             for (const Clue &clue : wordClues)
                 if (sqlimport::equalsIgnoringAsciiCase(t.text, clue.word))
                     vote(clue.dialect);
+        } else if ((t.isSymbol(':') && previous.isSymbol(':') && previous.end == t.begin) ||
+                   (t.isSymbol('$') && previous.isSymbol('$') && previous.end == t.begin)) {
             // "::" casts and $$ bodies are PostgreSQL's.
-        } else if (t.isSymbol(':') && i + 1 < tokens.size() && tokens[i + 1].isSymbol(':') &&
-                   tokens[i + 1].begin == t.end) {
-            vote(SqlDbType::postgresql);
-        } else if (t.isSymbol('$') && i + 1 < tokens.size() && tokens[i + 1].isSymbol('$')) {
             vote(SqlDbType::postgresql);
         }
-    }
+        previous = std::move(t);
+    });
     std::optional<SqlDbType> best;
     int bestScore = 0;
     bool tied = false;

@@ -50,8 +50,8 @@ Table *Schema::addTable(std::string name, const Statement &statement, const Scri
 
 void Schema::skip(const Statement &statement, const Script &script)
 {
-    skippedStatements.push_back(
-        {statement.line, firstWords(script.code, statement.first, statement.last)});
+    (void)script;
+    skippedStatements.push_back({statement.line, statement.firstWords});
 }
 
 std::size_t countCheckClauses(const Script &script, const Statement &statement)
@@ -85,22 +85,25 @@ constexpr std::string_view relationNotesHeading = "관계 (FK 컬럼을 직접 �
 std::vector<std::string> relationNoteLines(const Script &script, std::string_view text)
 {
     std::vector<std::string> lines;
-    const std::vector<Token> &tokens = script.tokens;
-    for (std::size_t i = 0; i < tokens.size(); ++i) {
-        const Token &t = tokens[i];
-        if (t.kind != TokenKind::comment || !t.lineComment)
+    const std::vector<Token> &comments = script.comments;
+    for (std::size_t i = 0; i < comments.size(); ++i) {
+        const Token &t = comments[i];
+        if (!t.lineComment)
             continue;
         std::string_view body = t.text;
         while (!body.empty() && body.front() == ' ')
             body.remove_prefix(1);
         if (body != relationNotesHeading)
             continue;
-        for (std::size_t k = i + 1; k < tokens.size(); ++k) {
-            const Token &note = tokens[k];
+        // The notes run on while each is on the next line, with nothing else between.
+        for (std::size_t k = i + 1; k < comments.size(); ++k) {
+            const Token &note = comments[k];
             const std::string_view gap =
-                text.substr(tokens[k - 1].end, note.begin - tokens[k - 1].end);
-            if (note.kind != TokenKind::comment || !note.lineComment ||
-                std::count(gap.begin(), gap.end(), '\n') != 1)
+                text.substr(comments[k - 1].end, note.begin - comments[k - 1].end);
+            if (!note.lineComment || std::count(gap.begin(), gap.end(), '\n') != 1 ||
+                !std::all_of(gap.begin(), gap.end(), [](char c) {
+                    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+                }))
                 break;
             std::string_view line = note.text;
             if (!line.empty() && line.front() == ' ')

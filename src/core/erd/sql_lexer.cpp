@@ -1,6 +1,7 @@
 #include "erd/sql_lexer.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 namespace kivora::sqlimport {
@@ -27,8 +28,11 @@ class Lexer {
 public:
     Lexer(std::string_view text, SqlDbType dialect) : m_text(text), m_dialect(dialect) {}
 
-    std::vector<Token> run()
+    // Hands each token to `emit` in text order, its line counted as it goes.
+    void run(const std::function<void(Token &&)> &emit)
     {
+        std::size_t line = 1;
+        std::size_t counted = 0; // newlines are counted up to here
         while (m_at < m_text.size()) {
             const char c = m_text[m_at];
             if (isBlank(c)) {
@@ -37,12 +41,15 @@ public:
             }
             const std::size_t begin = m_at;
             Token token = next(c);
-            token.begin = begin;
-            token.end = m_at;
-            m_tokens.push_back(std::move(token));
+            line += static_cast<std::size_t>(
+                std::count(m_text.begin() + static_cast<std::ptrdiff_t>(counted),
+                           m_text.begin() + static_cast<std::ptrdiff_t>(begin), '\n'));
+            counted = begin;
+            token.begin = static_cast<std::uint32_t>(begin);
+            token.end = static_cast<std::uint32_t>(m_at);
+            token.line = static_cast<std::uint32_t>(line);
+            emit(std::move(token));
         }
-        numberLines();
-        return std::move(m_tokens);
     }
 
 private:
@@ -75,7 +82,7 @@ private:
             (c == '#' && m_dialect == SqlDbType::sqlserver))
             return wordOrPrefixedString();
         ++m_at;
-        return {TokenKind::symbol, 0, 0, 1, std::string(1, c)};
+        return {TokenKind::symbol, false, 0, 0, 1, std::string(1, c)};
     }
 
     Token lineComment(std::size_t opener)
@@ -84,7 +91,7 @@ private:
         const std::size_t from = m_at;
         while (m_at < m_text.size() && m_text[m_at] != '\n' && m_text[m_at] != '\r')
             ++m_at;
-        Token t{TokenKind::comment, 0, 0, 1, std::string(m_text.substr(from, m_at - from))};
+        Token t{TokenKind::comment, false, 0, 0, 1, std::string(m_text.substr(from, m_at - from))};
         t.lineComment = true;
         return t;
     }
@@ -111,7 +118,7 @@ private:
                 ++m_at;
             }
         }
-        return {TokenKind::comment, 0, 0, 1, std::string(m_text.substr(from, close - from))};
+        return {TokenKind::comment, false, 0, 0, 1, std::string(m_text.substr(from, close - from))};
     }
 
     // A '…' string from the quote at m_at + skip; a doubled quote is one quote, and with
@@ -139,7 +146,7 @@ private:
             content += c;
             ++m_at;
         }
-        return {TokenKind::string, 0, 0, 1, std::move(content)};
+        return {TokenKind::string, false, 0, 0, 1, std::move(content)};
     }
 
     static char unescaped(char c)
@@ -171,7 +178,7 @@ private:
         const std::size_t from = ++m_at;
         while (m_at < m_text.size() && !(m_text[m_at] == close && at(m_at + 1) == '\''))
             ++m_at;
-        Token t{TokenKind::string, 0, 0, 1, std::string(m_text.substr(from, m_at - from))};
+        Token t{TokenKind::string, false, 0, 0, 1, std::string(m_text.substr(from, m_at - from))};
         m_at = std::min(m_text.size(), m_at + 2);
         return t;
     }
@@ -195,7 +202,7 @@ private:
             name += c;
             ++m_at;
         }
-        return {TokenKind::quotedName, 0, 0, 1, std::move(name)};
+        return {TokenKind::quotedName, false, 0, 0, 1, std::move(name)};
     }
 
     std::optional<Token> dollarQuoted()
@@ -210,7 +217,8 @@ private:
         const std::size_t close = m_text.find(tag, from);
         const std::size_t stop = close == std::string_view::npos ? m_text.size() : close;
         m_at = close == std::string_view::npos ? m_text.size() : close + tag.size();
-        return Token{TokenKind::string, 0, 0, 1, std::string(m_text.substr(from, stop - from))};
+        return Token{
+            TokenKind::string, false, 0, 0, 1, std::string(m_text.substr(from, stop - from))};
     }
 
     Token number()
@@ -227,7 +235,7 @@ private:
                 break;
             }
         }
-        return {TokenKind::number, 0, 0, 1, {}};
+        return {TokenKind::number, false, 0, 0, 1, {}};
     }
 
     Token wordOrPrefixedString()
@@ -257,26 +265,12 @@ private:
             else
                 break;
         }
-        return {TokenKind::word, 0, 0, 1, std::string(m_text.substr(from, m_at - from))};
-    }
-
-    void numberLines()
-    {
-        std::size_t line = 1;
-        std::size_t scanned = 0;
-        for (Token &t : m_tokens) {
-            line += static_cast<std::size_t>(
-                std::count(m_text.begin() + static_cast<std::ptrdiff_t>(scanned),
-                           m_text.begin() + static_cast<std::ptrdiff_t>(t.begin), '\n'));
-            scanned = t.begin;
-            t.line = line;
-        }
+        return {TokenKind::word, false, 0, 0, 1, std::string(m_text.substr(from, m_at - from))};
     }
 
     std::string_view m_text;
     SqlDbType m_dialect;
     std::size_t m_at = 0;
-    std::vector<Token> m_tokens;
 };
 
 std::string trimmed(std::string_view s)
@@ -344,19 +338,20 @@ bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b)
     return true;
 }
 
-std::vector<Token> tokenize(std::string_view text, SqlDbType dialect)
+void tokenize(std::string_view text, SqlDbType dialect, const std::function<void(Token &&)> &emit)
 {
-    return Lexer(text, dialect).run();
+    Lexer(text, dialect).run(emit);
 }
 
-std::string commentAbove(const std::vector<Token> &tokens, std::string_view text, std::size_t at)
+std::string commentAbove(const std::vector<Token> &comments, std::string_view text, std::size_t at)
 {
-    // The last token that ends at or before `at`.
-    auto it = std::upper_bound(tokens.begin(), tokens.end(), at,
+    // The last comment that ends at or before `at`; only blanks may stand between them, which
+    // the gap's check below makes sure of.
+    auto it = std::upper_bound(comments.begin(), comments.end(), at,
                                [](std::size_t pos, const Token &t) { return pos < t.end; });
     std::vector<std::string> lines;
     std::size_t below = at;
-    while (it != tokens.begin()) {
+    while (it != comments.begin()) {
         const Token &t = *std::prev(it);
         if (t.kind != TokenKind::comment || !t.lineComment || !aloneOnItsLine(text, t.begin, t.end))
             break;
@@ -377,94 +372,147 @@ std::string commentAbove(const std::vector<Token> &tokens, std::string_view text
     return out;
 }
 
-Script splitScript(std::string_view text, SqlDbType dialect)
-{
-    Script script;
-    script.tokens = tokenize(text, dialect);
-    for (const Token &t : script.tokens)
-        if (t.kind != TokenKind::comment)
-            script.code.push_back(t);
-    const std::vector<Token> &code = script.code;
+namespace {
 
-    std::size_t first = 0;
-    int depth = 0;
-    int bodyDepth = 0; // BEGIN … END of a trigger's or block's body
-    bool body = false; // the statement has a body that holds semicolons
-    auto close = [&](std::size_t last) {
-        if (last > first) {
-            Statement s;
-            s.first = first;
-            s.last = last;
-            s.begin = code[first].begin;
-            s.end = code[last - 1].end;
-            s.line = code[first].line;
-            s.leadingComment = commentAbove(script.tokens, text, s.begin);
-            script.statements.push_back(std::move(s));
+// Whether a statement that starts with `word` can add to a diagram: the readers look no
+// further into any other, so its tokens are not kept.
+bool mayAddToADiagram(const Token &word)
+{
+    return word.isWord("CREATE") || word.isWord("ALTER") || word.isWord("COMMENT") ||
+           word.isWord("EXEC") || word.isWord("EXECUTE");
+}
+
+// Splits as the lexer goes, keeping the tokens of the statements that may add to a diagram
+// only: a data dump of many megabytes then costs little more than its text.
+class Splitter {
+public:
+    Splitter(std::string_view text, SqlDbType dialect, Script &script)
+        : m_text(text), m_dialect(dialect), m_script(script)
+    {
+    }
+
+    void take(Token &&t)
+    {
+        if (t.kind == TokenKind::comment) {
+            m_script.comments.push_back(std::move(t));
+            return;
         }
-        depth = 0;
-        bodyDepth = 0;
-        body = false;
-    };
-    for (std::size_t i = 0; i < code.size(); ++i) {
-        const Token &t = code[i];
-        if (i == first) {
-            // CREATE [OR REPLACE] [TEMP] TRIGGER … BEGIN …; …; END: the body's semicolons belong
-            // to it. (PostgreSQL's triggers call a function and have no such body.)
-            std::size_t k = i;
-            if (t.isWord("CREATE")) {
-                ++k;
-                if (k + 1 < code.size() && code[k].isWord("OR") && code[k + 1].isWord("REPLACE"))
-                    k += 2;
-                if (k < code.size() && (code[k].isWord("TEMP") || code[k].isWord("TEMPORARY")))
-                    ++k;
-                // MySQL's DEFINER = user@host stands here too.
-                if (k < code.size() && code[k].isWord("DEFINER"))
-                    while (k < code.size() && !code[k].isWord("TRIGGER") &&
-                           !code[k].isWord("PROCEDURE") && !code[k].isWord("FUNCTION"))
-                        ++k;
-                body = k < code.size() &&
-                       (code[k].isWord("TRIGGER") || code[k].isWord("PROCEDURE") ||
-                        code[k].isWord("FUNCTION") || code[k].isWord("PACKAGE")) &&
-                       dialect != SqlDbType::postgresql;
-            } else {
-                // Oracle's anonymous blocks; elsewhere BEGIN starts a transaction.
-                body = dialect == SqlDbType::oracle && (t.isWord("BEGIN") || t.isWord("DECLARE"));
+        if (m_metaLine) {
+            if (t.line == m_metaLine) {
+                extend(t);
+                return;
             }
+            close();
         }
         // psql's meta-commands (\connect, \restrict in pg_dump's output) take the rest of
         // their line and no semicolon: a statement of their own, which no parser reads.
-        if (dialect == SqlDbType::postgresql && t.isSymbol('\\') && startsItsLine(text, t.begin)) {
-            close(i);
-            std::size_t k = i + 1;
-            while (k < code.size() && code[k].line == t.line)
-                ++k;
-            first = i;
-            close(k);
-            first = k;
-            i = k - 1;
-            continue;
+        if (m_dialect == SqlDbType::postgresql && t.isSymbol('\\') &&
+            startsItsLine(m_text, t.begin)) {
+            close();
+            m_metaLine = t.line;
+            extend(t);
+            return;
         }
-        const bool ownLine = aloneOnItsLine(text, t.begin, t.end);
-        if ((dialect == SqlDbType::sqlserver && t.isWord("GO") && ownLine) ||
-            (dialect == SqlDbType::oracle && t.isSymbol('/') && ownLine)) {
-            close(i);
-            first = i + 1;
-            continue;
+        if (((m_dialect == SqlDbType::sqlserver && t.isWord("GO")) ||
+             (m_dialect == SqlDbType::oracle && t.isSymbol('/'))) &&
+            aloneOnItsLine(m_text, t.begin, t.end)) {
+            close();
+            return;
         }
-        if (body && (t.isWord("BEGIN") || t.isWord("CASE"))) {
-            ++bodyDepth;
-        } else if (body && t.isWord("END") && bodyDepth > 0) {
-            --bodyDepth;
-        } else if (t.isSymbol('(')) {
-            ++depth;
-        } else if (t.isSymbol(')')) {
-            depth = std::max(0, depth - 1);
-        } else if (t.isSymbol(';') && depth == 0 && bodyDepth == 0) {
-            close(i);
-            first = i + 1;
+        const bool semicolon = t.isSymbol(';') && m_depth == 0 && m_bodyDepth == 0;
+        if (semicolon) {
+            close();
+            return;
+        }
+        track(t);
+        extend(t);
+    }
+
+    void finish() { close(); }
+
+private:
+    // Parentheses, and a trigger's or a block's BEGIN … END, whose semicolons are its own.
+    void track(const Token &t)
+    {
+        if (m_count < 8 && t.kind == TokenKind::word) {
+            // CREATE [OR REPLACE] [TEMP] [DEFINER = user@host] TRIGGER | PROCEDURE | …
+            // (PostgreSQL's triggers call a function and have no such body.)
+            if (m_firstIsCreate && m_dialect != SqlDbType::postgresql && m_depth == 0 &&
+                (t.isWord("TRIGGER") || t.isWord("PROCEDURE") || t.isWord("FUNCTION") ||
+                 t.isWord("PACKAGE")))
+                m_body = true;
+        }
+        if (m_count == 0) {
+            m_firstIsCreate = t.isWord("CREATE");
+            // Oracle's anonymous blocks; elsewhere BEGIN starts a transaction.
+            m_body = m_dialect == SqlDbType::oracle && (t.isWord("BEGIN") || t.isWord("DECLARE"));
+        }
+        if (m_body && (t.isWord("BEGIN") || t.isWord("CASE")))
+            ++m_bodyDepth;
+        else if (m_body && t.isWord("END") && m_bodyDepth > 0)
+            --m_bodyDepth;
+        else if (t.isSymbol('('))
+            ++m_depth;
+        else if (t.isSymbol(')'))
+            m_depth = std::max(0, m_depth - 1);
+    }
+
+    void extend(const Token &t)
+    {
+        if (m_count == 0) {
+            m_statement = Statement{};
+            m_statement.begin = t.begin;
+            m_statement.line = t.line;
+            m_statement.kept = mayAddToADiagram(t);
+            m_statement.first = m_statement.last = m_script.code.size();
+        }
+        if (m_count < 2)
+            m_words.push_back(t);
+        ++m_count;
+        m_statement.end = t.end;
+        if (m_statement.kept) {
+            m_script.code.push_back(t);
+            m_statement.last = m_script.code.size();
         }
     }
-    close(code.size());
+
+    void close()
+    {
+        if (m_count > 0) {
+            m_statement.firstWords = firstWords(m_words, 0, m_words.size());
+            m_statement.leadingComment = commentAbove(m_script.comments, m_text, m_statement.begin);
+            m_script.statements.push_back(std::move(m_statement));
+        }
+        m_words.clear();
+        m_count = 0;
+        m_depth = 0;
+        m_bodyDepth = 0;
+        m_body = false;
+        m_firstIsCreate = false;
+        m_metaLine = 0;
+    }
+
+    std::string_view m_text;
+    SqlDbType m_dialect;
+    Script &m_script;
+    Statement m_statement;
+    std::vector<Token> m_words; // the first two, for the list of what was skipped
+    std::size_t m_count = 0;    // tokens in the statement so far
+    int m_depth = 0;
+    int m_bodyDepth = 0;
+    bool m_body = false;
+    bool m_firstIsCreate = false;
+    std::uint32_t m_metaLine = 0; // the line of the meta-command being read, if any
+};
+
+} // namespace
+
+Script splitScript(std::string_view text, SqlDbType dialect)
+{
+    Script script;
+    Splitter splitter(text, dialect, script);
+    tokenize(text, dialect, [&](Token &&t) { splitter.take(std::move(t)); });
+    splitter.finish();
     return script;
 }
 

@@ -3,6 +3,8 @@
 #include "erd/sql_generator.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,13 +24,15 @@ enum class TokenKind {
     comment, // -- … or /* … */ (or # … in MySQL); `text` holds what is inside
 };
 
+// Positions are 32 bits: the importer takes at most 16 MB, and a text of that size may hold
+// millions of tokens.
 struct Token {
     TokenKind kind = TokenKind::symbol;
-    std::size_t begin = 0; // byte offsets into the text
-    std::size_t end = 0;
-    std::size_t line = 1; // of the first byte, from 1
-    std::string text;
     bool lineComment = false; // a comment that runs to the end of its line
+    std::uint32_t begin = 0;  // byte offsets into the text
+    std::uint32_t end = 0;
+    std::uint32_t line = 1; // of the first byte, from 1
+    std::string text;
 
     bool isWord(std::string_view upperCaseWord) const;
     bool isSymbol(char c) const
@@ -39,35 +43,38 @@ struct Token {
     bool isName() const { return kind == TokenKind::word || kind == TokenKind::quotedName; }
 };
 
-// Every token of `text`, comments included. Never fails: an unclosed quote or comment runs to
-// the end of the text.
-std::vector<Token> tokenize(std::string_view text, SqlDbType dialect);
+// Every token of `text`, comments included, handed to `emit` one by one. Never fails: an
+// unclosed quote or comment runs to the end of the text.
+void tokenize(std::string_view text, SqlDbType dialect, const std::function<void(Token &&)> &emit);
 
-// One statement: its tokens without comments, in [first, last) of the token list, and the
-// comment lines written directly above it.
+// One statement: where it stands, the words it starts with, the comment lines written
+// directly above it, and, when it may add to a diagram (CREATE, ALTER, COMMENT, EXEC), its
+// tokens without comments in [first, last) of the script's code.
 struct Statement {
     std::size_t first = 0;
     std::size_t last = 0;
     std::size_t begin = 0; // byte offset of its first token
     std::size_t end = 0;   // just past its last token
     std::size_t line = 1;
+    bool kept = false; // its tokens are in the code
+    std::string firstWords;
     // "--" lines right above the first token with no blank line between: what Kivora writes a
     // table's comment as.
     std::string leadingComment;
 };
 
-// The statements of a tokenized text, split at semicolons outside quotes and brackets; a line
-// holding only GO (SQL Server) or "/" (Oracle's SQL*Plus) ends one too, a psql meta-command
-// (a line starting with a backslash) is one of its own, and a trigger's body runs to its END. Comment tokens are left out of `code`, which the statements index.
+// The statements of a text, split at semicolons outside quotes and brackets; a line holding
+// only GO (SQL Server) or "/" (Oracle's SQL*Plus) ends one too, a psql meta-command (a line
+// starting with a backslash) is one of its own, and a trigger's body runs to its END.
 struct Script {
-    std::vector<Token> tokens; // every token, comments included
-    std::vector<Token> code;   // the tokens that are not comments
+    std::vector<Token> comments; // in text order
+    std::vector<Token> code;     // the tokens of the statements kept, without comments
     std::vector<Statement> statements;
 };
 Script splitScript(std::string_view text, SqlDbType dialect);
 
 // The comment lines directly above byte offset `at`, joined by line feeds.
-std::string commentAbove(const std::vector<Token> &tokens, std::string_view text, std::size_t at);
+std::string commentAbove(const std::vector<Token> &comments, std::string_view text, std::size_t at);
 
 // The source of code tokens [first, last) with every run of blanks, line breaks and comments
 // between two tokens written as one space: a type "as written", on one line.

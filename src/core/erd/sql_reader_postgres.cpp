@@ -72,12 +72,14 @@ public:
 
     Schema run()
     {
-        // psql's meta-commands are no SQL: the parser would take them and the statement after
-        // them for one broken statement, losing a table after a \connect line. They are blanked
-        // out, which keeps every offset, and listed as skipped.
+        // Only CREATE, ALTER and COMMENT statements can add to a diagram, and only they go to
+        // the parser: a data dump's INSERTs would come back as a tree many times their size.
+        // psql's meta-commands are no SQL at all, and the parser would take one and the
+        // statement after it for one broken statement (a table after a \connect line lost).
+        // The rest is blanked out, which keeps every offset, and listed as skipped.
         m_source = std::string(m_text);
         for (const Statement &s : m_script.statements) {
-            if (!m_code[s.first].isSymbol('\\'))
+            if (s.kept && !m_code[s.first].isWord("EXEC") && !m_code[s.first].isWord("EXECUTE"))
                 continue;
             std::fill(m_source.begin() + static_cast<std::ptrdiff_t>(s.begin),
                       m_source.begin() + static_cast<std::ptrdiff_t>(s.end), ' ');
@@ -109,7 +111,7 @@ public:
             // The scanner stops only at an unclosed quote or comment; our own split of the
             // same text still separates the statements before it.
             for (const Statement &s : m_script.statements)
-                if (!m_code[s.first].isSymbol('\\'))
+                if (m_source[s.begin] != ' ')
                     statement(s, s.begin, s.end);
             return std::move(m_schema);
         }
@@ -126,7 +128,7 @@ public:
         // The scanner's split leaves out whatever follows a parenthesis that never closes; that
         // text is skipped all the same, and said so.
         for (const Statement &s : m_script.statements)
-            if (s.begin >= covered && !m_code[s.first].isSymbol('\\'))
+            if (s.begin >= covered && m_source[s.begin] != ' ')
                 m_schema.skip(s, m_script);
         return std::move(m_schema);
     }
@@ -137,7 +139,7 @@ private:
     {
         auto from = std::lower_bound(m_code.begin(), m_code.end(), begin,
                                      [](const Token &t, std::size_t at) { return t.begin < at; });
-        // Not the meta-commands blanked out before it.
+        // Not the statements blanked out before it.
         while (from != m_code.end() && from->begin < end && m_source[from->begin] == ' ')
             ++from;
         const auto to = std::lower_bound(
@@ -150,7 +152,9 @@ private:
         s.begin = from->begin;
         s.end = std::prev(to)->end;
         s.line = from->line;
-        s.leadingComment = commentAbove(m_script.tokens, m_text, s.begin);
+        s.kept = true;
+        s.firstWords = firstWords(m_code, s.first, s.last);
+        s.leadingComment = commentAbove(m_script.comments, m_text, s.begin);
         return s;
     }
 
@@ -349,7 +353,7 @@ private:
     const Script &m_script;
     const std::vector<Token> &m_code;
     Schema m_schema;
-    std::string m_source;   // the text with psql's meta-commands blanked out
+    std::string m_source;   // the text with what cannot add to a diagram blanked out
     std::size_t m_base = 0; // where the statement being read starts in the text
 };
 

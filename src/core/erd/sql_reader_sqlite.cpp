@@ -152,7 +152,10 @@ public:
         m_db = openPrivateDatabase(m_guard);
         std::vector<std::pair<std::string, const Statement *>> created;
         for (const Statement &s : m_script.statements) {
-            if (auto table = execute(s))
+            // Only a CREATE statement can make a table: nothing else is even compiled (the
+            // authorizer would refuse it as well).
+            const bool create = s.kept && m_script.code[s.first].isWord("CREATE");
+            if (auto table = create ? execute(s) : std::nullopt)
                 created.emplace_back(std::move(*table), &s);
             else
                 m_schema.skip(s, m_script);

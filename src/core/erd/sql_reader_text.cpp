@@ -28,7 +28,7 @@ public:
         for (const Statement &s : m_script.statements) {
             m_at = s.first;
             m_end = s.last;
-            if (!statement(s))
+            if (!s.kept || !statement(s))
                 m_schema.skip(s, m_script);
         }
         return std::move(m_schema);
