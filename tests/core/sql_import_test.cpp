@@ -282,7 +282,8 @@ CREATE TABLE after_connect (id INT)
          "NN\n"
          "after_connect: id INT\n"
          "주문 N:1 customers\n주문 N:1 주문\n",
-         "2:SET client_encoding; 22:CREATE INDEX; 23:INSERT INTO; 24:CREATE FUNCTION; 25:\\connect; "
+         "2:SET client_encoding; 22:CREATE INDEX; 23:INSERT INTO; 24:CREATE FUNCTION; "
+         "25:\\connect; "
          "customers.CHECK; 주문.CHECK; 주문.UNIQUE; "},
         {"SQLite: as SQLite keeps it; AUTOINCREMENT, WITHOUT ROWID, views and triggers skipped",
          SqlDbType::sqlite, R"sql(
@@ -344,9 +345,9 @@ UNLOCK TABLES;
          "users '회원': id int unsigned AUTO_INCREMENT PK NN '사용자 번호', "
          "email varchar(255) COLLATE utf8mb4_bin NN, nick varchar(50) DEFAULT NULL 'it's \\ ok', "
          "updated timestamp DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP\n"
-         "posts: id BIGINT PK, user_id INT UNSIGNED NN FK, body TEXT FK\n"
+         "posts: id BIGINT PK, user_id INT UNSIGNED NN FK, body TEXT FK, extra INT\n"
          "posts N:1 users\n",
-         "3:DROP TABLE; 20:ALTER TABLE; 22:LOCK TABLES; 23:INSERT INTO; 24:UNLOCK TABLES; "
+         "3:DROP TABLE; 22:LOCK TABLES; 23:INSERT INTO; 24:UNLOCK TABLES; "
          "users.UNIQUE; posts.CHECK; posts->nowhere; "},
         {"SQL Server: [dbo]. names, IDENTITY, GO batches, extended properties",
          SqlDbType::sqlserver, R"sql(
@@ -374,10 +375,13 @@ EXEC sys.sp_addextendedproperty @name=N'MS_Description', @value=N'고객' , @lev
 GO
 EXEC sp_addextendedproperty N'MS_Description', N'이름', N'SCHEMA', N'dbo', N'TABLE', N'Customer', N'COLUMN', N'Name';
 CREATE NONCLUSTERED INDEX IX_Name ON dbo.Customer (Name);
+ALTER TABLE [dbo].[Order] ADD [Note] NVARCHAR(50) NULL, [Flag] BIT NOT NULL DEFAULT 0
+GO
 )sql",
          "Customer '고객': CustomerID [int] IDENTITY(1,1) PK NN, Name [nvarchar](100) '이름', "
          "Email nvarchar(200) CONSTRAINT DF_Email DEFAULT (N'none') NN\n"
-         "Order: OrderID INT PK NN, CustomerID INT NN FK, Total MONEY\n"
+         "Order: OrderID INT PK NN, CustomerID INT NN FK, Total MONEY, Note NVARCHAR(50), "
+         "Flag BIT DEFAULT 0 NN\n"
          "Order N:1 Customer\n",
          "2:USE; 4:SET ANSI_NULLS; 25:CREATE NONCLUSTERED; Order.CHECK; "},
         {"Oracle: unquoted names fold to upper case, COMMENT ON, ALTER … ADD ( … ), slash lines",
@@ -393,7 +397,7 @@ CREATE TABLE emp (
   sal NUMBER(7,2) CONSTRAINT ck_sal CHECK (sal > 0),
   CONSTRAINT pk_emp PRIMARY KEY (empno)
 );
-ALTER TABLE emp ADD (CONSTRAINT fk_deptno FOREIGN KEY (deptno) REFERENCES dept (deptno));
+ALTER TABLE emp ADD (CONSTRAINT fk_deptno FOREIGN KEY (deptno) REFERENCES dept (deptno), bonus NUMBER(7,2) DEFAULT 0);
 COMMENT ON TABLE dept IS '부서';
 COMMENT ON COLUMN emp.sal IS q'[it's pay]';
 CREATE SEQUENCE emp_seq START WITH 1;
@@ -404,7 +408,8 @@ END;
 )sql",
          "DEPT '부서': DEPTNO NUMBER(2) PK, DNAME VARCHAR2(14 CHAR) DEFAULT 'N/A' NN, "
          "loc VARCHAR2(13)\n"
-         "EMP: EMPNO NUMBER(4) PK NN, DEPTNO NUMBER(2) FK, SAL NUMBER(7,2) 'it's pay'\n"
+         "EMP: EMPNO NUMBER(4) PK NN, DEPTNO NUMBER(2) FK, SAL NUMBER(7,2) 'it's pay', "
+         "BONUS NUMBER(7,2) DEFAULT 0\n"
          "EMP N:1 DEPT\n",
          "16:CREATE SEQUENCE; 17:BEGIN NULL; EMP.CHECK; "},
     };

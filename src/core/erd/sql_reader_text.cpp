@@ -380,25 +380,65 @@ private:
             return false;
         if (word("WITH") && (word("CHECK", 1) || word("NOCHECK", 1)))
             m_at += 2;
+        if (!accept("ADD"))
+            return false;
         bool read = false;
-        while (accept("ADD")) {
-            const bool grouped = acceptSymbol('(');
-            do {
-                const std::size_t kind = word("CONSTRAINT") ? 2 : 0;
-                if (!word("PRIMARY", kind) && !word("FOREIGN", kind))
-                    return read;
-                const std::size_t before = table->foreignKeys.size();
-                const bool primary = word("PRIMARY", kind);
-                tableConstraint(*table);
-                read = read || primary || table->foreignKeys.size() > before;
-                referenceActions();
-            } while (grouped && acceptSymbol(','));
-            if (grouped)
+        for (;;) {
+            if (acceptSymbol('(')) {
+                do
+                    read = addition(*table) || read;
+                while (acceptSymbol(','));
                 acceptSymbol(')');
+            } else {
+                read = addition(*table) || read;
+            }
             if (!acceptSymbol(','))
                 break;
+            accept("ADD"); // MySQL repeats it; SQL Server lists the definitions after one
         }
         return read;
+    }
+
+    // One thing ALTER TABLE adds: a column, a primary or a foreign key (read), or another
+    // constraint or index (not). Leaves m_at at the comma or parenthesis after it.
+    bool addition(Table &table)
+    {
+        const std::size_t end = elementEnd();
+        const std::size_t savedEnd = m_end;
+        m_end = end;
+        bool read = false;
+        const std::size_t named = word("CONSTRAINT") ? 2 : 0;
+        if (word("PRIMARY", named) || word("FOREIGN", named)) {
+            const std::size_t keys = table.foreignKeys.size();
+            const bool primary = word("PRIMARY", named);
+            tableConstraint(table);
+            read = primary || table.foreignKeys.size() > keys;
+        } else if (!isConstraintStart()) {
+            accept("COLUMN");
+            if (word("IF") && word("NOT", 1) && word("EXISTS", 2))
+                m_at += 3;
+            const std::size_t columns = table.columns.size();
+            column(table);
+            read = table.columns.size() > columns;
+        }
+        m_end = savedEnd;
+        m_at = end;
+        return read;
+    }
+
+    // Where the element at m_at ends: the comma or closing parenthesis at its own level.
+    std::size_t elementEnd() const
+    {
+        int depth = 0;
+        for (std::size_t k = m_at; k < m_end; ++k) {
+            if (m_code[k].isSymbol('('))
+                ++depth;
+            else if (m_code[k].isSymbol(')') && depth-- == 0)
+                return k;
+            else if (m_code[k].isSymbol(',') && depth == 0)
+                return k;
+        }
+        return m_end;
     }
 
     // COMMENT ON TABLE t IS '…' and COMMENT ON COLUMN t.c IS '…'.
