@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <random>
 #include <set>
 #include <sstream>
 
@@ -548,6 +549,52 @@ TEST(SqlImport, GuessesTheDialectFromWhatOnlyOneWrites)
         cases.push_back({_generateSqlFromErd(d, dialect), dialect});
     for (const Case &c : cases)
         EXPECT_EQ(guessSqlDialect(c.sql), c.dialect) << c.sql;
+}
+
+// The text is outside input: mutated schemas, quotes and comments left open, brackets that
+// never close, must give a diagram or a SqlImportError in every dialect, never a crash or a
+// hang (the sanitizer build runs this too).
+TEST(SqlImport, MutatedSchemasAreReadOrRefusedCleanly)
+{
+    std::string original;
+    for (const HandPicked &picked : handPickedDiagrams())
+        original += _generateSqlFromErd(picked.data, SqlDbType::postgresql);
+    original += "CREATE TABLE `m` (`a` INT COMMENT 'x\\'y', [b] INT IDENTITY(1,1), c "
+                "VARCHAR2(5) DEFAULT q'[a;b]', d TEXT DEFAULT $$;$$, e INT REFERENCES m);\n"
+                "ALTER TABLE m ADD (f INT, CONSTRAINT k FOREIGN KEY (f) REFERENCES m(a));\n"
+                "\\connect x\nCREATE TRIGGER t BEGIN SELECT 1; END;\nGO\n/\n"
+                "EXEC sp_addextendedproperty N'MS_Description', N'x', N'SCHEMA', N'dbo', "
+                "N'TABLE', N'm';\nCOMMENT ON COLUMN m.a IS 'y';\n";
+    const std::string alphabet = "();,'\"`[]$-/*#\\\n :.=NqE0aCREATE TABLE";
+    std::mt19937 random(2024);
+    int read = 0;
+    for (int round = 0; round < 400; ++round) {
+        std::string text = original;
+        const int edits = 1 + int(random() % 6);
+        for (int e = 0; e < edits; ++e) {
+            const std::size_t at = random() % (text.size() + 1);
+            switch (random() % 3) {
+            case 0:
+                text.insert(at, 1, alphabet[random() % alphabet.size()]);
+                break;
+            case 1:
+                text.erase(at, 1 + random() % 8);
+                break;
+            default:
+                text.resize(at);
+            }
+        }
+        for (SqlDbType dialect : allSqlDbTypes) {
+            try {
+                const SqlImportResult result = import(text, dialect);
+                EXPECT_GT(result.tableCount(), 0u);
+                ++read;
+            } catch (const SqlImportError &) {
+            }
+        }
+    }
+    // The sweep means something only if most mutations still hold tables.
+    EXPECT_GT(read, 1000);
 }
 
 TEST(SqlImport, AByteOrderMarkOrWindowsLineEndsChangeNothing)
