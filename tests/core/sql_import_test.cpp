@@ -597,6 +597,19 @@ TEST(SqlImport, MutatedSchemasAreReadOrRefusedCleanly)
     EXPECT_GT(read, 1000);
 }
 
+// PostgreSQL's tree of an expression hundreds of levels deep nests deeper than our JSON reader
+// goes: that statement alone is skipped, as one the grammar refused would be.
+TEST(SqlImport, AnExpressionTooDeepForTheTreeSkipsItsStatementOnly)
+{
+    std::string sql = "CREATE TABLE deep (x INT CHECK (x > 0";
+    for (int i = 0; i < 400; ++i)
+        sql += " + (1";
+    sql += std::string(400, ')') + "));\nCREATE TABLE plain (id INT);";
+    const SqlImportResult result = import(sql, SqlDbType::postgresql);
+    EXPECT_EQ(describe(result.diagram), "plain: id INT\n");
+    EXPECT_EQ(describeSkipped(result), "1:CREATE TABLE; ");
+}
+
 TEST(SqlImport, AByteOrderMarkOrWindowsLineEndsChangeNothing)
 {
     const std::string sql =

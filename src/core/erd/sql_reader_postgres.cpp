@@ -4,6 +4,7 @@
 // the text as written (the tree holds them resolved: INT comes back as pg_catalog.int4).
 
 #include "erd/sql_schema.h"
+#include "json/format_error.h"
 #include "json/reader.h"
 #include "json/value.h"
 
@@ -90,10 +91,12 @@ public:
         // statement; a text with a statement the grammar refuses is split and parsed again.
         {
             const ParseResult parsed{pg_query_parse(whole.c_str())};
-            if (!parsed.result.error) {
+            std::optional<json::Value> tree;
+            if (!parsed.result.error)
+                tree = treeOf(parsed.result.parse_tree);
+            if (tree) {
                 m_base = 0;
-                const json::Value tree = json::parse(parsed.result.parse_tree);
-                for (const json::Value &raw : arrayOf(member(&tree, "stmts"))) {
+                for (const json::Value &raw : arrayOf(member(&*tree, "stmts"))) {
                     const std::int64_t at = intOf(member(&raw, "stmt_location"));
                     const std::int64_t length = intOf(member(&raw, "stmt_len"));
                     const auto begin = static_cast<std::size_t>(at);
@@ -163,14 +166,28 @@ private:
         const std::string sql = m_source.substr(begin, end - begin);
         const ParseResult parsed{pg_query_parse(sql.c_str())};
         bool read = false;
-        if (!parsed.result.error) {
+        std::optional<json::Value> tree;
+        if (!parsed.result.error)
+            tree = treeOf(parsed.result.parse_tree);
+        if (tree) {
             m_base = begin;
-            const json::Value tree = json::parse(parsed.result.parse_tree);
-            for (const json::Value &raw : arrayOf(member(&tree, "stmts")))
+            for (const json::Value &raw : arrayOf(member(&*tree, "stmts")))
                 read = readStatement(s, member(&raw, "stmt")) || read;
         }
         if (!read)
             m_schema.skip(s, m_script);
+    }
+
+    // The parser's tree, or none when it nests deeper than our JSON reader goes (an expression
+    // of hundreds of levels in a CHECK): the statement is then skipped like one the grammar
+    // refused.
+    static std::optional<json::Value> treeOf(const char *parseTree)
+    {
+        try {
+            return json::parse(parseTree);
+        } catch (const json::FormatError &) {
+            return std::nullopt;
+        }
     }
 
     bool readStatement(const Statement &s, const json::Value *stmt)
