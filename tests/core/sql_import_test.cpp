@@ -480,14 +480,24 @@ TEST(SqlImport, SqliteTouchesNoFileAndRunsNothingButTableDefinitions)
                             "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
                             "SELECT count(*) FROM c;\n"
                             "DETACH DATABASE x;\n"
-                            "INSERT INTO kept VALUES (1);\n";
+                            "INSERT INTO kept VALUES (1);\n"
+                            // A CREATE that would run something, a large allocation here.
+                            "CREATE TABLE big AS VALUES (randomblob(2000000000));\n"
+                            "CREATE VIEW v AS SELECT randomblob(2000000000);\n"
+                            "CREATE TRIGGER t AFTER INSERT ON kept BEGIN SELECT 1; END;\n"
+                            "CREATE INDEX i ON kept (a);\n"
+                            // Expressions a table only holds are not run by creating it.
+                            "CREATE TABLE later (b BLOB DEFAULT (randomblob(2000000000)), "
+                            "c INT GENERATED ALWAYS AS (length(b)));\n";
     const SqlImportResult result = import(sql, SqlDbType::sqlite);
     EXPECT_FALSE(std::filesystem::exists(attached));
-    EXPECT_EQ(describe(result.diagram), "kept: a INT\n");
+    EXPECT_EQ(describe(result.diagram),
+              "kept: a INT\nlater: b BLOB DEFAULT randomblob(2000000000), c INT\n");
     EXPECT_EQ(describeSkipped(result),
               "1:ATTACH DATABASE; 2:CREATE TABLE; 4:CREATE TEMP; 5:PRAGMA writable_schema; "
               "6:VACUUM INTO; 7:SELECT load_extension; 8:CREATE VIRTUAL; 9:CREATE TABLE; 10:WITH "
-              "RECURSIVE; 11:DETACH DATABASE; 12:INSERT INTO; ");
+              "RECURSIVE; 11:DETACH DATABASE; 12:INSERT INTO; 13:CREATE TABLE; 14:CREATE VIEW; "
+              "15:CREATE TRIGGER; 16:CREATE INDEX; ");
 }
 
 TEST(SqlImport, AJoinTableIsRecognisedOnlyInTheShapeKivoraWritesIt)

@@ -35,10 +35,10 @@ Table *Schema::table(std::string_view wanted)
     return found == m_byName.end() ? nullptr : &tables[found->second];
 }
 
-Table *Schema::addTable(std::string name, const Statement &statement, const Script &script)
+Table *Schema::addTable(std::string name, const Statement &statement)
 {
     if (!m_byName.emplace(key(name), tables.size()).second) {
-        skip(statement, script);
+        skip(statement);
         return nullptr;
     }
     Table t;
@@ -48,9 +48,8 @@ Table *Schema::addTable(std::string name, const Statement &statement, const Scri
     return &tables.back();
 }
 
-void Schema::skip(const Statement &statement, const Script &script)
+void Schema::skip(const Statement &statement)
 {
-    (void)script;
     skippedStatements.push_back({statement.line, statement.firstWords});
 }
 

@@ -84,7 +84,7 @@ public:
                 continue;
             std::fill(m_source.begin() + static_cast<std::ptrdiff_t>(s.begin),
                       m_source.begin() + static_cast<std::ptrdiff_t>(s.end), ' ');
-            m_schema.skip(s, m_script);
+            m_schema.skip(s);
         }
         const std::string &whole = m_source;
         // Most schemas parse whole in one go, which costs a fraction of parsing statement by
@@ -104,7 +104,7 @@ public:
                         length == 0 ? m_text.size() : begin + static_cast<std::size_t>(length);
                     if (auto s = statementIn(begin, end))
                         if (!readStatement(*s, member(&raw, "stmt")))
-                            m_schema.skip(*s, m_script);
+                            m_schema.skip(*s);
                 }
                 return std::move(m_schema);
             }
@@ -132,7 +132,7 @@ public:
         // text is skipped all the same, and said so.
         for (const Statement &s : m_script.statements)
             if (s.begin >= covered && m_source[s.begin] != ' ')
-                m_schema.skip(s, m_script);
+                m_schema.skip(s);
         return std::move(m_schema);
     }
 
@@ -175,7 +175,7 @@ private:
                 read = readStatement(s, member(&raw, "stmt")) || read;
         }
         if (!read)
-            m_schema.skip(s, m_script);
+            m_schema.skip(s);
     }
 
     // The parser's tree, or none when it nests deeper than our JSON reader goes (an expression
@@ -229,8 +229,8 @@ private:
 
     bool createTable(const Statement &s, const json::Value &create)
     {
-        Table *table = m_schema.addTable(stringOf(member(member(&create, "relation"), "relname")),
-                                         s, m_script);
+        Table *table =
+            m_schema.addTable(stringOf(member(member(&create, "relation"), "relname")), s);
         if (!table)
             return true; // skipped as a second table of that name
         const std::size_t index = static_cast<std::size_t>(table - m_schema.tables.data());

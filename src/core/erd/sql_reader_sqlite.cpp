@@ -158,7 +158,7 @@ public:
             if (auto table = create ? execute(s) : std::nullopt)
                 created.emplace_back(std::move(*table), &s);
             else
-                m_schema.skip(s, m_script);
+                m_schema.skip(s);
         }
         m_guard.phase = Guard::Phase::reading;
         m_guard.checks = -1000000; // our own reads are bounded by the schema's size
@@ -198,7 +198,7 @@ private:
 
     void readTable(const std::string &name, const Statement &statement)
     {
-        Table *table = m_schema.addTable(name, statement, m_script);
+        Table *table = m_schema.addTable(name, statement);
         if (!table)
             return;
         sqlite3_stmt *columns = bound(m_columns, name);

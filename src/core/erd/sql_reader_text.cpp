@@ -29,7 +29,7 @@ public:
             m_at = s.first;
             m_end = s.last;
             if (!s.kept || !statement(s))
-                m_schema.skip(s, m_script);
+                m_schema.skip(s);
         }
         return std::move(m_schema);
     }
@@ -153,7 +153,7 @@ private:
         if (m_code[m_at - 1].isSymbol(')') == false)
             return false;
         const std::size_t close = m_at - 1;
-        Table *table = m_schema.addTable(std::move(*tableName), s, m_script);
+        Table *table = m_schema.addTable(std::move(*tableName), s);
         if (!table)
             return true; // skipped as a second table of that name
         const std::size_t index = static_cast<std::size_t>(table - m_schema.tables.data());

@@ -46,8 +46,8 @@ struct Schema {
     std::string key(std::string_view name) const;
     // A new table, or null (and the statement skipped) when one of that name was read already:
     // the database would refuse the second.
-    Table *addTable(std::string name, const Statement &statement, const Script &script);
-    void skip(const Statement &statement, const Script &script);
+    Table *addTable(std::string name, const Statement &statement);
+    void skip(const Statement &statement);
 
 private:
     std::unordered_map<std::string, std::size_t> m_byName; // key → index into tables
