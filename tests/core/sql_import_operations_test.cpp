@@ -45,9 +45,13 @@ TEST_F(SqlImportOperations, ImportingIntoADiagramMergesAndUndoPutsTheTextBack)
     provider->updateErdCanvasData(pageId, existing);
     changes = {};
 
-    const SqlImportResult result =
-        provider->importSqlIntoPage(pageId, schema, SqlDbType::postgresql, true);
+    const SqlImportResult result = provider->importSqlIntoPage(
+        pageId,
+        "CREATE TABLE users (id INT PRIMARY KEY);\n"
+        "CREATE TABLE notes (user_id INT REFERENCES Users, tag_id INT REFERENCES tags);",
+        SqlDbType::postgresql, true);
     EXPECT_EQ(result.tableCount(), 2u);
+    EXPECT_EQ(result.relationCount(), 1u);
     EXPECT_TRUE(changes.has(WorkspaceChanges::blocks));
     ErdIdSource ids([] { return std::int64_t{0}; });
     const ErdCanvasData merged = ErdCanvasData::read(diagramText(*provider, pageId), ids);
@@ -55,9 +59,29 @@ TEST_F(SqlImportOperations, ImportingIntoADiagramMergesAndUndoPutsTheTextBack)
     EXPECT_EQ(merged.entities[0].id, "e_u"); // replaced in place
     EXPECT_EQ(merged.entities[0].fields.size(), 1u);
     EXPECT_EQ(merged.relations.size(), 1u);
+    // notes → tags names no table of the page: it stays outside.
+    ASSERT_EQ(result.outsideReferences.size(), 1u);
+    EXPECT_EQ(result.outsideReferences[0].table, "tags");
 
     provider->undo();
     EXPECT_EQ(diagramText(*provider, pageId), existing);
+}
+
+TEST_F(SqlImportOperations, AForeignKeyToATableOnlyThePageHasBecomesARelation)
+{
+    const std::string pageId = provider->createPage(PageType::erd).id;
+    provider->updateErdCanvasData(
+        pageId,
+        R"({"entities":[{"id":"e_u","name":"Users","x":0.0,"y":0.0,"fields":[]}],"relations":[]})");
+    const SqlImportResult result = provider->importSqlIntoPage(
+        pageId, "CREATE TABLE notes (user_id INT REFERENCES users);", SqlDbType::sqlite, false);
+    EXPECT_EQ(result.relationCount(), 1u); // counted for the app's sentence
+    EXPECT_TRUE(result.outsideReferences.empty());
+    ErdIdSource ids([] { return std::int64_t{0}; });
+    const ErdCanvasData merged = ErdCanvasData::read(diagramText(*provider, pageId), ids);
+    ASSERT_EQ(merged.relations.size(), 1u);
+    EXPECT_EQ(merged.relations[0].toEntityId, "e_u");
+    EXPECT_EQ(merged.relations[0].relationType, ErdRelationType::manyToOne);
 }
 
 TEST_F(SqlImportOperations, WhatCannotBeImportedChangesNothing)

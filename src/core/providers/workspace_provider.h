@@ -232,7 +232,8 @@ public:
     // --- SQL into a diagram (workspace_provider_sql_import.cpp). The SQL is read before
     // anything changes: SqlImportError leaves the workspace as it was. Ids come from the clock.
     // Adds the tables of `sql` to the diagram of the diagram page `pageId` (see
-    // mergeImportedSchema). Throws WorkspaceError (pageNotFound) when there is no diagram page
+    // mergeImportedSchema); the result's relations include those to the page's own tables,
+    // which are no longer outside references. Throws WorkspaceError (pageNotFound) when there is no diagram page
     // of that id, and json::FormatError, changing nothing, when its diagram cannot be read.
     SqlImportResult importSqlIntoPage(std::string_view pageId, std::string_view sql,
                                       SqlDbType dialect, bool replaceSameName);

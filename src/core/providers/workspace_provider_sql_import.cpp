@@ -26,10 +26,16 @@ SqlImportResult WorkspaceProvider::importSqlIntoPage(std::string_view pageId, st
                                            : ErdCanvasData{};
         const ErdCanvasData merged = mergeImportedSchema(existing, result.diagram, replaceSameName,
                                                          result.outsideReferences);
-        // A reference the diagram's own tables answered is outside no more.
+        // A reference the diagram's own tables answered is outside no more: it is one of the
+        // relations the import made, and counts as one.
         std::erase_if(result.outsideReferences, [&](const SqlOutsideReference &o) {
-            return std::any_of(merged.relations.begin(), merged.relations.end(),
-                               [&](const ErdRelation &r) { return r.id == o.relationId; });
+            const auto made =
+                std::find_if(merged.relations.begin(), merged.relations.end(),
+                             [&](const ErdRelation &r) { return r.id == o.relationId; });
+            if (made == merged.relations.end())
+                return false;
+            result.diagram.relations.push_back(*made);
+            return true;
         });
         _updateCanvasText(pageId, PageType::erd, BlockType::erdCanvas, merged.toJsonString());
     });
