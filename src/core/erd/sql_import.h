@@ -43,18 +43,18 @@ private:
 };
 
 // A statement that gave the diagram nothing: an INSERT, an index, one the dialect's parser
-// refused, or a second CREATE TABLE of a name already read.
+// refused, a second CREATE TABLE of a name already read, or a psql meta-command.
 struct SqlSkippedStatement {
     std::size_t line = 0;   // where it starts, from 1
     std::string firstWords; // "CREATE INDEX", "INSERT INTO", "ATTACH DATABASE"
     friend bool operator==(const SqlSkippedStatement &, const SqlSkippedStatement &) = default;
 };
 
-// A part of a table the diagram has no place for: a CHECK or table-level UNIQUE constraint, or
-// a foreign key to a table the text does not create.
+// A part of a table the diagram has no place for: a CHECK, a table-level UNIQUE or EXCLUDE
+// constraint, or a LIKE clause.
 struct SqlSkippedClause {
     std::string table;
-    std::string clause; // "CHECK", "UNIQUE", "FOREIGN KEY"
+    std::string clause; // "CHECK", "UNIQUE", "EXCLUDE", "LIKE"
     friend bool operator==(const SqlSkippedClause &, const SqlSkippedClause &) = default;
 };
 
