@@ -233,6 +233,10 @@ int markdown(const std::vector<std::string> &args, const kivora::Clock &clock)
     const kivora::PageRecord &page = pageNamed(store, args[3]);
     const kivora::MarkdownFolderPlan plan = kivora::planMarkdownFolder(store);
     writeOutput(kivora::pageToMarkdown(store, page, {dialect, kivora::linksFrom(plan, page.id)}));
+    return 0;
+}
+
+// Why an SQL text gave no diagram, in the words of the rest of the command line.
 std::string importErrorText(const kivora::SqlImportError &e)
 {
     switch (e.kind()) {

@@ -37,7 +37,8 @@ SqlImportResult WorkspaceProvider::importSqlIntoPage(std::string_view pageId, st
             result.diagram.relations.push_back(*made);
             return true;
         });
-        _updateCanvasText(pageId, PageType::erd, BlockType::erdCanvas, merged.toJsonString());
+        _updateCanvasText(pageId, PageType::erd, BlockType::erdCanvas, merged.toJsonString(),
+                          CanvasEditKind::step, {});
     });
     return result;
 }
@@ -52,7 +53,7 @@ WorkspaceProvider::createErdPageFromSql(std::string_view sql, SqlDbType dialect,
     _edit(WorkspaceChanges::pages | WorkspaceChanges::navigation | WorkspaceChanges::blocks, [&] {
         pageId = createPage(PageType::erd, std::move(parentId)).id;
         _updateCanvasText(pageId, PageType::erd, BlockType::erdCanvas,
-                          result.diagram.toJsonString());
+                          result.diagram.toJsonString(), CanvasEditKind::step, {});
     });
     return {std::move(pageId), std::move(result)};
 }
