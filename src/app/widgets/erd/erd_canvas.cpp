@@ -10,6 +10,8 @@
 #include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QToolTip>
 #include <QWheelEvent>
 
@@ -112,6 +114,23 @@ void ErdCanvas::setRelationMode(bool on, std::optional<std::string> sourceId)
         stopEditing();
     updateCursor(m_hover);
     update();
+}
+
+void ErdCanvas::paintEvent(QPaintEvent *event)
+{
+    ErdPaintState state;
+    state.hover = m_hover;
+    state.relationMode = m_relationMode;
+    state.sourceId = m_sourceId;
+    state.editable = m_editable;
+    state.dragging = m_dragging;
+    if (m_keyEntity && m_keyboardActive && hasFocus())
+        state.ringEntity = m_keyEntity;
+    if (m_editing)
+        state.editing = std::pair(m_editing->entity, m_editing->slot);
+    QPainter p(this);
+    m_painter.paint(p, event->rect(), m_theme.colors(), data(), m_layout, m_view, state,
+                    devicePixelRatioF());
 }
 
 void ErdCanvas::setView(const ViewTransform &view)

@@ -4,11 +4,8 @@
 #include "erd/erd_canvas_data.h"
 #include "erd/erd_geometry.h"
 #include "erd/erd_layout.h"
-#include "theme/app_fonts.h"
-#include "widgets/common/dot_grid.h"
+#include "widgets/erd/erd_painter.h"
 
-#include <QHash>
-#include <QStaticText>
 #include <QWidget>
 
 #include <optional>
@@ -16,13 +13,13 @@
 
 class ComposingLineEdit;
 class QLineEdit;
-class StretchedShadow;
 class ThemeState;
 
 // The diagram's canvas: the dot grid, the relation lines with their badges, and one painted card
-// per entity, under a zoom and a pan. Nothing on it is a widget but the one text field laid over
-// the table name, column name or column type being edited: relayout() lays the diagram out once
-// (DiagramLayout) and painting, hit tests and the field's place all read that.
+// per entity, under a zoom and a pan, painted by an ErdPainter. Nothing on it is a widget but the
+// one text field laid over the table name, column name or column type being edited: relayout()
+// lays the diagram out once (DiagramLayout) and painting, hit tests and the field's place all
+// read that. This file holds the view and the input; erd_canvas_editing.cpp the field.
 //
 // The canvas edits the tables it shows through the diagram's document, as their cards would:
 // names and types as they are typed, the key and nullability marks, adding and deleting columns,
@@ -32,10 +29,6 @@ class ThemeState;
 class ErdCanvas final : public QWidget {
     Q_OBJECT
 public:
-    // How far a painted text stands in from its field's left or right edge: the text field's own
-    // margin, so that starting to edit does not move the text.
-    static constexpr int textInset = 2;
-
     ErdCanvas(kivora::ErdDocument &document, const ThemeState &theme, QWidget *parent = nullptr);
 
     // The document told a change: lays out what it names, or everything.
@@ -131,14 +124,6 @@ private:
     const std::string *slotText(std::size_t entity, kivora::erd::CardTextSlot slot) const;
     kivora::Rect slotRect(std::size_t entity, kivora::erd::CardTextSlot slot) const;
 
-    // Painting (erd_canvas_paint.cpp).
-    void paintGrid(QPainter &p, const QRectF &exposed);
-    void paintRelations(QPainter &p, const QRectF &visible) const;
-    void paintBadges(QPainter &p, const QRectF &visible) const;
-    void paintCard(QPainter &p, std::size_t index, const StretchedShadow *shadow) const;
-    void paintCardTexts(QPainter &p, std::size_t index) const;
-    const QStaticText &laidOutText(const QString &text, TextRole role, const QFont &font,
-                                   int width) const;
 
     const kivora::ErdCanvasData &data() const { return m_document.data(); }
 
@@ -160,17 +145,5 @@ private:
     ComposingLineEdit *m_editor = nullptr;
     std::optional<Editing> m_editing;
 
-    DotGrid m_grid;
-    struct TextKey {
-        QString text;
-        int role = 0;
-        int pixelSize = 0;
-        int width = 0;
-        friend bool operator==(const TextKey &, const TextKey &) = default;
-        friend std::size_t qHash(const TextKey &k, std::size_t seed = 0)
-        {
-            return qHashMulti(seed, k.text, k.role, k.pixelSize, k.width);
-        }
-    };
-    mutable QHash<TextKey, QStaticText> m_texts;
+    ErdPainter m_painter;
 };
