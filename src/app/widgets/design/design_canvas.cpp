@@ -24,7 +24,7 @@ Point toPoint(QPointF p)
 
 DesignCanvas::DesignCanvas(kivora::DesignDocument &document, const ThemeState &theme,
                            QWidget *parent)
-    : QWidget(parent), m_document(document), m_theme(theme)
+    : QWidget(parent), m_document(document), m_theme(theme), m_painter(font())
 {
     setObjectName(QStringLiteral("designCanvas"));
     setAccessibleName(QStringLiteral("디자인 캔버스"));
@@ -82,7 +82,7 @@ void DesignCanvas::setSpaceHeld(bool held)
 void DesignCanvas::documentChanged(const kivora::CanvasChanges &changes)
 {
     if (changes.flags & kivora::CanvasChanges::replaced)
-        m_texts.clear();
+        m_painter.forgetTexts();
     else if (m_dragEditing)
         return;
     // The text cache checks the text, size and width of each element when it paints it, so a

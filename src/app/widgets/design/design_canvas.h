@@ -3,14 +3,12 @@
 #include "design/canvas_geometry.h"
 #include "design/design_element.h"
 #include "documents/design_document.h"
-#include "widgets/common/dot_grid.h"
+#include "widgets/design/design_painter.h"
 
-#include <QStaticText>
 #include <QWidget>
 
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class ThemeState;
@@ -69,15 +67,6 @@ protected:
 
 private:
     enum class Gesture { none, pan, move, resize, draw };
-    // A laid-out text: one static text per line, each placed at its offset from the box's
-    // top-left corner; made again when the text, its font size or its wrapping width change.
-    struct TextLines {
-        QString text;
-        double pixelSize = 0;
-        double wrapWidth = 0;
-        std::vector<std::pair<QPointF, QStaticText>> lines;
-        double height = 0;
-    };
 
     const kivora::DesignElement *selectedElement() const;
     // Moves or resizes the selected element to `box` while the pointer goes, repainting where it
@@ -92,10 +81,7 @@ private:
 
     // Painting (design_canvas_paint.cpp).
     void paintArea(QPainter &p, const QRectF &exposed);
-    void paintElement(QPainter &p, const kivora::DesignElement &e);
-    void paintText(QPainter &p, const kivora::DesignElement &e, const QColor &color);
     void paintSelection(QPainter &p, const kivora::DesignElement &e) const;
-    const TextLines &textLines(const kivora::DesignElement &e);
     std::optional<kivora::DesignElement> preview() const;
 
     // The document's elements, in stacking order.
@@ -124,7 +110,5 @@ private:
     QPointF m_panStart;
     kivora::Point m_panOrigin;
 
-    DotGrid m_grid;
-    // Text layouts by element id, kept across frames so panning never lays text out again.
-    std::unordered_map<std::string, TextLines> m_texts;
+    DesignPainter m_painter;
 };
