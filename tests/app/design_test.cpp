@@ -243,6 +243,30 @@ private slots:
         QCOMPARE(d.elements().size(), std::size_t(1));
     }
 
+    // A new text takes the look's own text colour, so it reads on the dark canvas too; what is
+    // drawn keeps its colour when the look changes.
+    void aNewTextReadsOnTheCanvasItIsDrawnOn()
+    {
+        for (const Look look : {Look::light, Look::dark}) {
+            Design d;
+            d.theme.setLook(look, false);
+            d.key(Qt::Key_T);
+            d.drag(d.at(300, 300), d.at(320, 330));
+            QDialog *ask = d.dialog("designTextDialog");
+            QVERIFY(ask);
+            auto *field = ask->findChild<ComposingLineEdit *>("designTextInput");
+            commitText(field, QStringLiteral("글"));
+            QTest::keyClick(field, Qt::Key_Return);
+            nextTurn();
+            QCOMPARE(d.elements().size(), std::size_t(1));
+            const std::uint32_t ink = colorsOf(look).primaryText.rgba();
+            QCOMPARE(d.elements()[0].fillColorValue, ink);
+            QVERIFY(QColor::fromRgba(ink) != colorsOf(look).designCanvasBg);
+            d.theme.setLook(look == Look::light ? Look::dark : Look::light, false);
+            QCOMPARE(d.stored()[0].fillColorValue, ink);
+        }
+    }
+
     void movesAndResizesAtZoomTwoAreSavedOnceTheDragEnds()
     {
         Design d(kivora::writeDesignDocument(

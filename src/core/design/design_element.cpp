@@ -188,7 +188,8 @@ void applyToolStyle(DesignElement &e, DesignTool tool)
 
 std::optional<DesignElement> newDesignElement(DesignTool tool, const Rect &box,
                                               std::span<const DesignElement> existing,
-                                              std::string id, std::string text)
+                                              std::string id, std::string text,
+                                              std::optional<std::uint32_t> ink)
 {
     const auto type = elementTypeOf(tool);
     if (!type)
@@ -201,8 +202,11 @@ std::optional<DesignElement> newDesignElement(DesignTool tool, const Rect &box,
     e.width = box.width;
     e.height = box.height;
     applyToolStyle(e, tool);
-    if (tool == DesignTool::text)
+    if (tool == DesignTool::text) {
         e.text = std::move(text);
+        if (ink)
+            e.fillColorValue = e.strokeColorValue = *ink;
+    }
     e.name = newElementName(e.type, existing);
     return e;
 }

@@ -90,10 +90,12 @@ struct DesignElement {
 std::string newElementName(std::string_view type, std::span<const DesignElement> existing);
 
 // A new element made by a drawing tool over `box` (canvas units), with the tool's colours and
-// name; nothing for `select` and `hand`. `text` is used by the text tool only.
+// name; nothing for `select` and `hand`. `text` and `ink` are used by the text tool only: `ink`
+// colours the text instead of the dark ink, so that it reads on the canvas it is drawn on.
 std::optional<DesignElement> newDesignElement(DesignTool tool, const Rect &box,
                                               std::span<const DesignElement> existing,
-                                              std::string id, std::string text = {});
+                                              std::string id, std::string text = {},
+                                              std::optional<std::uint32_t> ink = {});
 
 // The translucent element shown while a drag with a drawing tool is under way; nothing for
 // the text tool, which shows no preview, and for `select` and `hand`.

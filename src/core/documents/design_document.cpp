@@ -51,12 +51,13 @@ std::optional<std::size_t> DesignDocument::indexOf(std::string_view id) const
     return std::nullopt;
 }
 
-std::optional<std::string> DesignDocument::draw(DesignTool tool, const Rect &box, std::string text)
+std::optional<std::string> DesignDocument::draw(DesignTool tool, const Rect &box, std::string text,
+                                                std::optional<std::uint32_t> ink)
 {
     if (isUnreadable())
         return std::nullopt;
-    std::optional<DesignElement> made =
-        newDesignElement(tool, box, m_elements, m_ids.next(clock().epochMicros()), std::move(text));
+    std::optional<DesignElement> made = newDesignElement(
+        tool, box, m_elements, m_ids.next(clock().epochMicros()), std::move(text), ink);
     if (!made)
         return std::nullopt;
     std::string id = made->id;

@@ -50,9 +50,10 @@ public:
     const DesignElement *find(std::string_view id) const;
     std::optional<std::size_t> indexOf(std::string_view id) const;
 
-    // Adds what the tool draws over `box` (with `text` for the text tool), named after the
-    // elements there already; its id, or nothing when the tool draws nothing.
-    std::optional<std::string> draw(DesignTool tool, const Rect &box, std::string text = {});
+    // Adds what the tool draws over `box` (with `text`, in `ink`, for the text tool), named
+    // after the elements there already; its id, or nothing when the tool draws nothing.
+    std::optional<std::string> draw(DesignTool tool, const Rect &box, std::string text = {},
+                                    std::optional<std::uint32_t> ink = {});
     // Changes one element; nothing when no element has that id, or nothing changes.
     void change(std::string_view id, const DesignElementChanges &changes,
                 CanvasEdit edit = CanvasEdit::step);

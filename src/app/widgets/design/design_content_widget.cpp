@@ -310,8 +310,10 @@ void DesignContentWidget::_addText(kivora::Point anchor)
             return;
         std::optional<std::string> id;
         guarded(self, self->m_theme, [&] {
+            // The look's own text colour: the dark ink would vanish on the dark canvas.
             id = self->m_document.draw(DesignTool::text, kivora::textBoxAt(anchor),
-                                       toStdString(*text));
+                                       toStdString(*text),
+                                       colorsOf(self->m_theme.look()).primaryText.rgba());
         });
         self->elementAdded(id);
         self->m_canvas->setFocus(Qt::OtherFocusReason);
