@@ -3,6 +3,7 @@
 #include "support/animation_clock.h"
 #include "support/fake_clipboard.h"
 #include "support/test_workspace.h"
+#include "support/typing.h"
 #include "theme/app_fonts.h"
 #include "theme/theme_state.h"
 #include "utils/text.h"
@@ -17,6 +18,7 @@
 #include <QDialog>
 #include <QInputMethodEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTextEdit>
 #include <QtTest>
@@ -594,6 +596,38 @@ private slots:
         QTest::keyClick(copy, Qt::Key_Escape);
         nextTurn();
         QVERIFY(!d.dialog("sqlOutputDialog"));
+    }
+
+    // The conversion is found on the toolbar too, beside adding a table and a relation.
+    void theToolbarOffersTheSqlConversion()
+    {
+        Diagram d(threeTables().toJsonString());
+        d.press("erdSqlConvert");
+        QVERIFY(d.dialog("sqlDialectDialog"));
+    }
+
+    // A type shows whole up to three fifths of the row, whole in its tooltip and while it is
+    // edited; the SQL's Hangul takes two cells of its monospaced font, so lines stay aligned.
+    void typesShowWholeAndSqlKeepsItsColumns()
+    {
+        ErdCanvasData diagram = threeTables();
+        diagram.entities[0].fields = {{"f1", "이름", "VARCHAR(255)", false, false, true, {}}};
+        Diagram d(diagram.toJsonString());
+        const QRectF type = d.canvas()->cardPartRect(0, CardPart::fieldType, 0);
+        const QFontMetricsF metrics(textFont(TextRole::erdFieldType));
+        QVERIFY(type.width() >= metrics.horizontalAdvance(QStringLiteral("VARCHAR(255)")));
+
+        d.click(0, CardPart::fieldType, 0);
+        QLineEdit *editor = d.canvas()->textEditor();
+        QVERIFY(editor);
+        commitText(editor, QStringLiteral(" GENERATED ALWAYS AS (abs(1)) STORED"));
+        QVERIFY(QFontMetrics(editor->font()).horizontalAdvance(editor->text()) <
+                editor->width() ||
+                editor->x() <= d.canvas()->cardPartRect(0, CardPart::fieldName, 0).left() + 1);
+
+        const QFontMetricsF sql(textFont(TextRole::sqlCode));
+        QCOMPARE(sql.horizontalAdvance(QStringLiteral("가")),
+                 2 * sql.horizontalAdvance(QStringLiteral("a")));
     }
 
     void aTypeThatCouldEndItsColumnIsRefusedWithTheSentenceTheCommandLineGives()

@@ -44,6 +44,35 @@ TEST(ErdLayout, ACardIsAHeaderRowsOfFieldsAndTheAddRow)
     EXPECT_EQ(c.addField, (Rect{100, 154, 260, 32}));
 }
 
+// The type column is as wide as the card's widest type needs, from two fifths of the row's text
+// up to three, the same in every row of the card; the name takes the rest.
+TEST(ErdLayout, TheTypeColumnFitsTheWidestTypeWithinLimits)
+{
+    const TypeWidth sevenPerLetter = [](std::string_view type) { return 7.0 * type.size(); };
+    const struct {
+        std::vector<std::string> types;
+        TypeWidth measure;
+        double typeShare; // of the name's and the type's width together
+    } cases[] = {
+        {{"VARCHAR(255)"}, {}, 2.0 / 5},
+        {{"INT", "DATE"}, sevenPerLetter, 2.0 / 5},
+        {{"INT", "VARCHAR(255)"}, sevenPerLetter, (7.0 * 12 + 4) / 172},
+        {{"TIMESTAMP WITH TIME ZONE"}, sevenPerLetter, 3.0 / 5},
+    };
+    for (const auto &c : cases) {
+        ErdEntity e = card("e", 0, 0, c.types.size());
+        for (std::size_t i = 0; i < c.types.size(); ++i)
+            e.fields[i].type = c.types[i];
+        const CardLayout laid = layoutCard(e, c.measure);
+        for (const FieldRowLayout &row : laid.fields) {
+            EXPECT_NEAR(row.type.width / (row.name.width + row.type.width), c.typeShare, 1e-9)
+                << c.types.back();
+            EXPECT_EQ(row.type.x + row.type.width, laid.fields[0].type.x + laid.fields[0].type.width);
+            EXPECT_LT(row.name.x + row.name.width, row.type.x);
+        }
+    }
+}
+
 TEST(ErdLayout, HitsFindThePartUnderThePoint)
 {
     const CardLayout c = layoutCard(card("e", 0, 0, 3));

@@ -108,6 +108,12 @@ QFont makeRoleFont(const RoleSize &role)
         return appFont(role.size, role.weight);
     QFont font(QStringLiteral("monospace"));
     font.setStyleHint(QFont::Monospace);
+    // Generated SQL holds Korean names: a coding face whose Hangul is exactly two cells wide keeps
+    // every line's columns, where a fallback font would shift each line with Hangul in it. (Noto
+    // Sans Mono CJK's Hangul is 0.92 of two cells, close behind.)
+    if (role.role == TextRole::sqlCode)
+        font.setFamilies({QStringLiteral("NanumGothicCoding"),
+                          QStringLiteral("Noto Sans Mono CJK KR"), QStringLiteral("monospace")});
     font.setPixelSize(role.size);
     return font;
 }

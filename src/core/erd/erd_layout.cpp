@@ -14,7 +14,8 @@ constexpr double typeNullGap = 4;
 constexpr double nullCloseGap = 2;
 constexpr double nameButtonsGap = 4;
 
-FieldRowLayout layoutRow(double left, double top)
+// `typeShare`: of the width the marks leave, the type's part.
+FieldRowLayout layoutRow(double left, double top, double typeShare)
 {
     FieldRowLayout r;
     r.row = {left, top, cardWidth, fieldRowHeight};
@@ -26,9 +27,27 @@ FieldRowLayout layoutRow(double left, double top)
     const double textLeft = inner + keyMarkWidth + keyNameGap;
     const double textRight = r.nullMark.x - typeNullGap;
     const double shared = textRight - textLeft - nameTypeGap;
-    r.name = {textLeft, top, shared * 3 / 5, fieldRowHeight};
-    r.type = {textRight - shared * 2 / 5, top, shared * 2 / 5, fieldRowHeight};
+    r.name = {textLeft, top, shared * (1 - typeShare), fieldRowHeight};
+    r.type = {textRight - shared * typeShare, top, shared * typeShare, fieldRowHeight};
     return r;
+}
+
+// The type column takes what the card's widest type needs, from two fifths of the row's text
+// up to three: "VARCHAR(255)" whole, and a name still readable beside it.
+double typeShareOf(const ErdEntity &entity, const TypeWidth &typeWidth)
+{
+    constexpr double least = 2.0 / 5;
+    constexpr double most = 3.0 / 5;
+    if (!typeWidth)
+        return least;
+    // The row's text width and the insets the painter keeps on both sides of a text.
+    const double shared = cardWidth - 2 * rowInset - keyMarkWidth - keyNameGap - typeNullGap -
+                          nullMarkWidth - nullCloseGap - closeMarkWidth - nameTypeGap;
+    constexpr double insets = 4;
+    double widest = 0;
+    for (const ErdField &f : entity.fields)
+        widest = std::max(widest, typeWidth(f.type));
+    return std::clamp((widest + insets) / shared, least, most);
 }
 
 bool endsAt(const ErdRelation &relation, const std::string &entityId)
@@ -43,7 +62,7 @@ RelationLayout layoutRelation(std::size_t index, const RelationGeometry &g, ErdR
 
 } // namespace
 
-CardLayout layoutCard(const ErdEntity &entity)
+CardLayout layoutCard(const ErdEntity &entity, const TypeWidth &typeWidth)
 {
     CardLayout c;
     const double x = entity.x;
@@ -57,8 +76,9 @@ CardLayout layoutCard(const ErdEntity &entity)
     c.handle = {x + handleLeft, y + (headerHeight - handleSize) / 2, handleSize, handleSize};
     c.name = {x + nameLeft, y, c.palette.x - nameButtonsGap - (x + nameLeft), headerHeight};
     c.fields.reserve(entity.fields.size());
+    const double typeShare = typeShareOf(entity, typeWidth);
     for (std::size_t i = 0; i < entity.fields.size(); ++i)
-        c.fields.push_back(layoutRow(x, y + headerHeight + fieldRowHeight * double(i)));
+        c.fields.push_back(layoutRow(x, y + headerHeight + fieldRowHeight * double(i), typeShare));
     c.addField = {x, y + headerHeight + fieldRowHeight * double(entity.fields.size()), cardWidth,
                   addFieldRowHeight};
     return c;
@@ -114,7 +134,7 @@ void DiagramLayout::relayout(const ErdCanvasData &data)
     m_cards.clear();
     m_cards.reserve(data.entities.size());
     for (const ErdEntity &e : data.entities)
-        m_cards.push_back(layoutCard(e));
+        m_cards.push_back(layoutCard(e, m_typeWidth));
     m_relations.clear();
     for (std::size_t i = 0; i < data.relations.size(); ++i) {
         const ErdRelation &r = data.relations[i];
@@ -128,7 +148,7 @@ std::vector<std::size_t> DiagramLayout::relayoutEntity(const ErdCanvasData &data
     std::vector<std::size_t> changed;
     if (index >= data.entities.size() || index >= m_cards.size())
         return changed;
-    m_cards[index] = layoutCard(data.entities[index]);
+    m_cards[index] = layoutCard(data.entities[index], m_typeWidth);
     const std::string &id = data.entities[index].id;
     for (std::size_t i = 0; i < m_relations.size(); ++i) {
         RelationLayout &line = m_relations[i];

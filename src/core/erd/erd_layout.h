@@ -5,7 +5,9 @@
 #include "geometry/plane.h"
 
 #include <cstddef>
+#include <functional>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace kivora::erd {
@@ -25,11 +27,15 @@ inline constexpr double handleSize = 16;
 struct FieldRowLayout {
     Rect row;
     Rect keyMark;
-    Rect name; // three fifths of what the marks leave
-    Rect type; // two fifths
+    Rect name; // what the marks and the type leave
+    Rect type; // as wide as the card's widest type, from two fifths up to three
     Rect nullMark;
     Rect close;
 };
+
+// How wide a column type is drawn, in canvas units at 100 %; the canvas measures it in the
+// type's font. Without one, every type column takes two fifths.
+using TypeWidth = std::function<double(std::string_view type)>;
 
 struct CardLayout {
     Rect card;
@@ -44,7 +50,7 @@ struct CardLayout {
     Rect addField;
 };
 
-CardLayout layoutCard(const ErdEntity &entity);
+CardLayout layoutCard(const ErdEntity &entity, const TypeWidth &typeWidth = {});
 
 enum class CardPart {
     none,
@@ -103,6 +109,10 @@ public:
         friend bool operator==(const Hit &, const Hit &) = default;
     };
 
+    // Column types are laid out at the widths `typeWidth` measures.
+    void setTypeWidth(TypeWidth typeWidth) { m_typeWidth = std::move(typeWidth); }
+    const TypeWidth &typeWidth() const { return m_typeWidth; }
+
     void relayout(const ErdCanvasData &data);
     // After entity `index` moved or gained or lost a field: its card, and the lines that end at
     // an entity with its id. Returns the places in relations() that were laid out again.
@@ -115,6 +125,7 @@ public:
     Hit hitTest(Point p, bool headerButtons) const;
 
 private:
+    TypeWidth m_typeWidth;
     std::vector<CardLayout> m_cards;
     std::vector<RelationLayout> m_relations;
 };

@@ -2,6 +2,7 @@
 
 #include "widgets/erd/erd_canvas.h"
 
+#include "theme/app_fonts.h"
 #include "theme/theme_state.h"
 #include "utils/text.h"
 #include "widgets/common/composing_line_edit.h"
@@ -9,11 +10,15 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QHelpEvent>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QToolTip>
 #include <QWheelEvent>
+
+#include <memory>
 
 using kivora::Point;
 using kivora::erd::CardPart;
@@ -47,6 +52,15 @@ ErdCanvas::ErdCanvas(kivora::ErdDocument &document, const ThemeState &theme, QWi
     connect(&theme, &ThemeState::changed, this, [this] {
         placeEditor();
         update();
+    });
+    // Types are measured in the font they are painted in; a diagram repeats few of them.
+    m_layout.setTypeWidth([widths = std::make_shared<QHash<QString, double>>()](
+                              std::string_view type) {
+        const QString text = toQString(type);
+        if (const auto it = widths->constFind(text); it != widths->constEnd())
+            return *it;
+        return *widths->insert(
+            text, QFontMetricsF(textFont(TextRole::erdFieldType)).horizontalAdvance(text));
     });
     relayout();
 }
@@ -88,8 +102,11 @@ void ErdCanvas::documentChanged(const kivora::CanvasChanges &changes)
             continue;
         // A key in a name leaves the card where it was: repainting the card is enough, which
         // keeps typing in a large diagram as cheap as in a small one.
-        if (kivora::erd::layoutCard(data().entities[*entity]).card ==
-            m_layout.cards()[*entity].card) {
+        const kivora::erd::CardLayout fresh =
+            kivora::erd::layoutCard(data().entities[*entity], m_layout.typeWidth());
+        const kivora::erd::CardLayout &shown = m_layout.cards()[*entity];
+        if (fresh.card == shown.card &&
+            (fresh.fields.empty() || fresh.fields[0].type == shown.fields[0].type)) {
             placeEditor();
             update(toWidget(m_layout.cards()[*entity].card).toAlignedRect());
         } else {
@@ -583,6 +600,10 @@ bool ErdCanvas::event(QEvent *event)
                 tip = QStringLiteral("NULL 허용");
             else if (hit.card.part == CardPart::close)
                 tip = QStringLiteral("컬럼 삭제");
+            else if (hit.card.part == CardPart::fieldType &&
+                     hit.card.field < data().entities[hit.index].fields.size())
+                // The whole type, which a long one shows only in part.
+                tip = toQString(data().entities[hit.index].fields[hit.card.field].type);
         }
         if (tip.isEmpty())
             QToolTip::hideText();

@@ -165,7 +165,21 @@ void ErdCanvas::placeEditor()
     m_editor->setAlignment(slot->kind == CardTextSlot::Kind::fieldType ? Qt::AlignRight
                                                                        : Qt::AlignLeft);
     m_editor->setTextMargins(0, 0, 0, 0);
-    m_editor->setGeometry(toWidget(slotRect(*entity, *slot)).toAlignedRect());
+    QRect area = toWidget(slotRect(*entity, *slot)).toAlignedRect();
+    if (slot->kind == CardTextSlot::Kind::fieldType) {
+        // A type being edited shows whole: the field reaches left over the name as far as the
+        // type needs, up to the row's first text.
+        const QRect row = toWidget(m_layout.cards()[*entity].fields[slot->field].name)
+                              .toAlignedRect();
+        const int needed = QFontMetrics(font).horizontalAdvance(m_editor->text()) +
+                           2 * ErdPainter::textInset + 4;
+        area.setLeft(std::max(row.left(), std::min(area.left(), area.right() - needed)));
+        // Over the name it covers, on the card's own ground.
+        QPalette covering = m_editor->palette();
+        covering.setColor(QPalette::Base, colors.erdCardBg);
+        m_editor->setPalette(covering);
+    }
+    m_editor->setGeometry(area);
 }
 
 void ErdCanvas::applyEditedText(const QString &text)

@@ -5,6 +5,7 @@
 #include "theme/theme_state.h"
 #include "widgets/common/icon_button.h"
 #include "widgets/common/panel_paint.h"
+#include "widgets/common/text_button.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -34,10 +35,23 @@ ErdToolbar::ErdToolbar(const ThemeState &theme, QWidget *parent) : QWidget(paren
                            QStringLiteral("엔티티 추가"), this, theme);
     m_connect = makeToolButton(Icon::link, QStringLiteral("erdConnect"),
                                QStringLiteral("관계 연결"), this, theme);
+    TextButton::Style sql;
+    sql.font = TextRole::label;
+    sql.color = &AppColors::primaryText;
+    sql.icon = Icon::code;
+    sql.iconSize = 17;
+    sql.iconGap = 6;
+    sql.paddingX = 10;
+    sql.height = 34;
+    m_sql = new TextButton(QStringLiteral("SQL 변환"), sql, theme, this);
+    m_sql->setObjectName(QStringLiteral("erdSqlConvert"));
+    m_sql->setFocusPolicy(Qt::StrongFocus);
     m_reset = makeToolButton(Icon::centerFocus, QStringLiteral("erdResetView"),
                              QStringLiteral("뷰 초기화"), this, theme);
-    for (IconButton *button : {m_add, m_connect, m_reset})
-        row->addWidget(button);
+    row->addWidget(m_add);
+    row->addWidget(m_connect);
+    row->addWidget(m_sql);
+    row->addWidget(m_reset);
     setFixedSize(sizeHint());
     connect(&theme, &ThemeState::changed, this, qOverload<>(&QWidget::update));
 }

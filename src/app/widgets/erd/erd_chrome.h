@@ -11,8 +11,9 @@ class ThemeState;
 // What floats over the diagram canvas, outside its zoom: the toolbar at the bottom right, the
 // relation-mode banner at the top.
 
-// Three square buttons on a small panel: add an entity, connect two (shown active while
-// relation mode is on), reset the view.
+// Buttons on a small panel: add an entity, connect two (shown active while relation mode is on),
+// "SQL 변환" with its label, so the conversion is found without the canvas's menu, and reset the
+// view.
 class ErdToolbar final : public QWidget {
 public:
     // Around the panel inside the widget, for its shadow.
@@ -22,6 +23,7 @@ public:
 
     IconButton *addButton() const { return m_add; }
     IconButton *connectButton() const { return m_connect; }
+    TextButton *sqlButton() const { return m_sql; }
     IconButton *resetButton() const { return m_reset; }
     void setRelationMode(bool on);
 
@@ -32,6 +34,7 @@ private:
     const ThemeState &m_theme;
     IconButton *m_add = nullptr;
     IconButton *m_connect = nullptr;
+    TextButton *m_sql = nullptr;
     IconButton *m_reset = nullptr;
 };
 

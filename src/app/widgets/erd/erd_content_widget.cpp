@@ -9,6 +9,7 @@
 #include "widgets/common/guarded.h"
 #include "widgets/common/undo_offer.h"
 #include "widgets/common/icon_button.h"
+#include "widgets/common/text_button.h"
 #include "widgets/common/unreadable_notice.h"
 #include "widgets/erd/erd_canvas.h"
 #include "widgets/erd/erd_chrome.h"
@@ -42,6 +43,8 @@ ErdContentWidget::ErdContentWidget(ControllerBridge &bridge, const ThemeState &t
     connect(m_toolbar->addButton(), &QAbstractButton::clicked, this, &ErdContentWidget::_addEntity);
     connect(m_toolbar->connectButton(), &QAbstractButton::clicked, this,
             [this] { setRelationMode(!m_relationMode); });
+    connect(m_toolbar->sqlButton(), &QAbstractButton::clicked, this,
+            &ErdContentWidget::_showSqlConvertFlow);
     connect(m_toolbar->resetButton(), &QAbstractButton::clicked, this,
             &ErdContentWidget::resetView);
     connect(m_banner, &QAbstractButton::clicked, this, [this] { setRelationMode(false); });
