@@ -18,6 +18,8 @@
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QMenu>
+#include <QContextMenuEvent>
 #include <QSlider>
 #include <QtTest>
 
@@ -265,6 +267,62 @@ private slots:
             d.theme.setLook(look == Look::light ? Look::dark : Look::light, false);
             QCOMPARE(d.stored()[0].fillColorValue, ink);
         }
+    }
+
+    // The stacking order changes by the element's menu (on the canvas and in the layers list),
+    // by Control+] and Control+[ (with Shift: to the front and back) and by dragging a row; the
+    // list shows the new order and the document stores it.
+    void theStackingOrderChangesByMenuKeysAndDrag()
+    {
+        const auto order = [](Design &d) {
+            QStringList ids;
+            for (const DesignElement &e : d.elements())
+                ids << qs(e.id);
+            return ids.join(QLatin1Char(' '));
+        };
+        Design d(kivora::writeDesignDocument(std::vector<DesignElement>{
+            shape("a", "rect", 100, 100, 60, 60), shape("b", "rect", 400, 100, 60, 60),
+            shape("c", "rect", 700, 100, 60, 60)}));
+
+        // The canvas's menu on "a": to the front.
+        QContextMenuEvent onA(QContextMenuEvent::Mouse, d.at(130, 130),
+                              d.canvas()->mapToGlobal(d.at(130, 130)));
+        QApplication::sendEvent(d.canvas(), &onA);
+        QMenu *menu = d.view->openMenu();
+        QVERIFY(menu && menu->isVisible());
+        QVERIFY2(!menu->findChild<QAction *>("designMenuToBack")->isEnabled(), "at the back already");
+        menu->findChild<QAction *>("designMenuToFront")->trigger();
+        QCOMPARE(order(d), QStringLiteral("b c a"));
+        QCOMPARE(d.view->selectedId(), std::optional<std::string>("a"));
+
+        d.canvas()->setFocus();
+        QTest::keyClick(d.canvas(), Qt::Key_BracketLeft, Qt::ControlModifier);
+        QCOMPARE(order(d), QStringLiteral("b a c"));
+        QTest::keyClick(d.canvas(), Qt::Key_BraceLeft, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(order(d), QStringLiteral("a b c"));
+        QTest::keyClick(d.canvas(), Qt::Key_BracketRight, Qt::ControlModifier);
+        QCOMPARE(order(d), QStringLiteral("b a c"));
+
+        // The top row ("c") dragged below the last one: to the back.
+        DesignLayerList *list = d.view->layers();
+        const QPoint from = list->rowRect(2).center();
+        const QPoint to(from.x(), list->rowRect(0).bottom() + 2);
+        QTest::mousePress(list->viewport(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(list->viewport(), from + QPoint(0, 12));
+        QTest::mouseMove(list->viewport(), to);
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, to);
+        QCOMPARE(order(d), QStringLiteral("c b a"));
+
+        // The list's menu on "b": to the back; then the stored order.
+        QContextMenuEvent onB(QContextMenuEvent::Mouse, list->rowRect(1).center(),
+                              list->viewport()->mapToGlobal(list->rowRect(1).center()));
+        QApplication::sendEvent(list->viewport(), &onB);
+        d.view->openMenu()->findChild<QAction *>("designMenuToBack")->trigger();
+        QCOMPARE(order(d), QStringLiteral("b c a"));
+        QStringList stored;
+        for (const DesignElement &e : d.stored())
+            stored << qs(e.id);
+        QCOMPARE(stored.join(QLatin1Char(' ')), QStringLiteral("b c a"));
     }
 
     void movesAndResizesAtZoomTwoAreSavedOnceTheDragEnds()

@@ -74,11 +74,18 @@ enum class Icon : char16_t {
     layers = 0xe53b,
     visibility = 0xe8f4,
     visibilityOff = 0xe8f5,
+    // An element's place in the stacking order: to the front, forward, backward, to the back.
+    toFront = 0xe25a,
+    forward = 0xe5d8,
+    backward = 0xe5db,
+    toBack = 0xe258,
     // The calendar: the context menu's "일정추가", the month picker's chevrons and the
     // time buttons' clock.
     addCircleOutline = 0xe148,
     chevronLeft = 0xe5cb,
     schedule = 0xe8b5,
+    // A reminder's toast.
+    notifications = 0xe7f4,
 };
 
 // Draws `icon` at `pixelSize`, centred in `box`.

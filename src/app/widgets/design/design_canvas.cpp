@@ -5,6 +5,7 @@
 #include "theme/theme_state.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
@@ -280,6 +281,20 @@ void DesignCanvas::wheelEvent(QWheelEvent *event)
                                                       : -double(event->pixelDelta().y());
     setView(kivora::_zoomAtPointer(m_view, toPoint(event->position()), down));
     event->accept();
+}
+
+void DesignCanvas::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (!m_editable || m_gesture != Gesture::none)
+        return;
+    const Point p = m_view._toCanvas(toPoint(event->pos()));
+    const kivora::DesignElement *hit = kivora::_hitTest(elements(), p);
+    if (!hit)
+        return;
+    const std::string id = hit->id;
+    setSelectedId(id);
+    emit selectionChanged();
+    emit elementMenuRequested(id, event->globalPos());
 }
 
 void DesignCanvas::focusOutEvent(QFocusEvent *event)

@@ -56,6 +56,8 @@ signals:
     // A drag with a drawing tool ended; the view adds what it made.
     void drawFinished(kivora::DesignTool tool, const kivora::DrawOutcome &outcome);
     void viewChanged();
+    // A secondary click on an element, which it selects: its menu is the view's.
+    void elementMenuRequested(const std::string &id, QPoint globalPos);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -64,6 +66,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     enum class Gesture { none, pan, move, resize, draw };

@@ -7,11 +7,13 @@
 #include "theme/theme_state.h"
 #include "utils/error_text.h"
 #include "utils/text.h"
+#include "widgets/common/composing_line_edit.h"
 #include "widgets/common/guarded.h"
 #include "widgets/common/undo_offer.h"
 #include "widgets/common/icon_button.h"
 #include "widgets/common/themed_dialog.h"
 #include "widgets/common/themed_label.h"
+#include "widgets/common/themed_menu.h"
 #include "widgets/common/unreadable_notice.h"
 #include "widgets/design/design_canvas.h"
 #include "widgets/design/design_layers.h"
@@ -46,6 +48,30 @@ bool isTextInput(const QWidget *widget)
            qobject_cast<const QPlainTextEdit *>(widget) ||
            qobject_cast<const QAbstractSpinBox *>(widget);
 }
+
+// Control+] and Control+[ move the selection forward and backward; with Shift, to the front
+// and to the back (where Shift makes the brackets braces).
+std::optional<kivora::StackMove> stackMoveOfKey(const QKeyEvent &event)
+{
+    const Qt::KeyboardModifiers mods = event.modifiers() & (Qt::ControlModifier | Qt::ShiftModifier |
+                                                            Qt::AltModifier | Qt::MetaModifier);
+    const bool shift = mods == (Qt::ControlModifier | Qt::ShiftModifier);
+    if (mods != Qt::ControlModifier && !shift)
+        return std::nullopt;
+    switch (event.key()) {
+    case Qt::Key_BracketRight:
+    case Qt::Key_BraceRight:
+        return shift ? kivora::StackMove::toFront : kivora::StackMove::forward;
+    case Qt::Key_BracketLeft:
+    case Qt::Key_BraceLeft:
+        return shift ? kivora::StackMove::toBack : kivora::StackMove::backward;
+    default:
+        return std::nullopt;
+    }
+}
+
+// The metrics of the element menu: the sidebar's menu, with room for the keys.
+constexpr ThemedMenu::Metrics menuMetrics{230, 36, 18, TextRole::label, 10};
 
 std::optional<DesignTool> toolOfKey(int key)
 {
@@ -140,6 +166,14 @@ DesignContentWidget::DesignContentWidget(ControllerBridge &bridge, const ThemeSt
     connect(m_layers, &DesignLayerList::rowClicked, this,
             [this](std::size_t index) { select(elements().at(index).id); });
     connect(m_layers, &DesignLayerList::eyeClicked, this, &DesignContentWidget::toggleVisible);
+    connect(m_layers, &DesignLayerList::rowMoved, this, [this](std::size_t index, std::size_t to) {
+        const std::string id = elements().at(index).id;
+        guarded(this, m_theme, [&] { m_document.moveTo(id, to); });
+    });
+    connect(m_layers, &DesignLayerList::menuRequested, this,
+            [this](std::size_t index, QPoint at) { showElementMenu(elements().at(index).id, at); });
+    connect(m_canvas, &DesignCanvas::elementMenuRequested, this,
+            &DesignContentWidget::showElementMenu);
     connect(&bridge, &ControllerBridge::changed, this,
             [this](const kivora::WorkspaceChanges &changes) { m_document.sync(changes); });
 
@@ -265,6 +299,85 @@ void DesignContentWidget::_deleteSelected()
         offerUndo(this, m_bridge, m_theme, QStringLiteral("요소를 삭제했습니다"), name);
 }
 
+void DesignContentWidget::restackSelected(kivora::StackMove move)
+{
+    if (const std::optional<std::string> id = m_canvas->selectedId())
+        guarded(this, m_theme, [&] { m_document.restack(*id, move); });
+}
+
+void DesignContentWidget::showElementMenu(const std::string &id, QPoint globalPos)
+{
+    const std::optional<std::size_t> index = m_document.indexOf(id);
+    if (!index || isUnreadable())
+        return;
+    select(id);
+    const DesignElement &e = elements()[*index];
+    const bool top = *index + 1 == elements().size();
+    const bool bottom = *index == 0;
+    if (m_menu)
+        m_menu->close();
+    auto *menu = new ThemedMenu(m_theme, menuMetrics, this);
+    menu->setObjectName(QStringLiteral("designElementMenu"));
+    const auto entry = [&](Icon icon, const QString &label, const char *name,
+                           const QString &keys = {}) {
+        QAction *action = menu->addEntry(icon, label, ThemedMenu::Tone::plain,
+                                         ThemedMenu::Tone::plain, keys);
+        action->setObjectName(QString::fromLatin1(name));
+        return action;
+    };
+    connect(entry(Icon::edit, QStringLiteral("이름 바꾸기"), "designMenuRename"),
+            &QAction::triggered, this, [this, id] {
+                select(id);
+                m_properties->nameField()->setFocus(Qt::OtherFocusReason);
+                m_properties->nameField()->selectAll();
+            });
+    connect(entry(e.visible ? Icon::visibilityOff : Icon::visibility,
+                  e.visible ? QStringLiteral("숨기기") : QStringLiteral("보이기"),
+                  "designMenuVisibility"),
+            &QAction::triggered, this, [this, id] {
+                if (const std::optional<std::size_t> i = m_document.indexOf(id))
+                    toggleVisible(*i);
+            });
+    menu->addSeparator();
+    const struct {
+        Icon icon;
+        const char *label;
+        const char *name;
+        const char *keys;
+        kivora::StackMove move;
+        bool possible;
+    } moves[] = {
+        {Icon::toFront, "맨 앞으로", "designMenuToFront", "Ctrl+Shift+]",
+         kivora::StackMove::toFront, !top},
+        {Icon::forward, "앞으로", "designMenuForward", "Ctrl+]", kivora::StackMove::forward, !top},
+        {Icon::backward, "뒤로", "designMenuBackward", "Ctrl+[", kivora::StackMove::backward,
+         !bottom},
+        {Icon::toBack, "맨 뒤로", "designMenuToBack", "Ctrl+Shift+[", kivora::StackMove::toBack,
+         !bottom},
+    };
+    for (const auto &m : moves) {
+        QAction *action = entry(m.icon, QString::fromUtf8(m.label), m.name,
+                                QString::fromLatin1(m.keys));
+        action->setEnabled(m.possible);
+        connect(action, &QAction::triggered, this, [this, id, move = m.move] {
+            guarded(this, m_theme, [&] { m_document.restack(id, move); });
+        });
+    }
+    menu->addSeparator();
+    QAction *remove = menu->addEntry(Icon::deleteBin, QStringLiteral("삭제"),
+                                     ThemedMenu::Tone::destructive, ThemedMenu::Tone::destructive,
+                                     QStringLiteral("Delete"));
+    remove->setObjectName(QStringLiteral("designMenuDelete"));
+    connect(remove, &QAction::triggered, this, [this, id] {
+        select(id);
+        _deleteSelected();
+    });
+    // The action's signal comes after the menu has hidden; deleting later lets it arrive.
+    connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
+    m_menu = menu;
+    menu->popup(globalPos);
+}
+
 void DesignContentWidget::resetView()
 {
     m_canvas->setView({});
@@ -329,6 +442,10 @@ void DesignContentWidget::keyPressEvent(QKeyEvent *event)
     const int key = event->key();
     if (key == Qt::Key_Space) {
         m_canvas->setSpaceHeld(true);
+        return;
+    }
+    if (const std::optional<kivora::StackMove> move = stackMoveOfKey(*event)) {
+        restackSelected(*move);
         return;
     }
     if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {

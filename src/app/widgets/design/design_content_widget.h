@@ -2,6 +2,8 @@
 
 #include "documents/design_document.h"
 
+#include <QMenu>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -51,6 +53,12 @@ public:
     void _updateEl(const kivora::DesignElementChanges &changes,
                    kivora::CanvasEdit edit = kivora::CanvasEdit::step);
     void _deleteSelected();
+    // Moves the selected element in the stacking order.
+    void restackSelected(kivora::StackMove move);
+    // The element's menu: rename, show or hide, its place in the stack, delete.
+    void showElementMenu(const std::string &id, QPoint globalPos);
+    // The menu on screen, if any.
+    QMenu *openMenu() const { return m_menu; }
     void resetView();
 
 protected:
@@ -81,4 +89,5 @@ private:
     DesignCanvas *m_canvas = nullptr;
     DesignPropertiesPanel *m_properties = nullptr;
     UnreadableNotice *m_notice = nullptr;
+    QPointer<QMenu> m_menu;
 };

@@ -7,10 +7,14 @@
 #include "utils/text.h"
 #include "widgets/common/thin_scroll_bar.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+
+#include <utility>
 
 namespace {
 
@@ -147,6 +151,11 @@ void DesignLayerList::paintEvent(QPaintEvent *event)
         paintIcon(p, e.visible ? Icon::visibility : Icon::visibilityOff, eye, eyeSize,
                   e.visible ? colors.icon : colors.mutedText);
     }
+    // Where a dragged row would drop: a line in the gap.
+    if (m_dropSlot)
+        p.fillRect(QRect(rowPaddingX / 2, int(*m_dropSlot) * rowHeight - scroll - 1,
+                         viewport()->width() - rowPaddingX, 2),
+                   colors.accent);
 }
 
 void DesignLayerList::resizeEvent(QResizeEvent *)
@@ -162,10 +171,45 @@ void DesignLayerList::mousePressEvent(QMouseEvent *event)
     const std::optional<std::size_t> index = indexAt(pos);
     if (!index)
         return;
-    if (eyeRect(*index).contains(pos))
+    if (eyeRect(*index).contains(pos)) {
         emit eyeClicked(*index);
-    else
-        emit rowClicked(*index);
+        return;
+    }
+    emit rowClicked(*index);
+    m_pressed = index;
+    m_pressAt = pos;
+}
+
+std::size_t DesignLayerList::dropSlotAt(QPoint pos) const
+{
+    const int y = pos.y() + verticalScrollBar()->value() + rowHeight / 2;
+    return std::min(elements().size(), std::size_t(std::max(0, y) / rowHeight));
+}
+
+void DesignLayerList::mouseReleaseEvent(QMouseEvent *event)
+{
+    const std::optional<std::size_t> pressed = std::exchange(m_pressed, std::nullopt);
+    const std::optional<std::size_t> slot = std::exchange(m_dropSlot, std::nullopt);
+    if (event->button() != Qt::LeftButton || !pressed || !slot)
+        return;
+    viewport()->update();
+    const std::size_t count = elements().size();
+    if (*pressed >= count)
+        return;
+    // The rows show the top-most element first; taking the row out shifts the gaps below it.
+    const std::size_t from = kivora::layerRowOf(*pressed, count);
+    const std::size_t row = *slot > from ? *slot - 1 : *slot;
+    if (row != from)
+        emit rowMoved(*pressed, kivora::elementIndexOfRow(row, count));
+}
+
+void DesignLayerList::contextMenuEvent(QContextMenuEvent *event)
+{
+    const std::optional<std::size_t> index = indexAt(event->pos());
+    if (!index)
+        return;
+    emit rowClicked(*index);
+    emit menuRequested(*index, event->globalPos());
 }
 
 void DesignLayerList::keyPressEvent(QKeyEvent *event)
@@ -201,7 +245,17 @@ void DesignLayerList::ensureVisible(std::size_t index)
 
 void DesignLayerList::mouseMoveEvent(QMouseEvent *event)
 {
-    setHover(indexAt(event->position().toPoint()));
+    const QPoint pos = event->position().toPoint();
+    setHover(indexAt(pos));
+    if (!m_pressed || !(event->buttons() & Qt::LeftButton))
+        return;
+    if (!m_dropSlot && (pos - m_pressAt).manhattanLength() < QApplication::startDragDistance())
+        return;
+    const std::size_t slot = dropSlotAt(pos);
+    if (slot != m_dropSlot) {
+        m_dropSlot = slot;
+        viewport()->update();
+    }
 }
 
 void DesignLayerList::leaveEvent(QEvent *)

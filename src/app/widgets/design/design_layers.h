@@ -14,7 +14,9 @@ class ThemeState;
 // with the kind's icon, the name cut with an ellipsis and an eye that shows and hides the
 // element; "요소 없음" when the page has none. Only the rows in view are painted, and a change of
 // one element repaints its row alone, so a page of ten thousand elements scrolls and renames
-// as one of ten does. With the keyboard, the arrows walk the rows and select as they go.
+// as one of ten does. With the keyboard, the arrows walk the rows and select as they go. A row
+// dragged up or down moves its element in the stacking order; a secondary click asks for the
+// element's menu.
 class DesignLayerList final : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -36,6 +38,10 @@ public:
 signals:
     void rowClicked(std::size_t index);
     void eyeClicked(std::size_t index);
+    // The row of the element at `index` was dragged to where the element at `to` is: the
+    // element goes to that place in the stacking order.
+    void rowMoved(std::size_t index, std::size_t to);
+    void menuRequested(std::size_t index, QPoint globalPos);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -43,6 +49,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     void leaveEvent(QEvent *) override;
 
 private:
@@ -50,6 +58,9 @@ private:
     void ensureVisible(std::size_t index);
     std::optional<std::size_t> indexAt(QPoint viewportPos) const;
     void setHover(std::optional<std::size_t> index);
+    // Where a dragged row would go: the gap above row `slot` (0 above the first, the count below
+    // the last) of the viewport point.
+    std::size_t dropSlotAt(QPoint viewportPos) const;
 
     const std::vector<kivora::DesignElement> &elements() const { return m_document.elements(); }
 
@@ -57,4 +68,9 @@ private:
     const ThemeState &m_theme;
     std::optional<std::string> m_selectedId;
     std::optional<std::size_t> m_hover;
+    // A row held with the button: its element's index and where the press was; dragging once it
+    // has moved far enough, with the gap it would drop into.
+    std::optional<std::size_t> m_pressed;
+    QPoint m_pressAt;
+    std::optional<std::size_t> m_dropSlot;
 };
