@@ -325,6 +325,31 @@ private slots:
         QCOMPARE(stored.join(QLatin1Char(' ')), QStringLiteral("b c a"));
     }
 
+    // On a small window the panels give way: the canvas keeps at least half the width, and the
+    // toolbar's zoom and reset never run into each other.
+    void thePanelsGiveWayOnASmallWindow()
+    {
+        Design d(kivora::writeDesignDocument(
+            std::vector<DesignElement>{shape("a", "rect", 100, 100, 60, 60)}));
+        d.view->select("a");
+        for (const int width : {1200, 660, 560}) {
+            d.view->resize(width, 600);
+            nextTurn();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QVERIFY2(d.canvas()->width() >= width / 2, qPrintable(QString::number(width)));
+            QVERIFY(d.view->properties()->isVisible());
+            const QWidget *zoom = d.view->toolbar()->zoomLabel();
+            const QWidget *reset = d.view->toolbar()->resetButton();
+            QVERIFY(zoom->geometry().right() < reset->geometry().left());
+            QVERIFY(d.view->toolbar()->findChild<QWidget *>("designToolLine")->geometry().right() <
+                    zoom->geometry().left());
+        }
+        QVERIFY(!d.view->layers()->isVisibleTo(d.view));
+        d.view->resize(1200, 600);
+        nextTurn();
+        QVERIFY(d.view->layers()->isVisibleTo(d.view));
+    }
+
     void movesAndResizesAtZoomTwoAreSavedOnceTheDragEnds()
     {
         Design d(kivora::writeDesignDocument(

@@ -39,6 +39,8 @@ using kivora::DesignTool;
 namespace {
 
 constexpr int layersWidth = 200;
+// How narrow the layers list may become on a small window before it folds away.
+constexpr int narrowestLayersWidth = 140;
 constexpr int layersPadding = 12;
 
 // A field the user types into keeps every key, the canvas's shortcuts included.
@@ -100,7 +102,6 @@ public:
         : QWidget(parent), m_theme(theme)
     {
         setObjectName(QStringLiteral("designLayers"));
-        setFixedWidth(layersWidth);
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(0, layersPadding, 1, 0);
         column->setSpacing(8);
@@ -148,7 +149,8 @@ DesignContentWidget::DesignContentWidget(ControllerBridge &bridge, const ThemeSt
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    row->addWidget(new LayersPanel(theme, m_layers, this));
+    m_layersPanel = new LayersPanel(theme, m_layers, this);
+    row->addWidget(m_layersPanel);
     auto *middle = new QVBoxLayout;
     middle->setSpacing(0);
     middle->addWidget(m_toolbar);
@@ -273,6 +275,27 @@ void DesignContentWidget::selectionShown()
     if (!index && m_properties->isAncestorOf(QApplication::focusWidget()))
         m_canvas->setFocus(Qt::OtherFocusReason);
     m_properties->setVisible(index.has_value());
+    fitPanels();
+}
+
+void DesignContentWidget::fitPanels()
+{
+    // The panels give way on a small window so the canvas keeps at least half the width: the
+    // layers list narrows first, then the properties, and then the layers list folds away.
+    const int room = width() / 2;
+    int properties = m_properties->isVisibleTo(this) ? DesignPropertiesPanel::panelWidth : 0;
+    int layers = layersWidth;
+    if (properties + layers > room)
+        layers = std::max(narrowestLayersWidth, room - properties);
+    if (properties > 0 && properties + layers > room)
+        properties = std::max(DesignPropertiesPanel::narrowestWidth, room - layers);
+    if (properties + layers > room)
+        layers = 0;
+    m_layersPanel->setVisible(layers > 0);
+    if (layers > 0)
+        m_layersPanel->setFixedWidth(layers);
+    if (properties > 0)
+        m_properties->setFixedWidth(properties);
 }
 
 std::optional<std::size_t> DesignContentWidget::selectedIndex() const
@@ -502,5 +525,6 @@ void DesignContentWidget::showEvent(QShowEvent *event)
 
 void DesignContentWidget::resizeEvent(QResizeEvent *)
 {
+    fitPanels();
     placeNotice();
 }

@@ -77,6 +77,7 @@ private:
     void selectionShown();
     std::optional<std::size_t> selectedIndex() const;
     void placeNotice();
+    void fitPanels();
 
     ControllerBridge &m_bridge;
     const ThemeState &m_theme;
@@ -85,6 +86,7 @@ private:
     bool m_focusAsked = false;
 
     DesignLayerList *m_layers = nullptr;
+    QWidget *m_layersPanel = nullptr;
     DesignToolbar *m_toolbar = nullptr;
     DesignCanvas *m_canvas = nullptr;
     DesignPropertiesPanel *m_properties = nullptr;

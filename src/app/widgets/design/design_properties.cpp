@@ -203,7 +203,7 @@ DesignPropertiesPanel::DesignPropertiesPanel(const ThemeState &theme,
     danger.iconGap = 6;
     m_delete = new TextButton(QStringLiteral("삭제"), danger, theme, content);
     m_delete->setObjectName(QStringLiteral("designDelete"));
-    m_delete->setFixedWidth(panelWidth - 2 * padding);
+    m_delete->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     column->addWidget(m_delete);
     connect(m_delete, &QAbstractButton::clicked, this, std::move(deleteSelected));
     column->addStretch();

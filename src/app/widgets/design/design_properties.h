@@ -28,6 +28,8 @@ public:
     using Changes = kivora::DesignElementChanges;
     using Update = std::function<void(const Changes &, kivora::CanvasEdit)>;
     static constexpr int panelWidth = 220;
+    // How narrow it may become on a small window.
+    static constexpr int narrowestWidth = 180;
 
     DesignPropertiesPanel(const ThemeState &theme, Update updateEl,
                           std::function<void()> deleteSelected, QWidget *parent);
