@@ -2,6 +2,7 @@
 #include "core/support/fakes.h"
 #include "platform/qt_scheduler.h"
 #include "platform/reminder_notifier.h"
+#include "widgets/common/toast.h"
 #include "providers/workspace_provider.h"
 #include "screens/calendar_screen.h"
 #include "support/test_workspace.h"
@@ -591,6 +592,32 @@ private slots:
         QCOMPARE(shown, QStringList{QStringLiteral("회의 | 10:00 시작 · 10분 전")});
         w.scheduler.advance(24h);
         QCOMPARE(shown.size(), qsizetype(1));
+    }
+
+    // Without a desktop's notification service a reminder is a toast with the bell, not the
+    // tick that says something was saved.
+    void aReminderWithoutTheDesktopsServiceIsABellToast()
+    {
+        const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        ManualTimeWorkspace w(kivora::fromFields({2025, 3, 7, 9, 5, 0, 0}));
+        QWidget window;
+        window.resize(800, 600);
+        ReminderNotifier notifier(w.bridge, &window, w.theme);
+        CalendarSchedule s;
+        s.id = "1";
+        s.title = "회의";
+        s.startTime = kivora::TimeOfDay{9, 20};
+        s.reminderMinutes = {10};
+        w.provider.addCalendarSchedule("2025-03-07", s);
+        nextTurn();
+        w.scheduler.advance(5min);
+        if (!bus.isEmpty())
+            qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
+        TopRightToast *toast = TopRightToast::current();
+        QVERIFY(toast);
+        QCOMPARE(toast->type(), ToastType::reminder);
+        QCOMPARE(toast->title(), QStringLiteral("회의"));
     }
 
     // Left open overnight, the calendar moves today's circle at midnight by itself, here into

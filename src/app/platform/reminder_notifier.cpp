@@ -61,6 +61,6 @@ void ReminderNotifier::notify(const kivora::DueReminder &reminder)
 void ReminderNotifier::showToast(const QString &title, const QString &body)
 {
     if (m_window)
-        showTopRightToast(m_window->window(), m_theme, ToastType::success, title, body,
+        showTopRightToast(m_window->window(), m_theme, ToastType::reminder, title, body,
                           std::chrono::seconds(10));
 }

@@ -75,6 +75,8 @@ struct AppColors {
     QColor toastSuccessAccent; // the tick and the title
     QColor toastErrorBg;
     QColor toastErrorAccent;
+    QColor toastReminderBg; // a reminder's toast, blue under the bell: it is no confirmation
+    QColor toastReminderAccent;
     QColor toastMessage;
     QColor toastClose;
     QColor toastShadow;

@@ -223,7 +223,20 @@ void TopRightToast::place()
 void TopRightToast::paintEvent(QPaintEvent *)
 {
     const AppColors &colors = m_theme.colors();
-    const bool success = m_type == ToastType::success;
+    struct Look {
+        QColor AppColors::*background;
+        QColor AppColors::*accent;
+        Icon icon;
+    };
+    const Look look = m_type == ToastType::success ? Look{&AppColors::toastSuccessBg,
+                                                          &AppColors::toastSuccessAccent,
+                                                          Icon::checkCircle}
+                      : m_type == ToastType::error ? Look{&AppColors::toastErrorBg,
+                                                          &AppColors::toastErrorAccent,
+                                                          Icon::errorCircle}
+                                                   : Look{&AppColors::toastReminderBg,
+                                                          &AppColors::toastReminderAccent,
+                                                          Icon::notifications};
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setOpacity(QEasingCurve(QEasingCurve::OutQuad).valueForProgress(m_progress));
@@ -232,10 +245,10 @@ void TopRightToast::paintEvent(QPaintEvent *)
 
     QPainterPath card;
     card.addRoundedRect(m_cardRect, radius, radius);
-    p.fillPath(card, success ? colors.toastSuccessBg : colors.toastErrorBg);
+    p.fillPath(card, colors.*look.background);
 
-    const QColor accent = success ? colors.toastSuccessAccent : colors.toastErrorAccent;
-    paintIcon(p, success ? Icon::checkCircle : Icon::errorCircle, m_iconRect, iconSize, accent);
+    const QColor accent = colors.*look.accent;
+    paintIcon(p, look.icon, m_iconRect, iconSize, accent);
 
     p.setFont(textFont(TextRole::toastTitle));
     p.setPen(accent);

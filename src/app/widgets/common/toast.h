@@ -12,7 +12,7 @@
 class QVariantAnimation;
 class ThemeState;
 
-enum class ToastType { success, error };
+enum class ToastType { success, error, reminder };
 
 // A link under a toast's message that does something about what it tells ("실행 취소"); the
 // toast leaves once it is clicked.
