@@ -2,7 +2,6 @@
 #include "core/support/fakes.h"
 #include "platform/qt_scheduler.h"
 #include "platform/reminder_notifier.h"
-#include "widgets/common/toast.h"
 #include "providers/workspace_provider.h"
 #include "screens/calendar_screen.h"
 #include "support/test_workspace.h"
@@ -18,6 +17,7 @@
 #include "widgets/common/icon_button.h"
 #include "widgets/common/overlay_layer.h"
 #include "widgets/common/text_button.h"
+#include "widgets/common/toast.h"
 #include "json/reader.h"
 
 #include <QAbstractButton>
@@ -564,6 +564,57 @@ private slots:
         const auto *day = c.provider().store().calendarSchedules.find("2025-03-14");
         QVERIFY(day && day->empty());
         QCOMPARE(c.grid()->cellTexts({2025, 3, 14}), texts({"14"}));
+    }
+
+    // A schedule clicked in the day's list fills the form: "저장" replaces it with the same id in
+    // the same place; "새 스케줄" or Escape goes back to a new one without changing it. The
+    // keyboard reaches a row with the arrows and edits it with Enter.
+    void aScheduleIsEditedInItsPlace()
+    {
+        Calendar c;
+        c.addStored({2025, 3, 5}, "1", "아침");
+        c.addStored({2025, 3, 5}, "2", "점심", 1);
+        c.addStored({2025, 3, 5}, "3", "저녁");
+        ScheduleDialog *dialog = c.openDay({2025, 3, 5});
+        auto *title = part<QLineEdit>(dialog, "scheduleTitleField");
+        auto *add = part<TextButton>(dialog, "scheduleAddButton");
+        ScheduleList *list = dialog->list();
+
+        c.click(list, list->rowRect(1).center());
+        QCOMPARE(dialog->editingId(), std::optional<std::string>("2"));
+        QCOMPARE(title->text(), QStringLiteral("점심"));
+        QCOMPARE(dialog->form().colorIndex(), std::int64_t(1));
+        QCOMPARE(add->text(), QStringLiteral("저장"));
+        QCOMPARE(QApplication::focusWidget(), title);
+        title->selectAll();
+        commitText(title, QStringLiteral("점심 약속"));
+        auto *colors = part<ColorSwatches>(dialog, "scheduleColors");
+        c.click(colors, colors->swatchRect(4).center());
+        title->setFocus();
+        c.key(Qt::Key_Return);
+        auto stored = c.stored({2025, 3, 5});
+        QCOMPARE(stored.size(), std::size_t(3));
+        QCOMPARE(qs(stored[1].id), QStringLiteral("2"));
+        QCOMPARE(qs(stored[1].title), QStringLiteral("점심 약속"));
+        QCOMPARE(stored[1].colorIndex, std::int64_t(4));
+        QVERIFY(!dialog->editingId());
+        QCOMPARE(add->text(), QStringLiteral("추가"));
+        QCOMPARE(title->text(), QString());
+
+        // Left by "새 스케줄", then by Escape, with nothing changed; Escape again closes.
+        c.click(list, list->rowRect(0).center());
+        commitText(title, QStringLiteral("바뀜"));
+        c.click(part<QAbstractButton>(dialog, "scheduleNewButton"));
+        QVERIFY(!dialog->editingId());
+        list->setFocus();
+        c.key(Qt::Key_Down);
+        c.key(Qt::Key_Return);
+        QCOMPARE(dialog->editingId(), std::optional<std::string>("2"));
+        c.key(Qt::Key_Escape);
+        QVERIFY(!dialog->editingId() && dialog->isVisible());
+        QCOMPARE(qs(c.stored({2025, 3, 5})[0].title), QStringLiteral("아침"));
+        c.key(Qt::Key_Escape);
+        QVERIFY(!c.visibleDialog("scheduleDialog"));
     }
 
     // A reminder shows at its time, once, through the injected clock and scheduler; one whose

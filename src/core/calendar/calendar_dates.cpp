@@ -214,14 +214,35 @@ std::string uniqueScheduleId(std::int64_t epochMillis, const std::vector<Calenda
     return id;
 }
 
+ScheduleForm ScheduleForm::of(const CalendarSchedule &schedule)
+{
+    ScheduleForm form;
+    form.title = schedule.title;
+    if (schedule.startTime) {
+        form.setStartTime(*schedule.startTime);
+        if (schedule.endTime)
+            form.setEndTime(*schedule.endTime);
+    }
+    form.setColorIndex(schedule.colorIndex);
+    for (const std::int64_t minutes : schedule.reminderMinutes)
+        if (!form.m_reminderMinutes.contains(minutes))
+            form.toggleReminder(minutes);
+    return form;
+}
+
 std::optional<CalendarSchedule> buildSchedule(const ScheduleForm &form, std::int64_t epochMillis,
                                               const std::vector<CalendarSchedule> &sameDay)
+{
+    return editedSchedule(form, uniqueScheduleId(epochMillis, sameDay));
+}
+
+std::optional<CalendarSchedule> editedSchedule(const ScheduleForm &form, std::string id)
 {
     const std::string_view title = trimWhitespace(form.title);
     if (title.empty())
         return std::nullopt;
     CalendarSchedule s;
-    s.id = uniqueScheduleId(epochMillis, sameDay);
+    s.id = std::move(id);
     s.title = std::string(title);
     s.startTime = form.startTime();
     // The form never holds an end without a start; a schedule does not either.

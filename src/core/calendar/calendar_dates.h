@@ -122,6 +122,8 @@ public:
     // Where the end time's picker opens: the end time, else the start time, else `now`.
     TimeOfDay endPickerStart(TimeOfDay now) const;
     void reset() { *this = ScheduleForm(); }
+    // The form filled with a schedule, to edit it.
+    static ScheduleForm of(const CalendarSchedule &schedule);
 
 private:
     std::optional<TimeOfDay> m_startTime;
@@ -140,6 +142,9 @@ std::string uniqueScheduleId(std::int64_t epochMillis,
 // schedule of `sameDay` has, reminders ascending. Nothing when the title is blank.
 std::optional<CalendarSchedule> buildSchedule(const ScheduleForm &form, std::int64_t epochMillis,
                                               const std::vector<CalendarSchedule> &sameDay);
+
+// The same for a schedule being edited: it keeps `id`.
+std::optional<CalendarSchedule> editedSchedule(const ScheduleForm &form, std::string id);
 
 // The time line of a schedule row: "", "09:00" or "09:00 - 10:30".
 std::string scheduleTimeText(const CalendarSchedule &schedule);

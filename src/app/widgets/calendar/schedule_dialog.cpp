@@ -22,8 +22,11 @@
 #include "widgets/common/thin_scroll_bar.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace calendarview;
 
@@ -88,10 +91,26 @@ ScheduleDialog::ScheduleDialog(QWidget *over, const ThemeState &theme, Controlle
     layout->addWidget(m_listDivider);
     layout->addSpacing(dialogSectionGap);
 
-    auto *formLabel =
+    auto *formRow = new QHBoxLayout;
+    m_formLabel =
         new ThemedLabel(QStringLiteral("새 스케쥴"), textFont(TextRole::scheduleFormLabel),
                         &AppColors::primaryText, theme, this);
-    layout->addWidget(formLabel);
+    m_formLabel->setObjectName(QStringLiteral("scheduleFormLabel"));
+    formRow->addWidget(m_formLabel, 1);
+    TextButton::Style back;
+    back.font = TextRole::label;
+    back.color = &AppColors::accent;
+    back.icon = Icon::addCircleOutline;
+    back.iconSize = 16;
+    back.iconGap = 4;
+    back.paddingX = 8;
+    back.height = 28;
+    m_newSchedule = new TextButton(QStringLiteral("새 스케줄"), back, theme, this);
+    m_newSchedule->setObjectName(QStringLiteral("scheduleNewButton"));
+    m_newSchedule->setFocusPolicy(Qt::StrongFocus);
+    m_newSchedule->hide();
+    formRow->addWidget(m_newSchedule);
+    layout->addLayout(formRow);
     layout->addSpacing(formLabelGap);
 
     m_title = new FilledLineEdit(TextRole::bodyMedium, theme, this);
@@ -142,6 +161,8 @@ ScheduleDialog::ScheduleDialog(QWidget *over, const ThemeState &theme, Controlle
 
     connect(close, &QAbstractButton::clicked, this, &QDialog::reject);
     connect(m_list, &ScheduleList::deleteRequested, this, &ScheduleDialog::_deleteSchedule);
+    connect(m_list, &ScheduleList::editRequested, this, &ScheduleDialog::editSchedule);
+    connect(m_newSchedule, &QAbstractButton::clicked, this, &ScheduleDialog::leaveEditing);
     connect(m_title, &QLineEdit::returnPressed, this, &ScheduleDialog::_addSchedule);
     connect(m_add, &QAbstractButton::clicked, this, &ScheduleDialog::_addSchedule);
     connect(m_start, &TimeField::pickRequested, this, &ScheduleDialog::pickStartTime);
@@ -188,6 +209,11 @@ void ScheduleDialog::syncList()
 {
     _schedules = kivora::schedulesOn(m_bridge.provider().store().calendarSchedules, m_day);
     m_list->setSchedules(_schedules);
+    // A schedule deleted (or undone) while it was being edited takes the editing with it.
+    if (m_editingId && std::none_of(_schedules.begin(), _schedules.end(), [&](const auto &s) {
+            return s.id == *m_editingId;
+        }))
+        leaveEditing();
     syncListArea();
 }
 
@@ -243,20 +269,64 @@ void ScheduleDialog::_addSchedule()
     m_form.title = toStdString(m_title->text());
     const std::int64_t millis = m_clock.epochMicros() / 1000;
     const std::optional<kivora::CalendarSchedule> schedule =
-        kivora::buildSchedule(m_form, millis, _schedules);
+        m_editingId ? kivora::editedSchedule(m_form, *m_editingId)
+                    : kivora::buildSchedule(m_form, millis, _schedules);
     if (!schedule)
         return;
+    const bool editing = m_editingId.has_value();
     if (!guarded(this, theme(), [&] {
-            m_bridge.provider().addCalendarSchedule(m_dateKey, *schedule);
+            if (editing)
+                m_bridge.provider().updateCalendarSchedule(m_dateKey, *schedule);
+            else
+                m_bridge.provider().addCalendarSchedule(m_dateKey, *schedule);
         }))
         return;
     m_bridge.flush(); // the list shows it now, so it can be scrolled to
+    leaveEditing();
+    if (!editing)
+        m_listArea->ensureVisible(0, m_list->contentHeight());
+}
+
+void ScheduleDialog::editSchedule(const std::string &id)
+{
+    const auto found = std::find_if(_schedules.begin(), _schedules.end(),
+                                    [&](const kivora::CalendarSchedule &s) { return s.id == id; });
+    if (found == _schedules.end())
+        return;
+    m_editingId = id;
+    m_form = kivora::ScheduleForm::of(*found);
+    m_title->setText(toQString(found->title));
+    m_formLabel->setText(QStringLiteral("스케쥴 편집"));
+    m_add->setContent(QStringLiteral("저장"), std::nullopt);
+    m_newSchedule->show();
+    m_list->setEditingId(id);
+    syncForm();
+    m_title->setFocus(Qt::OtherFocusReason);
+    m_title->selectAll();
+}
+
+void ScheduleDialog::leaveEditing()
+{
+    m_editingId.reset();
     m_form.reset();
     m_title->clear();
+    m_formLabel->setText(QStringLiteral("새 스케쥴"));
+    m_add->setContent(QStringLiteral("추가"), std::nullopt);
+    m_newSchedule->hide();
+    m_list->setEditingId(std::nullopt);
     syncForm();
-    m_listArea->ensureVisible(0, m_list->contentHeight());
     // Ready for the next schedule, also after "추가" took the keyboard with a click.
     m_title->setFocus(Qt::OtherFocusReason);
+}
+
+void ScheduleDialog::keyPressEvent(QKeyEvent *event)
+{
+    // Escape leaves editing first; the next one closes the window.
+    if (event->key() == Qt::Key_Escape && m_editingId) {
+        leaveEditing();
+        return;
+    }
+    ThemedDialog::keyPressEvent(event);
 }
 
 void ScheduleDialog::_deleteSchedule(const std::string &id, const QString &title)

@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,9 @@ struct WorkspaceChanges;
 } // namespace kivora
 
 // The window of one calendar day: its schedules, each with a bin, over the form of a new one
-// (title, start and end time, colour, reminders, "추가"). It stays open after each addition and
-// deletion. The list is the day's in the workspace, read again whenever the controller says the
+// (title, start and end time, colour, reminders, "추가"). A schedule clicked in the list fills
+// the form to be edited: the button reads "저장", and "새 스케줄" or Escape goes back to a new
+// one. It stays open after each addition, change and deletion. The list is the day's in the workspace, read again whenever the controller says the
 // day changed (an undo included); every change goes to the controller at once.
 class ScheduleDialog final : public ThemedDialog {
     Q_OBJECT
@@ -43,10 +45,19 @@ public:
     // The time picker while it is open.
     TimePickerDialog *timePicker() const;
 
-    // Adds the form's schedule when its title is not blank, then empties the form.
+    // Adds the form's schedule when its title is not blank (or saves the one being edited, in
+    // its place), then empties the form.
     void _addSchedule();
+    // Fills the form with the schedule of that id, to edit it.
+    void editSchedule(const std::string &id);
+    // Back to making a new schedule, the form emptied.
+    void leaveEditing();
+    const std::optional<std::string> &editingId() const { return m_editingId; }
     // Asks before deleting; deletes only on "삭제".
     void _deleteSchedule(const std::string &id, const QString &title);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void pickStartTime();
@@ -67,6 +78,7 @@ private:
     std::string m_dateKey;
     std::vector<kivora::CalendarSchedule> _schedules; // as last read
     kivora::ScheduleForm m_form;
+    std::optional<std::string> m_editingId;
 
     QScrollArea *m_listArea = nullptr;
     ScheduleList *m_list = nullptr;
@@ -78,5 +90,7 @@ private:
     ColorSwatches *m_colors = nullptr;
     ReminderChips *m_reminders = nullptr;
     TextButton *m_add = nullptr;
+    ThemedLabel *m_formLabel = nullptr;
+    TextButton *m_newSchedule = nullptr;
     QPointer<TimePickerDialog> m_timePicker;
 };

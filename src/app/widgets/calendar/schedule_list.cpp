@@ -9,6 +9,7 @@
 #include "widgets/common/icon_button.h"
 
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
@@ -31,6 +32,8 @@ ScheduleList::ScheduleList(const ThemeState &theme, QWidget *parent)
       m_timeHeight(QFontMetrics(textFont(TextRole::bodySmall)).height())
 {
     setObjectName(QStringLiteral("scheduleList"));
+    setAccessibleName(QStringLiteral("일정"));
+    setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     // It paints the dialog's fill under its rows, so a changed row does not make the dialog, the
     // veil and the calendar under them paint again.
@@ -76,6 +79,7 @@ void ScheduleList::rowsChanged(std::size_t first, std::size_t oldCount)
 {
     if (m_hoverRow >= int(m_rows.size()))
         m_hoverRow = -1;
+    m_keyRow = std::min(m_keyRow, int(m_rows.size()) - 1);
     // The bins belong to places, not to schedules: a place's bin asks for whatever row is there.
     while (m_deleteButtons.size() > m_rows.size()) {
         delete m_deleteButtons.back();
@@ -124,6 +128,65 @@ void ScheduleList::mouseMoveEvent(QMouseEvent *event)
     }
 }
 
+void ScheduleList::mouseReleaseEvent(QMouseEvent *event)
+{
+    const int y = event->position().toPoint().y();
+    if (event->button() == Qt::LeftButton && y >= 0 && y < contentHeight())
+        emit editRequested(m_rows[std::size_t(y / listRowHeight)].id);
+}
+
+void ScheduleList::keyPressEvent(QKeyEvent *event)
+{
+    const int count = int(m_rows.size());
+    const auto moveTo = [&](int row) {
+        if (count == 0)
+            return;
+        row = std::clamp(row, 0, count - 1);
+        for (int changed : {m_keyRow, row})
+            if (changed >= 0 && changed < count)
+                update(m_rows[std::size_t(changed)].box);
+        m_keyRow = row;
+    };
+    switch (event->key()) {
+    case Qt::Key_Up:
+        return moveTo(m_keyRow - 1);
+    case Qt::Key_Down:
+        return moveTo(m_keyRow + 1);
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (m_keyRow >= 0 && m_keyRow < count)
+            emit editRequested(m_rows[std::size_t(m_keyRow)].id);
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void ScheduleList::focusInEvent(QFocusEvent *event)
+{
+    if (m_keyRow < 0 && !m_rows.empty())
+        m_keyRow = 0;
+    if (m_keyRow >= 0 && m_keyRow < int(m_rows.size()))
+        update(m_rows[std::size_t(m_keyRow)].box);
+    QWidget::focusInEvent(event);
+}
+
+void ScheduleList::focusOutEvent(QFocusEvent *event)
+{
+    if (m_keyRow >= 0 && m_keyRow < int(m_rows.size()))
+        update(m_rows[std::size_t(m_keyRow)].box);
+    QWidget::focusOutEvent(event);
+}
+
+void ScheduleList::setEditingId(std::optional<std::string> id)
+{
+    if (id == m_editingId)
+        return;
+    m_editingId = std::move(id);
+    update();
+}
+
 void ScheduleList::leaveEvent(QEvent *)
 {
     if (m_hoverRow >= 0)
@@ -157,8 +220,15 @@ void ScheduleList::paintEvent(QPaintEvent *event)
         Row &row = m_rows[i];
         if (!row.box.intersects(event->rect()))
             continue;
-        if (int(i) == m_hoverRow)
+        if (m_editingId == row.id)
+            p.fillRect(row.box, colors.calendarSelectedDayBg);
+        else if (int(i) == m_hoverRow)
             p.fillRect(row.box, colors.calendarHoverTint);
+        if (int(i) == m_keyRow && hasFocus()) {
+            p.setPen(QPen(colors.accent, 2));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(QRectF(row.box).adjusted(1, 1, -1, -1), 6, 6);
+        }
         if (i > 0)
             p.fillRect(QRect(0, row.box.top(), width(), 1), colors.divider);
         const int textsHeight =

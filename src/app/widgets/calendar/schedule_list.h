@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,10 @@ class ThemeState;
 
 // The schedules of the day in the schedule dialog, one row each in stored order, with thin lines
 // between them: a dot in the schedule's colour, its title, its time under it, and a bin that
-// asks to delete it. Rows are laid out once; the bins are real buttons so the keyboard reaches
-// them. A change repaints only the rows it touched, and the texts are laid out once per row.
+// asks to delete it. A click on a row (or Enter on the row the arrows reach) asks to edit its
+// schedule, whose row stays marked meanwhile. Rows are laid out once; the bins are real buttons
+// so the keyboard reaches them. A change repaints only the rows it touched, and the texts are
+// laid out once per row.
 class ScheduleList final : public QWidget {
     Q_OBJECT
 public:
@@ -31,14 +34,22 @@ public:
     QString timeText(std::size_t row) const { return m_rows[row].time; }
     IconButton *deleteButton(std::size_t row) const { return m_deleteButtons[row]; }
     int contentHeight() const;
+    QRect rowRect(std::size_t row) const { return m_rows[row].box; }
+    // The schedule being edited, marked; none when a new one is being made.
+    void setEditingId(std::optional<std::string> id);
 
 signals:
     void deleteRequested(const std::string &id, const QString &title);
+    void editRequested(const std::string &id);
 
 protected:
     void paintEvent(QPaintEvent *) override;
     void resizeEvent(QResizeEvent *) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void leaveEvent(QEvent *) override;
 
 private:
@@ -72,4 +83,6 @@ private:
     std::vector<Row> m_rows;
     std::vector<IconButton *> m_deleteButtons;
     int m_hoverRow = -1; // the row under the pointer, tinted
+    int m_keyRow = -1;   // the row the arrows reached, ringed while the list has the keyboard
+    std::optional<std::string> m_editingId;
 };
