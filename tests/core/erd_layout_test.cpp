@@ -56,7 +56,7 @@ TEST(ErdLayout, TheTypeColumnFitsTheWidestTypeWithinLimits)
     } cases[] = {
         {{"VARCHAR(255)"}, {}, 2.0 / 5},
         {{"INT", "DATE"}, sevenPerLetter, 2.0 / 5},
-        {{"INT", "VARCHAR(255)"}, sevenPerLetter, (7.0 * 12 + 4) / 172},
+        {{"INT", "VARCHAR(255)"}, sevenPerLetter, (7.0 * 12 + 6) / 172},
         {{"TIMESTAMP WITH TIME ZONE"}, sevenPerLetter, 3.0 / 5},
     };
     for (const auto &c : cases) {

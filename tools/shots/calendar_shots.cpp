@@ -112,6 +112,12 @@ void CalendarShots::shoot()
             settle();
         }
     }
+    // A schedule of the day clicked: the form edits it.
+    m_tour.click(dialog->list(), dialog->list()->rowRect(0));
+    settle(200);
+    m_tour.save("schedule-edit", app.grab());
+    dialog->leaveEditing();
+    settle();
     m_tour.click(dialog->list()->deleteButton(0), dialog->list()->deleteButton(0)->rect());
     QDialog *question = nullptr;
     for (QDialog *d : app.findChildren<QDialog *>(QStringLiteral("scheduleDeleteDialog")))

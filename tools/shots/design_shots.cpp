@@ -4,10 +4,12 @@
 #include "design/design_element.h"
 #include "widgets/design/design_canvas.h"
 #include "widgets/design/design_content_widget.h"
+#include "widgets/design/design_layers.h"
 
 #include <QCoreApplication>
 #include <QDialog>
 #include <QInputMethodEvent>
+#include <QMenu>
 #include <QLineEdit>
 
 // A drawing of every kind of element: a card with rounded corners and a title, shapes, a line and
@@ -76,6 +78,15 @@ void DesignShots::shoot()
     view->select("el_shot_연결선");
     settle();
     m_tour.save("design-line-selected", app.grab());
+    // The element's menu from its row in the layers list.
+    if (const std::optional<std::size_t> index = view->document().indexOf("el_shot_히어로 이미지")) {
+        DesignLayerList *layers = view->layers();
+        const QPoint row = layers->rowRect(*index).center();
+        view->showElementMenu("el_shot_히어로 이미지", layers->viewport()->mapToGlobal(row));
+        settle();
+        if (QMenu *menu = view->openMenu())
+            m_tour.saveWithMenu("design-layer-menu", menu);
+    }
     view->select(std::nullopt);
     view->setTool(kivora::DesignTool::text);
     DesignCanvas *canvas = view->canvas();

@@ -3,10 +3,13 @@
 
 #include "erd/erd_canvas_data.h"
 #include "erd/erd_geometry.h"
+#include "widgets/common/text_button.h"
 #include "widgets/erd/erd_canvas.h"
+#include "widgets/erd/erd_chrome.h"
 #include "widgets/erd/erd_content_widget.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QMenu>
 
@@ -50,6 +53,16 @@ void DiagramShots::shoot()
     settle();
     if (QMenu *menu = view->openMenu())
         m_tour.saveWithMenu("erd-entity-menu", menu);
+
+    // The toolbar's "SQL 변환", under the pointer.
+    QWidget *sql = view->toolbar()->sqlButton();
+    m_tour.mouse(sql, QEvent::MouseMove, sql->rect().center(), Qt::NoButton);
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(sql, &enter);
+    settle(200);
+    m_tour.save("erd-toolbar-sql", app.grab());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(sql, &leave);
 
     view->_showSqlConvertFlow();
     settle(200);

@@ -1,6 +1,7 @@
 #include "erd/erd_layout.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kivora::erd {
 
@@ -43,11 +44,12 @@ double typeShareOf(const ErdEntity &entity, const TypeWidth &typeWidth)
     // The row's text width and the insets the painter keeps on both sides of a text.
     const double shared = cardWidth - 2 * rowInset - keyMarkWidth - keyNameGap - typeNullGap -
                           nullMarkWidth - nullCloseGap - closeMarkWidth - nameTypeGap;
-    constexpr double insets = 4;
+    // A pixel of slack each side, so rounding never elides a type that fits.
+    constexpr double insets = 4 + 2;
     double widest = 0;
     for (const ErdField &f : entity.fields)
         widest = std::max(widest, typeWidth(f.type));
-    return std::clamp((widest + insets) / shared, least, most);
+    return std::clamp((std::ceil(widest) + insets) / shared, least, most);
 }
 
 bool endsAt(const ErdRelation &relation, const std::string &entityId)

@@ -24,7 +24,9 @@ void TextButton::setContent(const QString &text, std::optional<Icon> icon)
     setText(text);
     setAccessibleName(text);
     m_style.icon = icon;
-    setFixedSize(contentWidth() + 2 * m_style.paddingX, m_style.height);
+    // A button its caller widened (a form's full-width button) keeps its width.
+    if (minimumWidth() == maximumWidth())
+        setFixedWidth(contentWidth() + 2 * m_style.paddingX);
     update();
 }
 

@@ -203,6 +203,9 @@ DesignPropertiesPanel::DesignPropertiesPanel(const ThemeState &theme,
     danger.iconGap = 6;
     m_delete = new TextButton(QStringLiteral("삭제"), danger, theme, content);
     m_delete->setObjectName(QStringLiteral("designDelete"));
+    // As wide as the panel, which narrows on a small window.
+    m_delete->setMinimumWidth(0);
+    m_delete->setMaximumWidth(QWIDGETSIZE_MAX);
     m_delete->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     column->addWidget(m_delete);
     connect(m_delete, &QAbstractButton::clicked, this, std::move(deleteSelected));
