@@ -1,6 +1,7 @@
 #include "controller_bridge.h"
 #include "platform/file_dialogs.h"
 #include "screens/file_flows.h"
+#include "support/scripted_dialogs.h"
 #include "support/test_workspace.h"
 #include "theme/theme_state.h"
 #include "widgets/common/toast.h"
@@ -14,45 +15,12 @@
 #include <QVariantAnimation>
 #include <QtTest>
 
-#include <deque>
 #include <functional>
 
 using namespace std::chrono_literals;
 using kivora::WorkspaceStore;
 
 namespace {
-
-// Answers each dialog with the next scripted path; nothing scripted means "cancelled".
-class ScriptedDialogs final : public kivora::FileDialogs {
-public:
-    std::deque<std::optional<std::string>> answers;
-    int saveCalls = 0;
-    int openCalls = 0;
-    std::string suggestedName;
-
-    std::optional<std::string> saveFile(std::string_view, std::string_view suggested,
-                                        const std::vector<std::string> &) override
-    {
-        ++saveCalls;
-        suggestedName = suggested;
-        return next();
-    }
-    std::optional<std::string> openFile(const std::vector<std::string> &) override
-    {
-        ++openCalls;
-        return next();
-    }
-
-private:
-    std::optional<std::string> next()
-    {
-        if (answers.empty())
-            return std::nullopt;
-        std::optional<std::string> answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-};
 
 // A live controller with scripted file dialogs, in a shown window.
 struct FlowFixture {

@@ -30,6 +30,12 @@ struct ScriptedDialogs final : FileDialogs {
         ++asked;
         return answer;
     }
+    std::optional<std::string> chooseFolder(std::string_view title) override
+    {
+        ++asked;
+        lastTitle = title;
+        return answer;
+    }
 };
 
 std::string slurp(const std::string &path)

@@ -26,8 +26,8 @@ private:
     int m_errorNumber;
 };
 
-// The platform's open and save dialogs. Each returns the chosen file-system path, or nothing
-// when the user cancelled.
+// The platform's open, save and folder dialogs. Each returns the chosen file-system path, or
+// nothing when the user cancelled.
 class FileDialogs {
 public:
     virtual ~FileDialogs() = default;
@@ -35,6 +35,8 @@ public:
                                                 std::string_view suggestedName,
                                                 const std::vector<std::string> &extensions) = 0;
     virtual std::optional<std::string> openFile(const std::vector<std::string> &extensions) = 0;
+    // A folder to write into, which may be new or hold files already.
+    virtual std::optional<std::string> chooseFolder(std::string_view title) = 0;
 };
 
 } // namespace kivora
