@@ -3,10 +3,12 @@
 
 #include "calendar/calendar_dates.h"
 #include "markdown/markdown_reader.h"
+#include "platform/file_dialogs.h"
 #include "support/provider_fixture.h"
 #include "json/canonical.h"
 #include "json/reader.h"
 
+#include <cerrno>
 #include <set>
 
 namespace kivora::testing {
@@ -77,6 +79,54 @@ TEST_F(InterchangeOperations, APageComesBackFromItsMarkdownWithItsLinks)
                     return store().pages.contains(id);
                 }).blocks);
     EXPECT_EQ(blocksOfPage(again), blocks);
+}
+
+// A paste taken as Markdown: the pasted text leaves its block and comes back as blocks after
+// it, one step that one undo takes back whole; a text that no longer holds the paste is left.
+TEST_F(InterchangeOperations, APasteConvertedToBlocksIsOneStep)
+{
+    const std::string pageId = provider->createPage(PageType::note).id;
+    const std::string block = provider->createBlock(pageId).id;
+    const std::string last = provider->createBlock(pageId, block).id;
+    provider->updateBlockText(block, "앞😀뒤");
+    const std::string pasted = "# 제목\n- 하나";
+    // After the emoji: positions count UTF-16 units, two for it.
+    provider->updateBlockText(block, TextSplice{3, 0, pasted});
+    ASSERT_EQ(blockOf(block).text, "앞😀" + pasted + "뒤");
+    const std::size_t steps = provider->historyStepCount();
+
+    EXPECT_TRUE(provider->convertPastedMarkdown(block, 3, "# 다른 것").empty());
+    EXPECT_TRUE(provider->convertPastedMarkdown(block, 2, pasted).empty());
+    EXPECT_TRUE(provider->convertPastedMarkdown("block_none", 3, pasted).empty());
+    EXPECT_EQ(provider->historyStepCount(), steps);
+
+    const std::vector<std::string> made = provider->convertPastedMarkdown(block, 3, pasted);
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(page(pageId).blockIds, (std::vector<std::string>{block, made[0], made[1], last}));
+    EXPECT_EQ(blockOf(block).text, "앞😀뒤");
+    EXPECT_EQ(blocksOfPage(pageId), (std::vector<B>{{.text = "앞😀뒤"},
+                                                    {.type = BlockType::heading1, .text = "제목"},
+                                                    {.type = BlockType::bullet, .text = "하나"},
+                                                    {}}));
+    EXPECT_EQ(provider->historyStepCount(), steps + 1);
+
+    provider->undo();
+    EXPECT_EQ(page(pageId).blockIds, (std::vector<std::string>{block, last}));
+    EXPECT_EQ(blockOf(block).text, "앞😀" + pasted + "뒤");
+    EXPECT_FALSE(provider->block(made[0]));
+}
+
+TEST_F(InterchangeOperations, AMarkdownFileThatIsNoUtf8IsRefusedAsAFile)
+{
+    try {
+        provider->markdownDocument("caf\xe9", "/in/notes.md");
+        FAIL() << "accepted";
+    } catch (const FileError &e) {
+        EXPECT_EQ(e.path(), "/in/notes.md");
+        EXPECT_EQ(e.errorNumber(), EILSEQ);
+        EXPECT_EQ(e.operation(), FileOperation::read);
+    }
+    EXPECT_EQ(provider->markdownDocument("본문\n", "/in/노트.md").title, "노트");
 }
 
 const char *twoEvents = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//t//EN\r\n"

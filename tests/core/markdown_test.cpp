@@ -231,6 +231,48 @@ TEST(MarkdownReader, ALinkToAnUnknownPageStaysTextWithItsAddress)
     EXPECT_EQ(blocks, (std::vector<B>{{.text = "[다른 페이지](다른.md \"page_gone\")"}}));
 }
 
+// A paste is offered as blocks only when it reads as Markdown; a sentence stays a sentence.
+TEST(MarkdownReader, WhatAPasteMustLookLikeToBeOfferedAsBlocks)
+{
+    const struct {
+        const char *text;
+        bool offered;
+    } cases[] = {
+        {"두 줄\n글", true},
+        {"한 줄\n", false},
+        {"한 줄\r\n", false},
+        {"그냥 문장입니다.", false},
+        {"# 제목", true},
+        {"###### 여섯", true},
+        {"####### 일곱", false},
+        {"#태그", false},
+        {"#", true},
+        {"- 항목", true},
+        {"* 항목", true},
+        {"+ 항목", true},
+        {"-5도", false},
+        {"*강조*", false},
+        {"- [ ] 할 일", true},
+        {"1. 첫째", true},
+        {"12) 열둘", true},
+        {"2025.03.07", false},
+        {"1.5배", false},
+        {"> 인용", true},
+        {">인용", true},
+        {"```sql", true},
+        {"~~~", true},
+        {"---", true},
+        {"* * *", true},
+        {"--", false},
+        {"   - 들여쓴 항목", true},
+        {"    - 코드로 들여쓴 줄", false},
+        {"", false},
+        {"  ", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(looksLikeMarkdown(c.text), c.offered) << c.text;
+}
+
 struct NameCase {
     const char *title;
     const char *name;

@@ -189,9 +189,11 @@ std::function<std::string(std::string_view)> linksFrom(const MarkdownFolderPlan 
 }
 
 std::size_t writeMarkdownFolder(const WorkspaceStore &store, const std::filesystem::path &directory,
-                                SqlDbType dialect)
+                                SqlDbType dialect, MarkdownFolderProgress *progress)
 {
     const MarkdownFolderPlan plan = planMarkdownFolder(store);
+    if (progress)
+        progress->total = plan.pageIds.size();
     std::filesystem::path madeFolder;
     for (const std::string &id : plan.pageIds) {
         const std::string &file = plan.fileOf.at(id);
@@ -205,6 +207,8 @@ std::size_t writeMarkdownFolder(const WorkspaceStore &store, const std::filesyst
         }
         const PageMarkdownOptions options{dialect, linksFrom(plan, id)};
         writeExportedFile(path.string(), pageToMarkdown(store, *store.pages.find(id), options));
+        if (progress)
+            ++progress->written;
     }
     return plan.pageIds.size();
 }

@@ -3,6 +3,7 @@
 #include "erd/sql_generator.h"
 #include "models/page_model.h"
 
+#include <atomic>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -40,9 +41,17 @@ std::string relativeLink(std::string_view fromFile, std::string_view toFile);
 std::function<std::string(std::string_view)> linksFrom(const MarkdownFolderPlan &plan,
                                                        std::string_view pageId);
 
+// How far a folder's writing has come, for a window that shows it while another thread writes:
+// `total` is set once the plan is made, `written` counts the files as they are written.
+struct MarkdownFolderProgress {
+    std::atomic<std::size_t> total{0};
+    std::atomic<std::size_t> written{0};
+};
+
 // Writes every page of the plan under `directory` (made when missing), each file replaced
 // whole. Returns how many files were written. Throws FileError.
 std::size_t writeMarkdownFolder(const WorkspaceStore &store, const std::filesystem::path &directory,
-                                SqlDbType dialect = SqlDbType::postgresql);
+                                SqlDbType dialect = SqlDbType::postgresql,
+                                MarkdownFolderProgress *progress = nullptr);
 
 } // namespace kivora

@@ -388,4 +388,42 @@ MarkdownDocument readMarkdownDocument(std::string_view text, std::string_view fi
     return out;
 }
 
+bool looksLikeMarkdown(std::string_view text)
+{
+    // A line break at the end, as a copied line often has, makes no second line.
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.remove_suffix(1);
+    if (text.find_first_of("\r\n") != std::string_view::npos)
+        return true;
+    // Up to three blanks before a marker still open its block.
+    const std::size_t indent = std::min({text.find_first_not_of(' '), text.size(), std::size_t(3)});
+    const std::string_view line = text.substr(indent);
+    const auto blankAt = [&line](std::size_t at) {
+        return at == line.size() || line[at] == ' ' || line[at] == '\t';
+    };
+    if (line.starts_with("```") || line.starts_with("~~~") || line.starts_with('>'))
+        return true;
+    const std::size_t hashes = std::min(line.find_first_not_of('#'), line.size());
+    if (hashes >= 1 && hashes <= 6 && blankAt(hashes))
+        return true;
+    if ((line.starts_with('-') || line.starts_with('*') || line.starts_with('+')) && blankAt(1))
+        return true;
+    // A divider: three or more of one of - * _, blanks between allowed.
+    if (!line.empty() && (line[0] == '-' || line[0] == '*' || line[0] == '_')) {
+        std::size_t marks = 0;
+        bool onlyMarks = true;
+        for (const char c : line) {
+            if (c == line[0])
+                ++marks;
+            else if (c != ' ' && c != '\t')
+                onlyMarks = false;
+        }
+        if (onlyMarks && marks >= 3)
+            return true;
+    }
+    const std::size_t digits = std::min(line.find_first_not_of("0123456789"), line.size());
+    return digits >= 1 && digits <= 9 && digits < line.size() &&
+           (line[digits] == '.' || line[digits] == ')') && blankAt(digits + 1);
+}
+
 } // namespace kivora

@@ -24,4 +24,9 @@ std::vector<MarkdownBlock> markdownToBlocks(std::string_view text,
 MarkdownDocument readMarkdownDocument(std::string_view text, std::string_view fileName,
                                       const PageExists &pageExists = {});
 
+// Whether pasted text is worth offering as blocks: more than one line, or one line that opens a
+// Markdown block (a heading, a list item or to-do, a numbered item, a quote, a code fence, a
+// divider). A plain sentence is just text and is pasted as such without a question.
+bool looksLikeMarkdown(std::string_view text);
+
 } // namespace kivora

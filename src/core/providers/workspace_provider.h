@@ -279,8 +279,11 @@ public:
     // Markdown text as blocks, a link to a page of this workspace as a page link. Throws
     // json::FormatError (notUtf8) for bytes that are no UTF-8 text.
     std::vector<MarkdownBlock> markdownBlocks(std::string_view markdown) const;
-    // A .md file as a page to import: read whole (FileError), checked (json::FormatError).
+    // A .md file as a page to import: read whole, checked to be UTF-8. Throws FileError (EILSEQ
+    // for a file that is no UTF-8 text: it is refused as a file, whatever it holds).
     MarkdownDocument readMarkdownFile(const std::string &path) const;
+    // The same from the text of the file at `path`, read elsewhere (on another thread).
+    MarkdownDocument markdownDocument(std::string_view text, const std::string &path) const;
     // A note page at the end of the top level holding the blocks, opened; its id. One step.
     std::string importMarkdownPage(std::string title, const std::vector<MarkdownBlock> &blocks);
     // A paste: the blocks after `afterBlockId`, or at the end when it is not on the page; the
@@ -288,6 +291,13 @@ public:
     std::vector<std::string> insertMarkdownBlocks(std::string_view pageId,
                                                   std::optional<std::string_view> afterBlockId,
                                                   const std::vector<MarkdownBlock> &blocks);
+    // A paste the user chose to take as Markdown: `pasted`, which the paste put at `position`
+    // (UTF-16 units) of the block's text, leaves the text and comes back as blocks after the
+    // block. One step, so one undo puts the pasted text back. Nothing changes, and no ids come
+    // back, when the block's text no longer holds `pasted` there. Throws json::FormatError
+    // (notUtf8) as markdownBlocks does.
+    std::vector<std::string> convertPastedMarkdown(std::string_view blockId, std::size_t position,
+                                                   std::string_view pasted);
     // The workspace's schedules as iCalendar, in the zone of its settings.
     std::string calendarIcs() const;
     struct CalendarImport {
@@ -301,6 +311,21 @@ public:
     // gives that schedule) is not added again. One step. Throws IcsError, before anything
     // changes, for a text that is no iCalendar.
     CalendarImport importCalendarSchedules(std::string_view icsText);
+
+    // Each of these asks with the native dialog and gives the path written or chosen, or nothing
+    // when the user cancelled. The exports throw FileError.
+    // The page as TITLE.md (its title as a safe file name); nothing for an unknown page.
+    std::optional<std::string> exportPageToMarkdownFile(std::string_view pageId);
+    // The schedules as kivora_calendar.ics.
+    std::optional<std::string> exportCalendarToIcsFile();
+    std::optional<std::string> chooseMarkdownFile();
+    std::optional<std::string> chooseIcsFile();
+    // A folder to write the whole workspace into as Markdown (see writeMarkdownFolder).
+    std::optional<std::string> chooseMarkdownFolder();
+    // A copy of the whole workspace, every block read, for work on another thread that reads
+    // it while the live one goes on changing (a folder export): copying costs a fraction of
+    // what converting every page does.
+    WorkspaceStore snapshot();
 
     // --- history (workspace_provider_edits.cpp)
     // How much of it is kept: the oldest steps go first once there are more, or they hold more.

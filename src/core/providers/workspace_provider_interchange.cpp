@@ -8,13 +8,16 @@
 #include "markdown/markdown_reader.h"
 #include "markdown/markdown_writer.h"
 #include "platform/clock.h"
+#include "platform/file_dialogs.h"
 #include "services/file_io.h"
+#include "text/lowercase.h"
 #include "json/canonical.h"
 #include "json/writer.h"
 
 #include <simdjson.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <set>
 #include <unordered_map>
@@ -90,12 +93,18 @@ std::vector<MarkdownBlock> WorkspaceProvider::markdownBlocks(std::string_view ma
 
 MarkdownDocument WorkspaceProvider::readMarkdownFile(const std::string &path) const
 {
-    const std::string text = readTextFile(path);
-    requireUtf8(text);
-    std::string name = std::filesystem::path(path).filename().string();
-    if (!simdjson::validate_utf8(name.data(), name.size()))
-        name = "제목 없음";
-    return readMarkdownDocument(text, name,
+    return markdownDocument(readTextFile(path), path);
+}
+
+MarkdownDocument WorkspaceProvider::markdownDocument(std::string_view text,
+                                                     const std::string &path) const
+{
+    if (!simdjson::validate_utf8(text.data(), text.size()))
+        throw FileError(FileOperation::read, path, EILSEQ);
+    std::string fileName = std::filesystem::path(path).filename().string();
+    if (!simdjson::validate_utf8(fileName.data(), fileName.size()))
+        fileName = "제목 없음";
+    return readMarkdownDocument(text, fileName,
                                 [this](std::string_view id) { return m_store.pages.contains(id); });
 }
 
@@ -148,6 +157,26 @@ WorkspaceProvider::insertMarkdownBlocks(std::string_view pageId,
         page->blockIds.insert(at, made.begin(), made.end());
         _touchBlockList(pageId);
         return made;
+    });
+}
+
+std::vector<std::string> WorkspaceProvider::convertPastedMarkdown(std::string_view blockId,
+                                                                  std::size_t position,
+                                                                  std::string_view pasted)
+{
+    const std::vector<MarkdownBlock> blocks = markdownBlocks(pasted);
+    return _edit(WorkspaceChanges::blocks, [&]() -> std::vector<std::string> {
+        const std::optional<BlockModel> found = block(blockId);
+        if (!found)
+            return {};
+        // Typed on, undone or changed elsewhere since the paste: what is there now is not what
+        // the user was offered to convert, and stays.
+        const TextSplice removal{position, utf16Length(pasted), {}};
+        const auto [from, to] = splicedBytes(found->text, removal);
+        if (std::string_view(found->text).substr(from, to - from) != pasted)
+            return {};
+        updateBlockText(blockId, removal);
+        return insertMarkdownBlocks(found->pageId, found->id, blocks);
     });
 }
 
@@ -208,6 +237,45 @@ WorkspaceProvider::importCalendarSchedules(std::string_view icsText)
         }
     });
     return result;
+}
+
+std::optional<std::string> WorkspaceProvider::exportPageToMarkdownFile(std::string_view pageId)
+{
+    _wholeStore();
+    const PageRecord *page = m_store.pages.find(pageId);
+    if (!page)
+        return std::nullopt;
+    const std::string markdown = *pageMarkdown(pageId);
+    return saveTextFile(m_fileDialogs, "Markdown으로 내보내기", safeFileName(page->title) + ".md",
+                        {"md"}, markdown);
+}
+
+std::optional<std::string> WorkspaceProvider::exportCalendarToIcsFile()
+{
+    _wholeStore();
+    return saveTextFile(m_fileDialogs, "캘린더 내보내기", "kivora_calendar.ics", {"ics"},
+                        calendarIcs());
+}
+
+std::optional<std::string> WorkspaceProvider::chooseMarkdownFile()
+{
+    return m_fileDialogs ? m_fileDialogs->openFile({"md", "markdown"}) : std::nullopt;
+}
+
+std::optional<std::string> WorkspaceProvider::chooseIcsFile()
+{
+    return m_fileDialogs ? m_fileDialogs->openFile({"ics"}) : std::nullopt;
+}
+
+std::optional<std::string> WorkspaceProvider::chooseMarkdownFolder()
+{
+    return m_fileDialogs ? m_fileDialogs->chooseFolder("워크스페이스를 Markdown으로 내보내기")
+                         : std::nullopt;
+}
+
+WorkspaceStore WorkspaceProvider::snapshot()
+{
+    return _wholeStore();
 }
 
 } // namespace kivora

@@ -87,8 +87,16 @@ void writeExportedFile(const std::string &path, std::string_view content)
 std::optional<std::string> saveJsonFile(FileDialogs *dialogs, std::string_view fileName,
                                         std::string_view content)
 {
+    return saveTextFile(dialogs, "Kivora 데이터 내보내기", fileName, jsonOnly, content);
+}
+
+std::optional<std::string> saveTextFile(FileDialogs *dialogs, std::string_view title,
+                                        std::string_view fileName,
+                                        const std::vector<std::string> &extensions,
+                                        std::string_view content)
+{
     const std::optional<std::string> path =
-        dialogs ? dialogs->saveFile("Kivora 데이터 내보내기", fileName, jsonOnly)
+        dialogs ? dialogs->saveFile(title, fileName, extensions)
                 : std::optional(homeFolder() + "/" + std::string(fileName));
     if (!path)
         return std::nullopt;

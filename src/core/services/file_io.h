@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kivora {
 
@@ -14,6 +15,12 @@ class FileDialogs;
 // cancelled. The file is replaced atomically: a failed write leaves the old file whole.
 // Throws FileError.
 std::optional<std::string> saveJsonFile(FileDialogs *dialogs, std::string_view fileName,
+                                        std::string_view content);
+// The same for a file of any of the formats: the save dialog titled `title`, offering
+// `extensions`.
+std::optional<std::string> saveTextFile(FileDialogs *dialogs, std::string_view title,
+                                        std::string_view fileName,
+                                        const std::vector<std::string> &extensions,
                                         std::string_view content);
 
 // The whole content of the file at `path`. A file larger than maxDocumentBytes is refused
