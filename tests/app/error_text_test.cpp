@@ -1,3 +1,4 @@
+#include "calendar/ics.h"
 #include "platform/file_dialogs.h"
 #include "platform/preferences_store.h"
 #include "providers/workspace_error.h"
@@ -77,6 +78,10 @@ private slots:
             {[db] { throw StorageError(StorageErrorKind::other, db, "cannot read: disk I/O"); },
              "데이터베이스 오류가 났습니다: /home/u/.local/share/Kivora/kivora.sqlite3 "
              "(cannot read: disk I/O)"},
+            {[] { throw kivora::IcsError(kivora::IcsErrorKind::notICalendar); },
+             "올바른 iCalendar 파일이 아닙니다: 일정(VCALENDAR)을 읽을 수 없습니다"},
+            {[] { throw kivora::IcsError(kivora::IcsErrorKind::notUtf8); },
+             "올바른 iCalendar 파일이 아닙니다: UTF-8 텍스트 파일이 아닙니다"},
             {[] { throw std::runtime_error("boom"); }, "예상하지 못한 오류가 났습니다: boom"},
         };
         for (const Case &c : cases) {

@@ -1,5 +1,6 @@
 #include "utils/error_text.h"
 
+#include "calendar/ics.h"
 #include "erd/sql_generator.h"
 #include "platform/file_dialogs.h"
 #include "platform/preferences_store.h"
@@ -116,6 +117,15 @@ QString formatText(const FormatError &error)
     return QStringLiteral("올바른 Kivora 파일이 아닙니다: %1").arg(what);
 }
 
+// The file is read whole before anything is added: saying why is all there is to do.
+QString icsText(const kivora::IcsError &error)
+{
+    const QString why = error.kind() == kivora::IcsErrorKind::notUtf8
+                            ? QStringLiteral("UTF-8 텍스트 파일이 아닙니다")
+                            : QStringLiteral("일정(VCALENDAR)을 읽을 수 없습니다");
+    return QStringLiteral("올바른 iCalendar 파일이 아닙니다: %1").arg(why);
+}
+
 QString storageText(const StorageError &error)
 {
     switch (error.kind()) {
@@ -159,6 +169,8 @@ QString errorText(const std::exception &error)
         return formatText(*format);
     if (const auto *storage = dynamic_cast<const StorageError *>(&error))
         return storageText(*storage);
+    if (const auto *ics = dynamic_cast<const kivora::IcsError *>(&error))
+        return icsText(*ics);
     if (const auto *workspace = dynamic_cast<const kivora::WorkspaceError *>(&error))
         // Gone under the user's click, most likely from another window of the app's own.
         return workspace->kind() == kivora::WorkspaceErrorKind::pageNotFound
