@@ -547,7 +547,7 @@ private slots:
         QTest::mouseClick(button, Qt::LeftButton);
         auto *menu = f.sidebar->findChild<QMenu *>("saveMenu");
         QVERIFY(menu && menu->isVisible());
-        QCOMPARE(menu->pos(), button->mapToGlobal(QPoint(0, -144)));
+        QCOMPARE(menu->pos(), button->mapToGlobal(QPoint(0, -225)));
         QAction *saveNow = menu->findChild<QAction *>("saveMenuSaveNow");
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(saveNow).center());
         QVERIFY(f.provider().isSaving());

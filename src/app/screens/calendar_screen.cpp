@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/scheduler.h"
 #include "providers/workspace_provider.h"
+#include "screens/interchange_flows.h"
 #include "theme/app_fonts.h"
 #include "theme/theme_state.h"
 #include "utils/text.h"
@@ -17,9 +18,14 @@
 #include "widgets/common/themed_menu.h"
 #include "json/reader.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPainter>
+#include <QUrl>
 #include <QVBoxLayout>
 
 using namespace calendarview;
@@ -47,6 +53,25 @@ TextButton::Style todayStyle()
     style.height = todayButtonHeight;
     style.radius = 6;
     return style;
+}
+
+// The toolbar's file buttons: the "오늘" button's look with their own icon.
+TextButton::Style fileButtonStyle(Icon icon)
+{
+    TextButton::Style style = todayStyle();
+    style.icon = icon;
+    return style;
+}
+
+// The first local .ics file among what is dragged; empty when there is none.
+QString droppedIcsFile(const QMimeData *data)
+{
+    if (!data)
+        return {};
+    for (const QUrl &url : data->urls())
+        if (url.isLocalFile() && url.toLocalFile().endsWith(u".ics", Qt::CaseInsensitive))
+            return url.toLocalFile();
+    return {};
 }
 
 } // namespace
@@ -94,6 +119,17 @@ CalendarScreen::CalendarScreen(ControllerBridge &bridge, const ThemeState &theme
     row->addWidget(m_title);
     row->addWidget(m_pickerButton);
     row->addStretch();
+    m_exportButton = new TextButton(QStringLiteral("내보내기"), fileButtonStyle(Icon::fileDownload),
+                                    theme, toolbar);
+    m_exportButton->setObjectName(QStringLiteral("calendarExportButton"));
+    m_exportButton->setToolTip(QStringLiteral("일정을 iCalendar(.ics) 파일로 내보내기"));
+    m_importButton = new TextButton(QStringLiteral("가져오기"), fileButtonStyle(Icon::fileUpload),
+                                    theme, toolbar);
+    m_importButton->setObjectName(QStringLiteral("calendarImportButton"));
+    m_importButton->setToolTip(QStringLiteral("iCalendar(.ics) 파일의 일정 가져오기"));
+    row->addWidget(m_exportButton);
+    row->addWidget(m_importButton);
+    setAcceptDrops(true);
 
     m_grid = new MonthGridView(theme, this);
     m_grid->setFocusPolicy(Qt::StrongFocus);
@@ -118,6 +154,10 @@ CalendarScreen::CalendarScreen(ControllerBridge &bridge, const ThemeState &theme
         rebuild();
     });
     connect(m_pickerButton, &QAbstractButton::clicked, this, &CalendarScreen::_showMonthPicker);
+    connect(m_exportButton, &QAbstractButton::clicked, this,
+            [this] { exportCalendar(window(), m_bridge, m_theme); });
+    connect(m_importButton, &QAbstractButton::clicked, this,
+            [this] { importCalendar(window(), m_bridge, m_theme); });
     connect(m_grid, &MonthGridView::dayClicked, this, &CalendarScreen::_onDayTapped);
     connect(m_grid, &MonthGridView::dayContextMenuRequested, this,
             &CalendarScreen::_onDayRightClick);
@@ -268,6 +308,21 @@ void CalendarScreen::keyPressEvent(QKeyEvent *event)
     default:
         return QWidget::keyPressEvent(event);
     }
+}
+
+void CalendarScreen::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!droppedIcsFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void CalendarScreen::dropEvent(QDropEvent *event)
+{
+    const QString path = droppedIcsFile(event->mimeData());
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    importCalendarFile(window(), m_bridge, m_theme, QFile::encodeName(path).toStdString());
 }
 
 void CalendarScreen::showEvent(QShowEvent *)

@@ -21,7 +21,8 @@ class Clock;
 struct WorkspaceChanges;
 } // namespace kivora
 
-// The calendar in the work area: a toolbar to move between months over the month's grid.
+// The calendar in the work area: a toolbar to move between months, and to export the schedules
+// as an iCalendar file or import one, over the month's grid.
 // A first click on a day selects it and a second opens its schedules; a right click offers
 // "일정추가". The keyboard moves the selection with the arrows, opens the day with Enter and
 // turns the month with Page Up and Page Down.
@@ -52,6 +53,9 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    // A .ics file dropped on the calendar is imported as "가져오기" imports one.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     void paintEvent(QPaintEvent *) override;
     void showEvent(QShowEvent *) override;
 
@@ -77,6 +81,8 @@ private:
     IconButton *m_nextButton = nullptr;
     ThemedLabel *m_title = nullptr;
     IconButton *m_pickerButton = nullptr;
+    TextButton *m_exportButton = nullptr;
+    TextButton *m_importButton = nullptr;
     MonthGridView *m_grid = nullptr;
     QPointer<ScheduleDialog> m_scheduleDialog;
     QPointer<MonthPickerDialog> m_monthPicker;

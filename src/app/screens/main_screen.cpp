@@ -7,6 +7,7 @@
 #include "screens/editor_screen.h"
 #include "screens/file_flows.h"
 #include "screens/history_keys.h"
+#include "screens/interchange_flows.h"
 #include "theme/theme_state.h"
 #include "widgets/page_type_dialog.h"
 #include "widgets/search_panel.h"
@@ -45,6 +46,14 @@ MainScreen::MainScreen(ControllerBridge &bridge, ThemeState &theme, QWidget *par
     connect(m_sidebar, &SidebarWidget::exportRequested, this, &MainScreen::exportRequested);
     connect(m_sidebar, &SidebarWidget::importRequested, this, &MainScreen::importRequested);
     connect(m_sidebar, &SidebarWidget::settingsRequested, this, &MainScreen::settingsRequested);
+    connect(m_sidebar, &SidebarWidget::markdownExportRequested, this,
+            [this] { exportWorkspaceAsMarkdown(window(), m_bridge, m_theme); });
+    connect(m_sidebar, &SidebarWidget::markdownImportRequested, this,
+            [this] { importMarkdownPage(window(), m_bridge, m_theme); });
+    connect(m_sidebar, &SidebarWidget::pageMarkdownExportRequested, this,
+            [this](const std::string &pageId) {
+                exportPageAsMarkdown(window(), m_bridge, m_theme, pageId);
+            });
 
     const auto bind = [this](QKeyCombination keys, auto action) {
         auto *shortcut = new QShortcut(QKeySequence(keys), this);

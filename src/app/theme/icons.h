@@ -32,6 +32,9 @@ enum class Icon : char16_t {
     star = 0xe838,
     starOutline = 0xe83a,
     uploadFile = 0xe9fc,
+    // Markdown and iCalendar files in and out.
+    fileDownload = 0xe2c4,
+    fileUpload = 0xe2c6,
     // Toasts and settings.
     checkCircle = 0xe86c,
     errorCircle = 0xe000,

@@ -77,6 +77,13 @@ ThemedMenu::ThemedMenu(const ThemeState &theme, Metrics metrics, QWidget *parent
     connect(&theme, &ThemeState::changed, this, qOverload<>(&QWidget::update));
 }
 
+int ThemedMenu::widthFor(const Metrics &metrics, const QString &label)
+{
+    const int text = QFontMetrics(textFont(metrics.labelRole)).horizontalAdvance(label);
+    return 2 * panelWidth + 2 * horizontalPadding + metrics.iconSize + metrics.iconLabelGap + text +
+           1;
+}
+
 QAction *ThemedMenu::addEntry(Icon icon, const QString &label, Tone iconTone, Tone labelTone,
                               const QString &hint)
 {

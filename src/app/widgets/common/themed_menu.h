@@ -30,6 +30,8 @@ public:
 
     QAction *addEntry(Icon icon, const QString &label, Tone iconTone = Tone::plain,
                       Tone labelTone = Tone::plain, const QString &hint = {});
+    // The menu width at which an entry shows `label` whole, with no hint beside it.
+    static int widthFor(const Metrics &metrics, const QString &label);
 
 protected:
     void paintEvent(QPaintEvent *) override;

@@ -40,6 +40,29 @@ constexpr qreal slideDistance = 1.3;
 
 QPointer<TopRightToast> s_current;
 
+// How a toast of each kind looks: its card, its accent (the icon and the title) and its icon.
+struct ToastLook {
+    QColor AppColors::*background;
+    QColor AppColors::*accent;
+    Icon icon;
+};
+
+ToastLook lookOf(ToastType type)
+{
+    switch (type) {
+    case ToastType::success:
+        return {&AppColors::toastSuccessBg, &AppColors::toastSuccessAccent, Icon::checkCircle};
+    case ToastType::progress:
+        // Work under way is no failure: the confirmation's colours, with its own icon.
+        return {&AppColors::toastSuccessBg, &AppColors::toastSuccessAccent, Icon::info};
+    case ToastType::error:
+        return {&AppColors::toastErrorBg, &AppColors::toastErrorAccent, Icon::errorCircle};
+    case ToastType::reminder:
+        break;
+    }
+    return {&AppColors::toastReminderBg, &AppColors::toastReminderAccent, Icon::notifications};
+}
+
 } // namespace
 
 void showTopRightToast(QWidget *window, const ThemeState &theme, ToastType type,
@@ -124,6 +147,16 @@ void TopRightToast::dismiss()
     m_stay->stop();
     // Back from wherever it is: leaving from halfway in takes half the leaving time.
     animateTo(0, int(std::lround(leaveMs * m_progress)));
+}
+
+void TopRightToast::setMessage(const QString &message)
+{
+    if (message == m_message)
+        return;
+    m_message = message;
+    relayout();
+    place();
+    update();
 }
 
 void TopRightToast::animateTo(qreal target, int durationMs)
@@ -223,20 +256,7 @@ void TopRightToast::place()
 void TopRightToast::paintEvent(QPaintEvent *)
 {
     const AppColors &colors = m_theme.colors();
-    struct Look {
-        QColor AppColors::*background;
-        QColor AppColors::*accent;
-        Icon icon;
-    };
-    const Look look = m_type == ToastType::success ? Look{&AppColors::toastSuccessBg,
-                                                          &AppColors::toastSuccessAccent,
-                                                          Icon::checkCircle}
-                      : m_type == ToastType::error ? Look{&AppColors::toastErrorBg,
-                                                          &AppColors::toastErrorAccent,
-                                                          Icon::errorCircle}
-                                                   : Look{&AppColors::toastReminderBg,
-                                                          &AppColors::toastReminderAccent,
-                                                          Icon::notifications};
+    const ToastLook look = lookOf(m_type);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setOpacity(QEasingCurve(QEasingCurve::OutQuad).valueForProgress(m_progress));

@@ -12,7 +12,8 @@
 class QVariantAnimation;
 class ThemeState;
 
-enum class ToastType { success, error, reminder };
+// `progress`: work under way that the toast follows (setMessage) until the outcome replaces it.
+enum class ToastType { success, error, reminder, progress };
 
 // A link under a toast's message that does something about what it tells ("실행 취소"); the
 // toast leaves once it is clicked.
@@ -66,6 +67,8 @@ public:
 
     // Starts leaving, unless it is leaving already.
     void dismiss();
+    // Another message in place, the card growing or shrinking to it: how far work has come.
+    void setMessage(const QString &message);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <QTimer>
 
 #include <utility>
 
@@ -191,6 +192,8 @@ void PageTreeView::openContextMenu(int index)
             ? menu->addEntry(Icon::star, QStringLiteral("즐겨찾기 해제"), Tone::favorite)
             : menu->addEntry(Icon::starOutline, QStringLiteral("즐겨찾기"));
     favorite->setObjectName(QStringLiteral("pageMenuFavorite"));
+    QAction *markdown = menu->addEntry(Icon::fileDownload, QStringLiteral("Markdown으로 내보내기"));
+    markdown->setObjectName(QStringLiteral("pageMenuMarkdownExport"));
     menu->addSeparator();
     QAction *remove = menu->addEntry(Icon::deleteBin, QStringLiteral("삭제"), Tone::destructive,
                                      Tone::destructive);
@@ -200,6 +203,11 @@ void PageTreeView::openContextMenu(int index)
     connect(favorite, &QAction::triggered, this,
             [this, pageId] { m_bridge.provider().toggleFavorite(pageId); });
     connect(remove, &QAction::triggered, this, [this, pageId] { moveToTrash(pageId); });
+    // On the next turn: the save dialog runs an event loop of its own, which must not start
+    // inside the menu's.
+    connect(markdown, &QAction::triggered, this, [this, pageId] {
+        QTimer::singleShot(0, this, [this, pageId] { emit markdownExportRequested(pageId); });
+    });
     // The action's signal comes after the menu has hidden; deleting later lets it arrive.
     connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
     m_contextMenu = menu;

@@ -59,6 +59,10 @@ public:
     // The context menu of a page row while it is open.
     QMenu *contextMenu() const;
 
+signals:
+    // "Markdown으로 내보내기" was chosen in the page's menu, which has closed.
+    void markdownExportRequested(const std::string &pageId);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *) override;

@@ -17,12 +17,14 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int sideMargin = 6;
 constexpr int actionButtonPadding = 6;
 constexpr int bottomBarPadding = 6;
-constexpr int saveMenuRise = 144; // the save menu opens upwards, over the panel
+constexpr int saveMenuRise = 225; // the save menu opens upwards, over the panel
 
 } // namespace
 
@@ -77,6 +79,8 @@ SidebarWidget::SidebarWidget(ControllerBridge &bridge, const ThemeState &theme, 
     connect(m_calendarButton, &QAbstractButton::clicked, this,
             [this] { m_bridge.provider().navigateToCalendar(); });
     connect(m_saveButton, &QAbstractButton::clicked, this, &SidebarWidget::openSaveMenu);
+    connect(m_tree, &PageTreeView::markdownExportRequested, this,
+            &SidebarWidget::pageMarkdownExportRequested);
     connect(&bridge, &ControllerBridge::changed, this, &SidebarWidget::sync);
     connect(&theme, &ThemeState::changed, this, qOverload<>(&QWidget::update));
     sync(kivora::WorkspaceChanges::of(kivora::WorkspaceChanges::store));
@@ -115,7 +119,11 @@ void SidebarWidget::afterMenuCloses(void (SidebarWidget::*request)())
 
 void SidebarWidget::openSaveMenu()
 {
-    auto *menu = new ThemedMenu(m_theme, {m_saveButton->width(), 36, 15, TextRole::label, 8}, this);
+    const QString markdownExport = QStringLiteral("워크스페이스를 Markdown으로 내보내기");
+    ThemedMenu::Metrics metrics{m_saveButton->width(), 36, 15, TextRole::label, 8};
+    // As wide as the button, unless an entry needs more: then it reaches over the work area.
+    metrics.width = std::max(metrics.width, ThemedMenu::widthFor(metrics, markdownExport));
+    auto *menu = new ThemedMenu(m_theme, metrics, this);
     menu->setObjectName(QStringLiteral("saveMenu"));
     QAction *saveNow =
         menu->addEntry(Icon::save, QStringLiteral("지금 저장"), ThemedMenu::Tone::plain,
@@ -123,6 +131,11 @@ void SidebarWidget::openSaveMenu()
     saveNow->setObjectName(QStringLiteral("saveMenuSaveNow"));
     QAction *load = menu->addEntry(Icon::uploadFile, QStringLiteral("불러오기"));
     load->setObjectName(QStringLiteral("saveMenuImport"));
+    menu->addSeparator();
+    QAction *markdownOut = menu->addEntry(Icon::fileDownload, markdownExport);
+    markdownOut->setObjectName(QStringLiteral("saveMenuMarkdownExport"));
+    QAction *markdownIn = menu->addEntry(Icon::fileUpload, QStringLiteral("Markdown 가져오기"));
+    markdownIn->setObjectName(QStringLiteral("saveMenuMarkdownImport"));
     menu->addSeparator();
     QAction *settings = menu->addEntry(Icon::settings, QStringLiteral("설정"));
     settings->setObjectName(QStringLiteral("saveMenuSettings"));
@@ -133,6 +146,10 @@ void SidebarWidget::openSaveMenu()
     });
     connect(load, &QAction::triggered, this,
             [this] { afterMenuCloses(&SidebarWidget::importRequested); });
+    connect(markdownOut, &QAction::triggered, this,
+            [this] { afterMenuCloses(&SidebarWidget::markdownExportRequested); });
+    connect(markdownIn, &QAction::triggered, this,
+            [this] { afterMenuCloses(&SidebarWidget::markdownImportRequested); });
     connect(settings, &QAction::triggered, this,
             [this] { afterMenuCloses(&SidebarWidget::settingsRequested); });
     // The action's signal comes after the menu has hidden; deleting later lets it arrive.

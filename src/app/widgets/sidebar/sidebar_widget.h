@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <string>
+
 class ControllerBridge;
 class PageTreeView;
 class QScrollArea;
@@ -30,6 +32,10 @@ signals:
     void searchRequested();
     void exportRequested(); // after "지금 저장" has saved and its menu has closed
     void importRequested();
+    void markdownExportRequested(); // the whole workspace, into a folder
+    void markdownImportRequested();
+    // "Markdown으로 내보내기" in a page row's menu.
+    void pageMarkdownExportRequested(const std::string &pageId);
     void settingsRequested();
 
 protected:
