@@ -1,5 +1,5 @@
 // Markdown and iCalendar from the window: the menus and buttons that start each flow, the native
-// dialogs (scripted), the files written and read, and the toasts.
+// dialogs (scripted), the files written and read, the toasts, and the paste offer.
 
 #include "calendar/calendar_dates.h"
 #include "controller_bridge.h"
@@ -11,12 +11,17 @@
 #include "support/scripted_dialogs.h"
 #include "support/test_workspace.h"
 #include "theme/theme_state.h"
+#include "widgets/blocks/block_text_field.h"
 #include "widgets/calendar/month_grid_view.h"
 #include "widgets/common/text_button.h"
 #include "widgets/common/toast.h"
+#include "widgets/editor/block_editor_widget.h"
+#include "widgets/editor/block_item.h"
+#include "widgets/editor/markdown_paste_offer.h"
 #include "widgets/sidebar/page_tree_view.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -134,6 +139,28 @@ QString toastText()
                        : toast->type() == ToastType::error ? "error"
                                                            : "progress";
     return QStringLiteral("%1|%2|%3").arg(QLatin1String(type), toast->title(), toast->message());
+}
+
+// A page of every kind of block Markdown carries.
+std::vector<MarkdownBlock> everyKindOfBlock(const std::string &linkedPageId)
+{
+    return {
+        {.type = BlockType::heading2, .text = "둘째 제목"},
+        {.type = BlockType::text, .text = "본문 *별표*와 [대괄호], 줄\n바꿈"},
+        {.type = BlockType::bullet, .text = "글머리"},
+        {.type = BlockType::bullet, .text = "안쪽", .depth = 1},
+        {.type = BlockType::numbered, .text = "번호"},
+        {.type = BlockType::todo, .text = "끝난 일", .checked = true},
+        {.type = BlockType::todo, .text = "남은 일"},
+        {.type = BlockType::quote, .text = "인용"},
+        {.type = BlockType::code, .text = "SELECT 1;\n```", .language = "sql"},
+        {.type = BlockType::divider},
+        {.type = BlockType::callout, .text = "알림", .emoji = "💡"},
+        {.type = BlockType::toggle, .text = "접기"},
+        {.type = BlockType::text, .text = "접힌 내용", .depth = 1},
+        {.type = BlockType::image, .text = "그림", .imageUrl = "https://example.com/a.png"},
+        {.type = BlockType::pageLink, .text = "링크", .linkedPageId = linkedPageId},
+    };
 }
 
 } // namespace
@@ -362,6 +389,137 @@ private slots:
             QCOMPARE(w.provider.store().pages.find(made)->title, std::string(c.title));
             QCOMPARE(w.provider.currentPageId(), std::optional(made));
             QCOMPARE(w.blocksOf(made), c.blocks);
+        }
+    }
+
+    // The page's Markdown, pasted into a block and converted, is the page's blocks again, after
+    // its title's heading; the conversion is one step.
+    void pastedMarkdownIsOfferedAndConvertsToTheSameBlocks()
+    {
+        Window w;
+        const std::string target = w.addNote("대상", {{.text = "x"}});
+        const std::vector<MarkdownBlock> blocks = everyKindOfBlock(target);
+        const std::string source = w.addNote("원본", blocks);
+        const std::string markdown = *w.provider.pageMarkdown(source);
+
+        const std::string page = w.provider.createPage(PageType::note).id;
+        w.provider.createBlock(page);
+        nextTurn();
+        auto *editor = w.find<BlockEditorWidget>("blockEditor");
+        QVERIFY(editor);
+        editor->focusBlock(editor->blockIdAt(0));
+        BlockTextField *field = editor->itemAt(0)->field();
+        QVERIFY(field->hasFocus());
+        QApplication::clipboard()->setText(QString::fromStdString(markdown));
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        nextTurn();
+        QCOMPARE(w.provider.block(editor->blockIdAt(0))->text, markdown);
+        MarkdownPasteOffer *offer = editor->pasteOffer();
+        QVERIFY(offer);
+        // The list follows the caret to the end of the long paste; the choice is there.
+        QTRY_VERIFY(offer->isVisible());
+        QCOMPARE(offer->convertButton()->text(), QStringLiteral("Markdown으로 변환"));
+        QCOMPARE(offer->keepButton()->text(), QStringLiteral("그대로 두기"));
+        // Under the pasted text's last line, whole, though that line ends the page.
+        const QRect caret = field->cursorRect();
+        const QPoint below = field->viewport()->mapTo(&w.window, caret.bottomLeft());
+        QVERIFY(offer->window() == &w.window);
+        QVERIFY(w.window.rect().contains(offer->mapTo(&w.window, offer->rect().bottomRight())));
+        QVERIFY(qAbs(offer->mapTo(&w.window, QPoint(0, 0)).y() - below.y()) < 12);
+
+        const std::size_t steps = w.provider.historyStepCount();
+        QTest::mouseClick(offer->convertButton(), Qt::LeftButton);
+        nextTurn();
+        QVERIFY(!editor->pasteOffer());
+        std::vector<MarkdownBlock> after = w.blocksOf(page);
+        QCOMPARE(after.front(), MarkdownBlock{}); // the block pasted into, its text gone
+        QCOMPARE(after.at(1), (MarkdownBlock{.type = BlockType::heading1, .text = "원본"}));
+        QCOMPARE(std::vector(after.begin() + 2, after.end()), blocks);
+        QCOMPARE(w.provider.historyStepCount(), steps + 1);
+
+        // One undo: the pasted text is back in its block, and the blocks are gone.
+        w.provider.undo();
+        nextTurn();
+        QCOMPARE(w.provider.store().pages.find(page)->blockIds.size(), std::size_t(1));
+        QCOMPARE(w.provider.block(editor->blockIdAt(0))->text, markdown);
+        QCOMPARE(field->text(), QString::fromStdString(markdown));
+    }
+
+    // The choice by keyboard: Tab reaches it from the field, Tab moves between its buttons,
+    // Enter answers, Escape keeps the text; typing on, or text that is no Markdown, keeps it
+    // too. Pasted into the middle of a text, only the pasted part leaves it.
+    void thePasteOfferAnswersTheKeyboard()
+    {
+        const struct {
+            const char *name;
+            const char *pasted;
+            std::vector<int> keys; // after the paste; Qt::Key_unknown types "!"
+            bool offered;
+            bool converted;
+        } cases[] = {
+            {"Tab, Enter: converted", "- 하나\n- 둘", {Qt::Key_Tab, Qt::Key_Return}, true, true},
+            {"Tab, Tab, Enter: kept",
+             "- 하나\n- 둘",
+             {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Return},
+             true,
+             false},
+            {"Tab, Shift+Tab wraps to 그대로 두기",
+             "# 제목",
+             {Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Space},
+             true,
+             false},
+            {"Escape in the field", "1. 첫째", {Qt::Key_Escape}, true, false},
+            {"Tab, Escape on the choice", "> 인용", {Qt::Key_Tab, Qt::Key_Escape}, true, false},
+            {"typing on", "```", {Qt::Key_unknown}, true, false},
+            {"a plain sentence", "그냥 문장입니다.", {}, false, false},
+            {"a hash tag", "#태그", {}, false, false},
+        };
+        for (const auto &c : cases) {
+            Window w;
+            const QByteArray context = c.name;
+            const std::string page = w.addNote("p", {{.text = "앞뒤"}});
+            w.provider.navigateToPage(page);
+            nextTurn();
+            auto *editor = w.find<BlockEditorWidget>("blockEditor");
+            const std::string block = editor->blockIdAt(0);
+            editor->focusBlock(block, true);
+            BlockTextField *field = editor->itemAt(0)->field();
+            QTest::keyClick(field, Qt::Key_Right); // between 앞 and 뒤
+            QApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+            QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+            nextTurn();
+            QCOMPARE(bool(editor->pasteOffer()), c.offered);
+            for (const int key : c.keys) {
+                QWidget *at = QApplication::focusWidget();
+                QVERIFY2(at, context);
+                if (key == Qt::Key_unknown)
+                    QTest::keyClicks(at, QStringLiteral("!"));
+                else if (key == Qt::Key_Backtab)
+                    QTest::keyClick(at, Qt::Key_Backtab, Qt::ShiftModifier);
+                else
+                    QTest::keyClick(at, Qt::Key(key));
+                nextTurn();
+            }
+            QVERIFY2(!editor->pasteOffer(), context);
+            const std::vector<std::string> ids = w.provider.store().pages.find(page)->blockIds;
+            const std::string text = w.provider.block(block)->text;
+            if (c.converted) {
+                QCOMPARE(text, std::string("앞뒤"));
+                QCOMPARE(w.blocksOf(page),
+                         (std::vector<MarkdownBlock>{{.text = "앞뒤"},
+                                                     {.type = BlockType::bullet, .text = "하나"},
+                                                     {.type = BlockType::bullet, .text = "둘"}}));
+                // The caret goes to the last block made.
+                QCOMPARE(editor->focusedBlockId(), std::optional(ids.back()));
+            } else {
+                QCOMPARE(ids.size(), std::size_t(1));
+                const std::string typed = std::string("앞") + c.pasted +
+                                          (c.keys == std::vector<int>{Qt::Key_unknown} ? "!" : "") +
+                                          "뒤";
+                QCOMPARE(QString::fromStdString(text), QString::fromStdString(typed));
+                // The keyboard is back in the field.
+                QVERIFY2(field->hasFocus(), context);
+            }
         }
     }
 

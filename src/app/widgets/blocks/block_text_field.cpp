@@ -1,6 +1,7 @@
 #include "widgets/blocks/block_text_field.h"
 
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QTextDocument>
 
 BlockTextField::BlockTextField(QTextDocument *document, const QFont &font, int wrapWidth,
@@ -64,6 +65,21 @@ void BlockTextField::focusInEvent(QFocusEvent *event)
     WrappingTextField::focusInEvent(event);
     if (m_actions.focus)
         m_actions.focus();
+}
+
+void BlockTextField::insertFromMimeData(const QMimeData *source)
+{
+    const int start = textCursor().selectionStart();
+    WrappingTextField::insertFromMimeData(source);
+    if (!source || !source->hasText() || !m_actions.pasted)
+        return;
+    // Line breaks as the field writes them, one line feed each.
+    QString text = insertableText(source->text());
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    if (!text.isEmpty())
+        m_actions.pasted(writtenPosition(start), text);
 }
 
 bool BlockTextField::leaveFor(int direction)

@@ -2,6 +2,9 @@
 
 #include "widgets/common/wrapping_text_field.h"
 
+#include <QString>
+
+#include <cstddef>
 #include <functional>
 
 class BlockTextField;
@@ -21,6 +24,9 @@ struct BlockActions {
     std::function<void(int direction)> move;
     // The caret of this field moved while it has the keyboard; the editor keeps it in view.
     std::function<void(BlockTextField *field)> caretMoved;
+    // Text was pasted or dropped in, and reported as typed: `text` as the field put it, at
+    // `position` (UTF-16 units) of the text as written.
+    std::function<void(std::size_t position, const QString &text)> pasted;
 };
 
 // The field every text-bearing block view edits its block in. The text lives in the document
@@ -43,6 +49,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
+    void insertFromMimeData(const QMimeData *source) override;
     bool focusNextPrevChild(bool next) override;
 
 private:

@@ -357,6 +357,16 @@ void WrappingTextField::mousePressEvent(QMouseEvent *event)
     QTextEdit::mousePressEvent(event);
 }
 
+std::size_t WrappingTextField::writtenPosition(int documentPosition) const
+{
+    std::size_t joins = 0;
+    for (QTextBlock block = document()->begin().next();
+         block.isValid() && block.position() <= documentPosition; block = block.next())
+        if (block.blockFormat().boolProperty(continuesLine))
+            ++joins;
+    return std::size_t(documentPosition) - joins;
+}
+
 void WrappingTextField::insertFromMimeData(const QMimeData *source)
 {
     if (!source || !source->hasText())

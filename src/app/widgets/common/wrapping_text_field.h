@@ -49,6 +49,9 @@ public:
     // The whole text as written (see documentText()): as long as the text, so for those that
     // need all of it, not on every key.
     QString text() const;
+    // Where a position of the document is in the text as written (see documentText()), in
+    // UTF-16 units: the places where a long line was cut into pieces take no room there.
+    std::size_t writtenPosition(int documentPosition) const;
 
 signals:
     // The text's height changed, by typing or by a change of font.

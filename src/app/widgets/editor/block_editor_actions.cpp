@@ -87,6 +87,9 @@ void BlockEditorWidget::_handleBlockKeyEvent(const std::string &blockId,
     const QTextDocument *typedIn = documentOf(blockId);
     const bool small = typedIn && hiddenTextLength(*typedIn) == 0 && typedIn->characterCount() <= 2;
     const QString text = small ? typedIn->toPlainText() : QStringLiteral("…");
+    // The text offered for conversion is no longer what the block holds.
+    if (m_paste && m_paste->blockId == blockId)
+        removePasteOffer();
     if (text == QLatin1String("/")) {
         // On the next turn: the field is still inside its key handling, which would show its
         // caret again after the menu took the keyboard. Typed on by then, it opens no menu.

@@ -67,6 +67,7 @@ BlockEditorWidget::BlockEditorWidget(ControllerBridge &bridge, const ThemeState 
 BlockEditorWidget::~BlockEditorWidget()
 {
     _removeSlashMenu();
+    removePasteOffer();
     // The rows' fields go before the documents they show.
     for (Row &row : m_rows)
         delete row.item;
@@ -315,6 +316,9 @@ BlockItem *BlockEditorWidget::makeItem(Row &row)
     actions.leave = [this, id](int direction) { return moveFocus(id, direction); };
     actions.move = [this, id](int direction) { moveBlock(id, direction); };
     actions.caretMoved = [this](BlockTextField *field) { followCaret(field); };
+    actions.pasted = [this, id](std::size_t position, const QString &text) {
+        offerMarkdown(id, position, text);
+    };
     QTextDocument *document = row.block.type == BlockType::divider ? nullptr : documentFor(row);
     const BlockViewContext context{m_theme, m_bridge.provider(), m_bridge.clipboard(),
                                    std::max(0, width() - BlockItem::handleWidth)};
@@ -469,6 +473,7 @@ void BlockEditorWidget::relayout()
         if (anchor >= 0)
             shift = m_tops[std::size_t(anchor)] - anchorTop;
     }
+    placePasteOffer();
     // Outside the guard: the view's move comes back here and makes the rows it uncovers.
     if (shift != 0)
         m_scrollArea->verticalScrollBar()->setValue(m_scrollArea->verticalScrollBar()->value() +

@@ -3,6 +3,7 @@
 #include "text/text_splice.h"
 
 #include <QPointer>
+#include <QTextCursor>
 #include <QWidget>
 
 #include <memory>
@@ -13,6 +14,7 @@
 
 class BlockItem;
 class BlockTextField;
+class MarkdownPasteOffer;
 class ControllerBridge;
 class QScrollArea;
 class QTextDocument;
@@ -55,6 +57,8 @@ public:
     const std::optional<std::string> &focusedBlockId() const { return m_focusedId; }
     const std::optional<std::string> &slashMenuBlockId() const { return m_slashMenuBlockId; }
     SlashMenuWidget *slashMenu() const;
+    // The choice offered under Markdown just pasted into a block, while it is shown.
+    MarkdownPasteOffer *pasteOffer() const;
 
     // Gives the block's field the keyboard, with the caret at the end of its text (or its start
     // when `atStart`), scrolling it into view.
@@ -109,6 +113,13 @@ private:
     bool moveFocus(const std::string &blockId, int direction);
     void moveBlock(const std::string &blockId, int direction);
 
+    // Text pasted into a block: when it reads as Markdown, the choice to make it blocks.
+    void offerMarkdown(const std::string &blockId, std::size_t position, const QString &text);
+    void convertPastedMarkdown();
+    void removePasteOffer();
+    // Under the end of the pasted text, wherever the rows have moved it.
+    void placePasteOffer();
+
     void _showSlashMenu(const std::string &blockId);
     void _removeSlashMenu();
     void applySlashChoice(kivora::BlockType type);
@@ -148,6 +159,15 @@ private:
     int m_hoverViewTop = 0;    // the view's top when the rows last asked where the pointer is
     bool m_makeMargin = false; // the rows just outside the view are made now too
     QTimer *m_marginTimer = nullptr;
+
+    struct Paste {
+        std::string blockId;
+        std::size_t position = 0; // UTF-16 units of the text as written
+        std::string text;
+        QTextCursor end; // follows the document's edits
+    };
+    std::optional<Paste> m_paste;
+    QPointer<MarkdownPasteOffer> m_pasteOffer;
 
     std::optional<std::string> m_slashMenuBlockId;
     QPointer<SlashMenuWidget> m_slashMenu;
