@@ -51,6 +51,20 @@ void BM_MarkdownFolder(benchmark::State &state)
 }
 BENCHMARK(BM_MarkdownFolder)->Name("BM_MarkdownFolder/medium")->Unit(benchmark::kMillisecond);
 
+// What the window waits for when the workspace goes out as a folder: the copy of the store that
+// the writing thread converts, while the live one goes on changing.
+void BM_WorkspaceSnapshot(benchmark::State &state)
+{
+    const FixedClock clock;
+    const WorkspaceStore store =
+        WorkspaceStore::fromJsonText(generateWorkspace(WorkspaceSize::medium), clock);
+    for (auto _ : state) {
+        WorkspaceStore copy = store;
+        benchmark::DoNotOptimize(copy.blocks.size());
+    }
+}
+BENCHMARK(BM_WorkspaceSnapshot)->Name("BM_WorkspaceSnapshot/medium")->Unit(benchmark::kMillisecond);
+
 std::vector<MarkdownBlock> longPage(std::size_t count)
 {
     Random random(11);
