@@ -20,12 +20,15 @@
 #include "widgets/editor/markdown_paste_offer.h"
 #include "widgets/sidebar/page_tree_view.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QRegularExpression>
@@ -303,6 +306,40 @@ private slots:
         QCOMPARE(toastText(), QStringLiteral("success|저장 완료|페이지 %1개를 저장했습니다: %2")
                                   .arg(plan.pageIds.size())
                                   .arg(folder));
+    }
+
+    // Files the user keeps in the chosen folder under a page's name are replaced only when the
+    // user says so; Escape and "취소" leave them and write nothing.
+    void aFolderExportAsksBeforeReplacingFiles()
+    {
+        for (const char *answer : {"", "markdownReplaceCancel", "markdownReplaceAccept"}) {
+            Window w;
+            w.addNote("메모", {{.text = "페이지의 글"}});
+            const QString folder = w.files.path();
+            const std::string mine = w.path(QStringLiteral("메모.md"));
+            QVERIFY(writeFile(mine, "내 파일"));
+            w.dialogs.answers = {folder.toStdString()};
+            exportWorkspaceAsMarkdown(&w.window, w.bridge, w.theme);
+            QDialog *question = w.find<QDialog>("markdownReplaceDialog");
+            QVERIFY(question && question->isVisible());
+            QCOMPARE(question->findChild<QLabel *>(QStringLiteral("markdownReplaceText"))->text(),
+                     QStringLiteral("선택한 폴더에 이름이 같은 파일이 1개 있습니다.\n"
+                                    "내보내면 그 파일들이 페이지의 내용으로 바뀝니다."));
+            if (*answer == '\0')
+                QTest::keyClick(question->focusWidget(), Qt::Key_Escape);
+            else
+                QTest::mouseClick(question->findChild<QAbstractButton *>(answer), Qt::LeftButton);
+            w.finishTasks();
+            const bool replaced = std::string_view(answer) == "markdownReplaceAccept";
+            QCOMPARE(readFile(QString::fromStdString(mine)).contains(QStringLiteral("페이지의 글")),
+                     replaced);
+            qsizetype topLevel = 0;
+            const kivora::MarkdownFolderPlan plan = kivora::planMarkdownFolder(w.provider.store());
+            for (const auto &[id, file] : plan.fileOf)
+                topLevel += file.find('/') == std::string::npos ? 1 : 0;
+            QCOMPARE(QDir(folder).entryList(QDir::Files).size(), replaced ? topLevel : 1);
+            QCOMPARE(toastText().startsWith(QStringLiteral("success|저장 완료|")), replaced);
+        }
     }
 
     // An export that runs past the wait shows how far it has come, page by page, and the

@@ -8,6 +8,7 @@
 #include "utils/background_task.h"
 #include "utils/error_text.h"
 #include "utils/text.h"
+#include "widgets/common/question_dialog.h"
 #include "widgets/common/toast.h"
 
 #include <QLocale>
@@ -172,26 +173,37 @@ void exportPageAsMarkdown(QWidget *window, ControllerBridge &bridge, const Theme
     exportFile(window, theme, [&] { return bridge.provider().exportPageToMarkdownFile(pageId); });
 }
 
-void exportWorkspaceAsMarkdown(QWidget *window, ControllerBridge &bridge, const ThemeState &theme,
-                               std::chrono::milliseconds progressAfter)
+namespace {
+
+// How many of the files the folder export would write stand there already.
+std::size_t filesToReplace(const kivora::WorkspaceStore &store,
+                           const std::filesystem::path &directory)
 {
-    kivora::WorkspaceProvider &provider = bridge.provider();
+    const kivora::MarkdownFolderPlan plan = kivora::planMarkdownFolder(store);
+    std::size_t found = 0;
+    for (const std::string &id : plan.pageIds) {
+        std::error_code error;
+        if (std::filesystem::exists(directory / plan.fileOf.at(id), error))
+            ++found;
+    }
+    return found;
+}
+
+void writeFolder(QWidget *window, kivora::WorkspaceProvider &provider, const ThemeState &theme,
+                 std::shared_ptr<const kivora::WorkspaceStore> store, const std::string &folder,
+                 std::chrono::milliseconds progressAfter)
+{
     const QPointer<QWidget> guard(window);
-    const std::optional<std::string> folder = provider.chooseMarkdownFolder();
-    if (!folder || !onScreen(guard))
-        return;
-    // The copy is all the window waits for; converting and writing every page read it alone.
-    auto store = std::make_shared<const kivora::WorkspaceStore>(provider.snapshot());
     auto progress = std::make_shared<FolderProgress>(window, theme, provider.services().scheduler);
     progress->start(progressAfter);
     runInBackground<std::size_t>(
         window, provider.services().scheduler,
-        [store, counts = progress->counts, directory = std::filesystem::path(*folder)] {
+        [store, counts = progress->counts, directory = std::filesystem::path(folder)] {
             return kivora::writeMarkdownFolder(*store, directory, kivora::SqlDbType::postgresql,
                                                counts.get());
         },
-        [guard, &theme, progress, folder = *folder](std::optional<std::size_t> written,
-                                                    std::exception_ptr error) {
+        [guard, &theme, progress, folder](std::optional<std::size_t> written,
+                                          std::exception_ptr error) {
             progress->finish();
             if (!onScreen(guard))
                 return;
@@ -209,6 +221,38 @@ void exportWorkspaceAsMarkdown(QWidget *window, ControllerBridge &bridge, const 
                 showError(guard, theme, QStringLiteral("저장 실패"), errorText(e));
             }
         });
+}
+
+} // namespace
+
+void exportWorkspaceAsMarkdown(QWidget *window, ControllerBridge &bridge, const ThemeState &theme,
+                               std::chrono::milliseconds progressAfter)
+{
+    kivora::WorkspaceProvider &provider = bridge.provider();
+    const QPointer<QWidget> guard(window);
+    const std::optional<std::string> folder = provider.chooseMarkdownFolder();
+    if (!folder || !onScreen(guard))
+        return;
+    // The copy is all the window waits for; converting and writing every page read it alone.
+    auto store = std::make_shared<const kivora::WorkspaceStore>(provider.snapshot());
+    // A folder may hold the user's own files under the names pages get: none is replaced
+    // unasked.
+    const std::size_t existing = filesToReplace(*store, *folder);
+    if (existing == 0)
+        return writeFolder(window, provider, theme, store, *folder, progressAfter);
+    askQuestion(window, theme,
+                {"markdownReplace",
+                 QStringLiteral("파일 바꾸기"),
+                 QStringLiteral("선택한 폴더에 이름이 같은 파일이 %1개 있습니다.\n"
+                                "내보내면 그 파일들이 페이지의 내용으로 바뀝니다.")
+                     .arg(count(existing)),
+                 {{QStringLiteral("취소"), "markdownReplaceCancel"},
+                  {QStringLiteral("바꾸기"), "markdownReplaceAccept", &AppColors::accent}},
+                 0},
+                [guard, &provider, &theme, store, folder = *folder, progressAfter](int answer) {
+                    if (answer == 1 && onScreen(guard))
+                        writeFolder(guard, provider, theme, store, folder, progressAfter);
+                });
 }
 
 void importMarkdownPage(QWidget *window, ControllerBridge &bridge, const ThemeState &theme)

@@ -19,7 +19,8 @@ void exportPageAsMarkdown(QWidget *window, ControllerBridge &bridge, const Theme
 // "워크스페이스를 Markdown으로 내보내기": every page into a folder the user chooses, converted and
 // written on another thread from a copy of the workspace, so the window goes on meanwhile. When
 // it takes longer than `progressAfter`, a toast follows it page by page until the outcome's
-// toast takes its place.
+// toast takes its place. When files of the names it would write are in the folder already, it
+// asks before it replaces them.
 inline constexpr std::chrono::milliseconds markdownProgressAfter{500};
 void exportWorkspaceAsMarkdown(QWidget *window, ControllerBridge &bridge, const ThemeState &theme,
                                std::chrono::milliseconds progressAfter = markdownProgressAfter);
