@@ -15,9 +15,10 @@ sleep 0.5
 xdotool type --delay 20 "E2E Diagram"
 sleep 0.2
 # The toolbar sits 20 px in from the window's bottom right corner; its first button adds a table,
-# whose name then waits to be typed over.
+# whose name then waits to be typed over. It stands left of the connect button, "SQL 변환" and
+# the reset button.
 eval "$(xdotool getwindowgeometry --shell "$window")"
-xdotool mousemove --window "$window" $((WIDTH - 113)) $((HEIGHT - 41)) click 1
+xdotool mousemove --window "$window" $((WIDTH - 213)) $((HEIGHT - 41)) click 1
 sleep 0.4
 xdotool type --delay 20 "E2E_USERS"
 sleep 0.2
