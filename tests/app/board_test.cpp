@@ -137,7 +137,8 @@ private slots:
         board.card(0, "카드");
         QVERIFY(board.provider().createBoardColumn(board.page).id.size());
         board.provider().saveNow();
-        QTRY_VERIFY(!board.provider().isSaving());
+        board.workspace.settle();
+        QVERIFY(!board.provider().isSaving());
         nextTurn();
         QCOMPARE(board.column(0)->titleField(), title);
         QCOMPARE(title->text(), QStringLiteral("할 AB한일"));
@@ -474,7 +475,8 @@ private slots:
                  QStringLiteral("Planner 한글"));
         QCOMPARE(board.cards(0)->titleText(0), QStringLiteral("Planner 한글"));
         board.provider().saveNow();
-        QTRY_VERIFY(!board.provider().isSaving());
+        board.workspace.settle();
+        QVERIFY(!board.provider().isSaving());
         nextTurn();
         QCOMPARE(title->toPlainText(), QStringLiteral("Planner 한글"));
         QCOMPARE(title->textCursor().position(), 10);

@@ -37,7 +37,7 @@ private slots:
             a.typeInto(typed, QStringLiteral("가나"), QStringLiteral("다"));
             bool closed = false;
             a.app.requestClose([&closed] { closed = true; });
-            QVERIFY2(QTest::qWaitFor([&] { return closed; }), field.name);
+            QVERIFY2(a.workspace.waitFor([&] { return closed; }), field.name);
             QVERIFY2(a.storedHas(QStringLiteral("가나다")), field.name);
         }
     }
@@ -65,7 +65,7 @@ private slots:
         if (way == "quit signal") {
             std::optional<int> status;
             QuitSignals::saveForQuit(a.provider(), stderr, [&](int told) { status = told; });
-            QVERIFY(QTest::qWaitFor([&] { return status.has_value(); }));
+            QVERIFY(a.workspace.waitFor([&] { return status.has_value(); }));
             QCOMPARE(*status, 0);
             QVERIFY(a.storedHas(QStringLiteral("가나다")));
         } else if (way == "another page") {
@@ -80,7 +80,7 @@ private slots:
             bool closed = false;
             a.app.requestClose([&closed] { closed = true; });
             QDialog *question = nullptr;
-            QVERIFY(QTest::qWaitFor([&] {
+            QVERIFY(a.workspace.waitFor([&] {
                 question = a.app.findChild<QDialog *>(QStringLiteral("quitUnsavedDialog"));
                 return question && question->isVisible();
             }));
@@ -89,7 +89,7 @@ private slots:
                 a.workspace.preferences.failWrites = false;
                 QTest::mouseClick(question->findChild<QAbstractButton *>("quitTryAgain"),
                                   Qt::LeftButton);
-                QVERIFY(QTest::qWaitFor([&] { return closed; }));
+                QVERIFY(a.workspace.waitFor([&] { return closed; }));
                 QVERIFY(a.storedHas(QStringLiteral("가나다")));
             } else if (way == "quit: without saving") {
                 QTest::mouseClick(question->findChild<QAbstractButton *>("quitWithoutSaving"),

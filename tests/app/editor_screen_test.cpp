@@ -179,7 +179,8 @@ private slots:
 
         // A save's two notifications rebuild the screen as well.
         editor.provider().saveNow();
-        QTRY_VERIFY(!editor.provider().isSaving());
+        editor.workspace.settle();
+        QVERIFY(!editor.provider().isSaving());
         nextTurn();
         QCOMPARE(title->text(), QStringLiteral("Plxy한글an"));
         QCOMPARE(title->textCursor().position(), 6);
@@ -416,7 +417,9 @@ private slots:
         editor.provider().saveNow();
         nextTurn(); // the controller's "saving" notification comes before the write's end
         QCOMPARE(bar->saveStateText(), QStringLiteral("저장 중..."));
-        QTRY_COMPARE(bar->saveStateText(), QString());
+        editor.workspace.settle();
+        nextTurn();
+        QCOMPARE(bar->saveStateText(), QString());
     }
 };
 

@@ -513,7 +513,8 @@ private slots:
         // A save and the notifications it brings leave the field, its caret and the
         // composition as they were.
         d.provider().saveNow();
-        QTRY_VERIFY(!d.provider().isSaving());
+        d.workspace.settle();
+        QVERIFY(!d.provider().isSaving());
         d.bridge.flush();
         nextTurn();
         QCOMPARE(d.canvas()->textEditor(), editor);
@@ -668,7 +669,8 @@ private slots:
         d.view->openMenu()->close();
         d.view->_addEntity();
         d.provider().saveNow();
-        QTRY_VERIFY(!d.provider().isSaving());
+        d.workspace.settle();
+        QVERIFY(!d.provider().isSaving());
         QCOMPARE(d.storedText(), broken);
 
         auto *start = d.view->findChild<QAbstractButton *>("erdStartNewDiagram");

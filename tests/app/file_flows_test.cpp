@@ -2,6 +2,7 @@
 #include "platform/file_dialogs.h"
 #include "screens/file_flows.h"
 #include "support/scripted_dialogs.h"
+#include "platform/qt_scheduler.h"
 #include "support/test_workspace.h"
 #include "theme/theme_state.h"
 #include "widgets/common/toast.h"

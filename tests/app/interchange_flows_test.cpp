@@ -9,6 +9,7 @@
 #include "screens/interchange_flows.h"
 #include "screens/main_screen.h"
 #include "support/scripted_dialogs.h"
+#include "platform/qt_scheduler.h"
 #include "support/test_workspace.h"
 #include "theme/theme_state.h"
 #include "widgets/blocks/block_text_field.h"

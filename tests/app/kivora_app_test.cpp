@@ -132,7 +132,7 @@ private slots:
                                          {.firstScreenFirst = true, .firstScreenFirstFrom = 0}),
             nullptr});
         QCOMPARE(workspace.provider.store().blocks.size(), std::size_t(1));
-        QTRY_COMPARE_WITH_TIMEOUT(workspace.provider.store().blocks.size(), blocks, 500);
+        QVERIFY(workspace.waitFor([&] { return workspace.provider.store().blocks.size() == blocks; }));
     }
 
     void aStoreThatCannotBeOpenedIsReportedOnTheLoader()

@@ -45,7 +45,7 @@ private slots:
             std::optional<int> status;
             QuitSignals::saveForQuit(workspace.provider, console,
                                      [&status](int told) { status = told; });
-            QVERIFY(QTest::qWaitFor([&] { return status.has_value(); }));
+            QVERIFY(workspace.waitFor([&] { return status.has_value(); }));
             std::fclose(console);
             const QString said = QString::fromUtf8(text, qsizetype(size));
             std::free(text);

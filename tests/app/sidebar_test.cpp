@@ -524,12 +524,16 @@ private slots:
         f.workspace.preferences.failWrites = true;
         f.provider().updateWorkspaceName("실패");
         f.provider().saveNow();
-        QTRY_COMPARE(button->label(), QStringLiteral("저장 실패"));
+        f.workspace.settle();
+        nextTurn();
+        QCOMPARE(button->label(), QStringLiteral("저장 실패"));
         QCOMPARE(button->accessibleName(), QStringLiteral("저장 실패"));
 
         f.workspace.preferences.failWrites = false;
         f.provider().saveNow();
-        QTRY_COMPARE(button->label(), QStringLiteral("저장됨"));
+        f.workspace.settle();
+        nextTurn();
+        QCOMPARE(button->label(), QStringLiteral("저장됨"));
     }
 
     void bottomButtonShowsTheSaveStateAndOpensItsMenu()
@@ -554,8 +558,11 @@ private slots:
         QCOMPARE(exportRequested.count(), 0); // not before the menu has gone
 
         // The first re-sync after the click still sees the write under way.
-        QTRY_VERIFY(!shown.isEmpty() && !f.provider().isSaving() &&
-                    shown.last() == QStringLiteral("저장됨"));
+        nextTurn();
+        f.workspace.settle();
+        nextTurn();
+        QVERIFY(!shown.isEmpty() && !f.provider().isSaving() &&
+                shown.last() == QStringLiteral("저장됨"));
         QCOMPARE(shown.first(), QStringLiteral("저장 중..."));
         QCOMPARE(exportRequested.count(), 1);
 

@@ -65,7 +65,7 @@ private slots:
             a.control(Qt::Key_Y);
             QCOMPARE(textOf(QApplication::focusWidget()), words);
             a.provider().saveNow();
-            QVERIFY2(QTest::qWaitFor([&] { return a.storedHas(words); }), field.name);
+            QVERIFY2(a.workspace.waitFor([&] { return a.storedHas(words); }), field.name);
         }
     }
 
