@@ -531,8 +531,12 @@ std::string sourceOf(const std::vector<Token> &code, std::size_t first, std::siz
 std::string firstWords(const std::vector<Token> &code, std::size_t first, std::size_t last)
 {
     // A psql meta-command by its name: "\connect".
-    if (code[first].isSymbol('\\') && first + 1 < last && code[first + 1].begin == code[first].end)
-        return "\\" + code[first + 1].text.substr(0, 40);
+    if (code[first].isSymbol('\\') && first + 1 < last && code[first + 1].begin == code[first].end) {
+        // Appended piece by piece: g++ 12 at -O3 warns falsely on "literal" + string.
+        std::string command = "\\";
+        command += std::string_view(code[first + 1].text).substr(0, 40);
+        return command;
+    }
     std::string out;
     for (std::size_t k = first; k < last && k < first + 2; ++k) {
         if (code[k].kind != TokenKind::word) {
