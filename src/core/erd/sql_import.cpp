@@ -300,7 +300,10 @@ private:
         for (const std::string &line : lines) {
             bool done = false;
             for (ErdRelationType type : allErdRelationTypes) {
-                const std::string label = " " + std::string(erdRelationTypeLabel(type)) + " ";
+                // Appended piece by piece: g++ 12 at -O3 warns falsely on "literal" + string.
+                std::string label = " ";
+                label += erdRelationTypeLabel(type);
+                label += ' ';
                 for (std::size_t at = line.find(label); !done && at != std::string::npos;
                      at = line.find(label, at + 1)) {
                     const auto from = find(line.substr(0, at));

@@ -58,8 +58,11 @@ std::string writeStampedCopy(const Clock &clock, const std::filesystem::path &di
     }
     ::close(fd);
     for (int attempt = 1; attempt <= 100; ++attempt) {
-        const std::string path =
-            base + (attempt > 1 ? "-" + std::to_string(attempt) : std::string()) + ".json";
+        // Appended piece by piece: g++ 12 at -O3 warns falsely on "literal" + string.
+        std::string path = base;
+        if (attempt > 1)
+            path += '-' + std::to_string(attempt);
+        path += ".json";
         if (::link(temporary.c_str(), path.c_str()) == 0) {
             ::unlink(temporary.c_str());
             return path;
